@@ -1,0 +1,23 @@
+#pragma once
+
+#include "run/location.h"
+#include "run/text.h"
+
+namespace decolor {
+
+/// Lets the command interpreter use the terminal while it runs: the screen shown so far, the
+/// cursor at the console's position and visible, the terminal's own modes back.
+class TerminalHandover {
+ public:
+  virtual ~TerminalHandover() = default;
+  /// Refreshes the screen, shows the cursor at the console's position, restores the user's modes.
+  virtual void releaseTerminal() = 0;
+  /// Hides the cursor again and takes back the program's terminal modes.
+  virtual void reclaimTerminal() = 0;
+};
+
+/// Runs "/C" and `commandLine` through the interpreter named by COMSPEC (or the bundled one)
+/// and waits for it; failures to start raise a RunError at `at`.
+void runCommandLine(const Text& commandLine, TerminalHandover& terminal, Location at);
+
+}  // namespace decolor

@@ -1,0 +1,88 @@
+#pragma once
+
+#include <array>
+#include <csignal>
+#include <cstdint>
+
+#include "run/location.h"
+#include "run/text.h"
+
+namespace decolor {
+
+/// One character cell of the text screen: a CP437 byte and a PC colour attribute.
+struct Cell {
+  std::uint8_t character = ' ';
+  std::uint8_t attribute = 7;
+  friend bool operator==(const Cell&, const Cell&) = default;
+};
+
+/// What the console needs from whatever shows it: the model itself never touches a terminal.
+class ConsoleDevice {
+ public:
+  virtual ~ConsoleDevice() = default;
+  /// Byte 7 was written: ring the bell.
+  virtual void bell() = 0;
+  /// A break was taken: keys typed ahead must not reach the shell afterwards.
+  virtual void discardKeys() = 0;
+  /// Cells or the cursor changed; the device may show them now or at its next refresh.
+  virtual void changed() = 0;
+};
+
+/// The 80x25 PC text screen as a pure model: cells, cursor, colour attribute and the pending
+/// wrap, with the write rules of the PC console, so screens can be tested without a terminal.
+class Console {
+ public:
+  static constexpr int kRows = 25;
+  static constexpr int kColumns = 80;
+
+  /// Starts where the system cursor stood, in light grey on black, nothing cleared.
+  explicit Console(int cursorRow = 1, int cursorColumn = 1);
+
+  /// Connects the device that shows the model (nullptr: none).
+  void attach(ConsoleDevice* device);
+
+  /// Blanks all 25 rows in the current attribute and homes the cursor.
+  void clearScreen();
+  /// Sets foreground 0-31 (16-31 blink) and background 0-15; out of range is error 5 at `at`.
+  void setColours(int foreground, int background, Location at);
+  /// Places the cursor at row 1-25, column 1-80; out of range is error 5 at `at`.
+  void moveCursor(int row, int column, Location at);
+  /// Break test, fit rule, then the bytes by the character rules.
+  void writeText(const Text& text);
+  /// Break test, then the number form (sign blank, digits, blank) written like a text.
+  void writeNumber(std::int64_t number);
+  /// A line break: column 1 of the next row, scrolling rows 1-24 at the bottom.
+  void endLine();
+  /// A text of `count` blanks.
+  static Text blanks(int count);
+
+  /// Writes the error report's pieces: the character rules without break test or fit rule.
+  void writeUnchecked(const Text& text);
+  /// The number form, written like `writeUnchecked`.
+  static Text numberForm(std::int64_t number);
+
+  /// Notes the user's break; safe to call from a signal handler.
+  void requestBreak() { breakRequested_ = 1; }
+
+  const Cell& cell(int row, int column) const { return cells_[(row - 1) * kColumns + (column - 1)]; }
+  int cursorRow() const { return cursorRow_; }
+  int cursorColumn() const { return cursorColumn_; }
+  std::uint8_t attribute() const { return attribute_; }
+  bool wrapPending() const { return wrapPending_; }
+  bool breakRequested() const { return breakRequested_ != 0; }
+  /// True once the screen has been cleared in this run (the renderer then maps it to the top rows).
+  bool cleared() const { return cleared_; }
+
+ private:
+  // Implementation details are the implementer's; keep the public surface above.
+  std::array<Cell, kRows * kColumns> cells_{};
+  int cursorRow_;
+  int cursorColumn_;
+  std::uint8_t attribute_ = 7;
+  bool wrapPending_ = false;
+  bool cleared_ = false;
+  volatile std::sig_atomic_t breakRequested_ = 0;
+  ConsoleDevice* device_ = nullptr;
+};
+
+}  // namespace decolor
