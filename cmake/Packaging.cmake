@@ -14,10 +14,9 @@ set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
-# The first line is the package's summary, the rest its long description.
+# The long description; CPack puts the summary line above it.
 set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
-  "remove Wildcat colour codes from BBS display files
-Wildcat BBS display files write their colour changes as in-line codes such
+  "Wildcat BBS display files write their colour changes as in-line codes such
 as @0F@. decolor writes a copy of each display file with every code removed,
 named like the original with an @ in front of it (FILE.HLP becomes
 @FILE.HLP), while showing an 80x25 status screen. It converts one file, the

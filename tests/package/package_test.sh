@@ -24,10 +24,13 @@ checkMetadata() {
   [ "$(field Architecture)" = "$(dpkg --print-architecture)" ] || fail "Architecture: $(field Architecture)"
   case $(field Maintainer) in *?\ \<?*@?*\>) ;; *) fail "Maintainer: $(field Maintainer)" ;; esac
   [ -z "$(field Homepage)" ] || fail "Homepage is set: $(field Homepage)"
+  summary="remove Wildcat colour codes from BBS display files"
   description=$(field Description)
-  [ "$(printf '%s\n' "$description" | head -n 1)" = \
-    "remove Wildcat colour codes from BBS display files" ] || fail "Description summary: $description"
+  [ "$(printf '%s\n' "$description" | head -n 1)" = "$summary" ] \
+    || fail "Description summary: $description"
   [ "$(printf '%s\n' "$description" | wc -l)" -ge 3 ] || fail "no long description: $description"
+  [ "$(printf '%s\n' "$description" | sed -n '2s/^ *//p')" != "$summary" ] \
+    || fail "the long description repeats the summary: $description"
   # Only the C and C++ run-time libraries; libgcc-s1 is the part of the C++ run time that
   # libstdc++6 itself depends on.
   for dependency in $(field Depends | tr ',|' '\n\n' | sed 's/(.*)//; s/:any//'); do
