@@ -114,7 +114,7 @@ TEST_F(RunCommandLineTest, GivesTheInterpreterSigintInTheUsualWay) {
   struct sigaction before {};
   sigaction(SIGINT, &ignore, &before);
 
-  writeScript("masks.sh", "grep -E '^Sig(Ign|Blk):' /proc/$$/status > masks\n");
+  writeScript("masks.sh", "exec grep -E '^Sig(Ign|Blk):' /proc/self/status > masks\n");
   EXPECT_EQ(errorOf(scratch_.path() + "/masks.sh"), std::nullopt);
   sigaction(SIGINT, &before, nullptr);
   sigprocmask(SIG_SETMASK, &oldMask, nullptr);
