@@ -66,7 +66,7 @@ int openRetrying(const std::string& path, int flags) {
 // An existing file is opened without O_CREAT first, so that it can be checked before it is
 // emptied; only a name that does not exist is created, and then exclusively.
 int openExistingOrCreate(const std::string& path, Location at) {
-  for (;;) {
+  for (int attempt = 1;; ++attempt) {
     if (const int existing = openRetrying(path, O_WRONLY | O_NOFOLLOW); existing >= 0) {
       struct stat status {};
       failUnless(::fstat(existing, &status) == 0, existing, at);
@@ -84,8 +84,8 @@ int openExistingOrCreate(const std::string& path, Location at) {
       makeBlocking(created, at);
       return created;
     }
-    // Made by someone else between the two opens: check it like any existing file.
-    if (errno != EEXIST) raiseHostError(errno, path, at);
+    // Made by someone else between the two opens: check it like any existing file, once.
+    if (errno != EEXIST || attempt == 2) raiseHostError(errno, path, at);
   }
 }
 
