@@ -29,7 +29,9 @@ Text commandTail(int argc, char** argv) {
     typed += argv[word];
   }
   Text tail = toCp437(typed);
-  if (tail.size() > kMaxTextLength) throw RunError(ErrorNumber::StringTooLong, Location::CommandTail);
+  if (tail.size() > kMaxTextLength) {
+    throw RunError(ErrorNumber::StringTooLong, Location::CommandTail);
+  }
   return tail;
 }
 

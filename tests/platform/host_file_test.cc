@@ -23,7 +23,9 @@ class HostFileTest : public testing::Test {
 std::string readAll(HostFile& file) {
   std::string bytes;
   char block[7];  // small, so a file takes several blocks
-  while (const std::size_t count = file.readBlock(block, sizeof block, kAt)) bytes.append(block, count);
+  while (const std::size_t count = file.readBlock(block, sizeof block, kAt)) {
+    bytes.append(block, count);
+  }
   return bytes;
 }
 
