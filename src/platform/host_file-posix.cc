@@ -98,19 +98,18 @@ HostFile::HostFile(HostFile&& other) noexcept
 
 HostFile& HostFile::operator=(HostFile&& other) noexcept {
   if (this != &other) {
-    if (isOpen()) {
-      filesOpenForReading().erase(descriptor_);
-      ::close(descriptor_);
-    }
+    closeIgnoringFailures();
     descriptor_ = std::exchange(other.descriptor_, -1);
   }
   return *this;
 }
 
-HostFile::~HostFile() {
+HostFile::~HostFile() { closeIgnoringFailures(); }
+
+void HostFile::closeIgnoringFailures() noexcept {
   if (!isOpen()) return;
   filesOpenForReading().erase(descriptor_);
-  ::close(descriptor_);
+  ::close(std::exchange(descriptor_, -1));
 }
 
 HostFile HostFile::openForReading(const Text& name, Location at) {

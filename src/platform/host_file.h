@@ -49,6 +49,7 @@ class HostFile {
 
  private:
   explicit HostFile(int descriptor) : descriptor_(descriptor) {}
+  void closeIgnoringFailures() noexcept;
 
   int descriptor_ = -1;
 };
