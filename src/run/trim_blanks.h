@@ -1,0 +1,11 @@
+#pragma once
+
+#include "run/text.h"
+
+namespace decolor {
+
+/// Removes blanks and NULs from the end, then from the start, of a text: the padding that
+/// command tails and fixed-column listing fields carry.
+void trimBlanks(Text& text);
+
+}  // namespace decolor

@@ -1,0 +1,24 @@
+#include "run/upper_case.h"
+
+namespace decolor {
+
+std::uint8_t upperCaseByte(std::uint8_t byte) {
+  if (byte >= 'a' && byte <= 'z') return static_cast<std::uint8_t>(byte - 'a' + 'A');
+  switch (byte) {
+    case 132: return 142;  // ä Ä
+    case 148: return 153;  // ö Ö
+    case 129: return 154;  // ü Ü
+    case 130: return 144;  // é É
+    case 164: return 165;  // ñ Ñ
+    case 134: return 143;  // å Å
+    case 135: return 128;  // ç Ç
+    default: return byte;
+  }
+}
+
+Text upperCase(Text text) {
+  for (char& byte : text) byte = static_cast<char>(upperCaseByte(static_cast<std::uint8_t>(byte)));
+  return text;
+}
+
+}  // namespace decolor

@@ -1,0 +1,81 @@
+#include "program_run.h"
+
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+namespace decolor::testing {
+namespace {
+
+std::string slurp(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void setLimit(int resource, rlim_t value) {
+  const rlimit limit{value, value};
+  if (setrlimit(resource, &limit) != 0) _exit(126);
+}
+
+[[noreturn]] void startChild(const std::string& program, const std::vector<std::string>& arguments,
+                             const ProgramOptions& options, const std::string& out,
+                             const std::string& err) {
+  setsid();
+  const int in = open("/dev/null", O_RDONLY);
+  const int outFd = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  const int errFd = open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  if (in < 0 || outFd < 0 || errFd < 0) _exit(126);
+  dup2(in, 0);
+  dup2(outFd, 1);
+  dup2(errFd, 2);
+  close(in);
+  close(outFd);
+  close(errFd);
+  for (const std::string& entry : options.environment) {
+    const std::size_t equals = entry.find('=');
+    if (equals == std::string::npos) {
+      unsetenv(entry.c_str());
+    } else {
+      setenv(entry.substr(0, equals).c_str(), entry.substr(equals + 1).c_str(), 1);
+    }
+  }
+  if (options.fileSizeLimit) setLimit(RLIMIT_FSIZE, *options.fileSizeLimit);
+  if (options.openFilesLimit) setLimit(RLIMIT_NOFILE, *options.openFilesLimit);
+  std::vector<char*> argv;
+  argv.push_back(const_cast<char*>(program.c_str()));
+  for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
+  argv.push_back(nullptr);
+  execv(program.c_str(), argv.data());
+  _exit(127);
+}
+
+}  // namespace
+
+ProgramResult runProgram(const std::string& program, const std::vector<std::string>& arguments,
+                         const ProgramOptions& options) {
+  // The output files live outside the current directory, which the program may list.
+  std::string base = (std::filesystem::temp_directory_path() / "decolor-out-XXXXXX").string();
+  if (mkdtemp(base.data()) == nullptr) std::abort();
+  const std::string out = base + "/stdout";
+  const std::string err = base + "/stderr";
+  const pid_t child = fork();
+  if (child == 0) startChild(program, arguments, options, out, err);
+  int status = 0;
+  while (waitpid(child, &status, 0) < 0) {
+  }
+  ProgramResult result;
+  if (WIFEXITED(status)) result.exitStatus = WEXITSTATUS(status);
+  if (WIFSIGNALED(status)) result.signal = WTERMSIG(status);
+  result.standardOutput = slurp(out);
+  result.standardError = slurp(err);
+  std::filesystem::remove_all(base);
+  return result;
+}
+
+}  // namespace decolor::testing

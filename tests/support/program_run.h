@@ -1,0 +1,34 @@
+#pragma once
+
+#include <sys/resource.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace decolor::testing {
+
+/// How to start a program under test.
+struct ProgramOptions {
+  /// Environment entries to set ("NAME=value") or, without "=", to remove.
+  std::vector<std::string> environment;
+  /// A file-size limit (RLIMIT_FSIZE) for the program, to make a disk fill up.
+  std::optional<rlim_t> fileSizeLimit;
+  /// An open-files limit (RLIMIT_NOFILE) for the program.
+  std::optional<rlim_t> openFilesLimit;
+};
+
+/// What a finished program left: exit status (or the signal that ended it) and its output.
+struct ProgramResult {
+  int exitStatus = -1;   ///< the exit status, or -1 when a signal ended it
+  int signal = 0;        ///< the signal that ended it, or 0
+  std::string standardOutput;
+  std::string standardError;
+};
+
+/// Runs `program` with `arguments` in the current directory, in a new session so it has no
+/// controlling terminal (as under cron), and waits for it.
+ProgramResult runProgram(const std::string& program, const std::vector<std::string>& arguments,
+                         const ProgramOptions& options = {});
+
+}  // namespace decolor::testing

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <string>
+
+namespace decolor::testing {
+
+/// A fresh temporary directory that is the current directory for the life of the object, so
+/// tests work on a real file system the way the program does.
+class ScratchDirectory {
+ public:
+  ScratchDirectory();
+  ~ScratchDirectory();
+  ScratchDirectory(const ScratchDirectory&) = delete;
+  ScratchDirectory& operator=(const ScratchDirectory&) = delete;
+
+  /// The directory's absolute path.
+  const std::string& path() const { return path_; }
+
+ private:
+  std::string path_;
+  std::string previous_;
+};
+
+/// Writes `bytes` to the file `name` (relative to the current directory), replacing it.
+void writeFile(const std::string& name, const std::string& bytes);
+
+/// The bytes of the file `name`; fails the test when it cannot be read.
+std::string readFile(const std::string& name);
+
+/// True when something of that name exists (a dangling link counts).
+bool fileExists(const std::string& name);
+
+}  // namespace decolor::testing
