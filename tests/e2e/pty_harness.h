@@ -78,18 +78,4 @@ class PtySession {
   std::size_t bytesReceived_ = 0;
 };
 
-/// What a child without a terminal left.
-struct DetachedResult {
-  ExitStatus status;
-  std::string out;  ///< its standard output
-  std::string err;  ///< its standard error
-};
-
-/// Runs `command` in a new session with no controlling terminal, standard input from /dev/null,
-/// as cron or a CI job would.
-DetachedResult runDetached(const std::vector<std::string>& command, const std::string& directory,
-                           std::chrono::milliseconds timeout = 10s);
-/// Runs `body` in a child process the same way; its result is the exit code.
-DetachedResult runDetached(const std::function<int()>& body, std::chrono::milliseconds timeout = 10s);
-
 }  // namespace decolor::testing

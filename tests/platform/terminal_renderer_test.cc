@@ -6,6 +6,8 @@
 #include <string>
 
 #include "platform/cp437.h"
+#include "screen/help_screen.h"
+#include "screen/status_screen.h"
 #include "virtual_terminal.h"
 
 namespace decolor {
@@ -115,6 +117,47 @@ TEST(TerminalRenderer, RandomScreensAreReproducedExactly) {
     screen.feed(renderer.release(&console));
     expectShowsModel(screen, console);
     EXPECT_TRUE(screen.cursorVisible());
+    EXPECT_EQ(screen.cursorRow(), console.cursorRow());
+    EXPECT_EQ(screen.cursorColumn(), console.cursorColumn());
+  }
+}
+
+TEST(TerminalRenderer, TheProgramsScreensAreReproducedExactly) {
+  {
+    SCOPED_TRACE("status screen, refreshed now and then");
+    Console console(25, 1);
+    VirtualTerminal screen(25, 80);
+    TerminalRenderer renderer({25, 80}, 1, GlyphEncoding::Utf8);
+    screen.feed(renderer.begin());
+    showStatusFrame(console, Count(2));
+    showFileNumber(console, Count(1));
+    showFileName(console, "LONGNAME.TXT");
+    for (int line = 1; line <= 123; ++line) {
+      showLineNumber(console, Count(line));
+      if (line % 10 == 0) screen.feed(renderer.refresh(console));
+    }
+    showFileNumber(console, Count(2));
+    showFileName(console, "B.TXT");
+    showLineNumber(console, Count(1));
+    screen.feed(renderer.release(&console));
+    expectShowsModel(screen, console);
+    EXPECT_EQ(screen.character(1, 20), U'\u2554');
+    EXPECT_EQ(screen.background(1, 20), 2);
+    EXPECT_EQ(screen.rowText(14).substr(0, 19), std::string(19, ' '));
+    EXPECT_EQ(screen.cursorRow(), 15);
+    EXPECT_EQ(screen.cursorColumn(), 1);
+  }
+  {
+    SCOPED_TRACE("help screen");
+    Console console(25, 1);
+    VirtualTerminal screen(25, 80);
+    screen.feed("the shell's last lines\r\n");
+    TerminalRenderer renderer({25, 80}, 1, GlyphEncoding::Utf8);
+    screen.feed(renderer.begin());
+    showHelp(console);
+    screen.feed(renderer.release(&console));
+    expectShowsModel(screen, console);
+    EXPECT_EQ(screen.rowText(1).substr(25, 20), "WELCOME TO DECOLOR!!");
     EXPECT_EQ(screen.cursorRow(), console.cursorRow());
     EXPECT_EQ(screen.cursorColumn(), console.cursorColumn());
   }

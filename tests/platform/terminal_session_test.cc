@@ -257,9 +257,13 @@ TEST(TerminalSession, AHungUpTerminalDoesNotStopTheRun) {
   EXPECT_EQ(status.code, 0);
 }
 
-TEST(TerminalSession, NoControllingTerminalMeansNoTerminal) {
-  const auto result = testing::runDetached([] { return Terminal::open() == nullptr ? 0 : 1; });
-  EXPECT_EQ(result.status.code, 0);
+TEST(TerminalSessionDeathTest, NoControllingTerminalMeansNoTerminal) {
+  EXPECT_EXIT(
+      {
+        setsid();  // a new session has no controlling terminal, as under cron
+        _exit(Terminal::open() == nullptr ? 0 : 1);
+      },
+      ::testing::ExitedWithCode(0), "");
 }
 
 }  // namespace
