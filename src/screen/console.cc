@@ -1,1 +1,223 @@
 #include "screen/console.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cstddef>
+
+#include "run/run_error.h"
+
+namespace decolor {
+
+namespace {
+
+constexpr std::uint8_t kBell = 7;
+constexpr std::uint8_t kTab = 9;
+constexpr std::uint8_t kLineFeed = 10;
+constexpr std::uint8_t kHome = 11;
+constexpr std::uint8_t kFormFeed = 12;
+constexpr std::uint8_t kCarriageReturn = 13;
+constexpr std::uint8_t kRight = 28;
+constexpr std::uint8_t kLeft = 29;
+constexpr std::uint8_t kUp = 30;
+constexpr std::uint8_t kDown = 31;
+
+constexpr std::uint8_t kBlinkBit = 0x80;
+constexpr std::uint8_t kBackgroundBits = 0x70;
+constexpr int kTabWidth = 8;
+
+// Room for a sign, the 20 digits of the largest magnitude and the trailing blank.
+using NumberBuffer = std::array<char, 24>;
+
+// The number form built in a caller's buffer, so the line-number field costs no allocation.
+std::string_view formNumber(std::int64_t number, NumberBuffer& buffer) {
+  const auto magnitude = number < 0 ? std::uint64_t{0} - static_cast<std::uint64_t>(number)
+                                    : static_cast<std::uint64_t>(number);
+  buffer[0] = number < 0 ? '-' : ' ';
+  char* end = std::to_chars(buffer.data() + 1, buffer.data() + buffer.size() - 1, magnitude).ptr;
+  *end++ = ' ';
+  return {buffer.data(), static_cast<std::size_t>(end - buffer.data())};
+}
+
+}  // namespace
+
+Console::Console(int cursorRow, int cursorColumn)
+    : cursorRow_(std::clamp(cursorRow, 1, kRows)),
+      cursorColumn_(std::clamp(cursorColumn, 1, kColumns)) {}
+
+void Console::attach(ConsoleDevice* device) { device_ = device; }
+
+void Console::clearScreen() {
+  blankAll();
+  notifyChanged();
+}
+
+void Console::setColours(int foreground, int background, Location at) {
+  // The foreground is taken before the background is checked, as the PC's colour call does.
+  if (foreground < 0 || foreground > 31) throw RunError(ErrorNumber::IllegalFunctionCall, at);
+  attribute_ = static_cast<std::uint8_t>((attribute_ & kBackgroundBits) | (foreground & 15) |
+                                         (foreground > 15 ? kBlinkBit : 0));
+  if (background < 0 || background > 15) throw RunError(ErrorNumber::IllegalFunctionCall, at);
+  attribute_ = static_cast<std::uint8_t>((attribute_ & ~kBackgroundBits) | ((background & 7) << 4));
+}
+
+void Console::moveCursor(int row, int column, Location at) {
+  if (row < 1 || row > kRows || column < 1 || column > kColumns) {
+    throw RunError(ErrorNumber::IllegalFunctionCall, at);
+  }
+  cursorRow_ = row;
+  cursorColumn_ = column;
+  wrapPending_ = false;
+  notifyChanged();
+}
+
+void Console::writeText(const Text& text) {
+  testBreak();
+  fitLine(text.size());
+  writeBytes(text);
+}
+
+void Console::writeNumber(std::int64_t number) {
+  testBreak();
+  NumberBuffer buffer;
+  const std::string_view form = formNumber(number, buffer);
+  fitLine(form.size());
+  writeBytes(form);
+}
+
+void Console::endLine() {
+  takePendingWrap();
+  lineBreak();
+  notifyChanged();
+}
+
+Text Console::blanks(int count) { return Text(static_cast<std::size_t>(std::max(count, 0)), ' '); }
+
+void Console::writeUnchecked(const Text& text) { writeBytes(text); }
+
+Text Console::numberForm(std::int64_t number) {
+  NumberBuffer buffer;
+  return Text(formNumber(number, buffer));
+}
+
+void Console::testBreak() {
+  if (breakRequested_ == 0) return;
+  breakRequested_ = 0;
+  if (device_ != nullptr) device_->discardKeys();
+  throw UserBreak{};
+}
+
+// A text that would run past column 80 starts on a fresh row, unless it is longer than a row
+// or a wrap is already pending (then the pending wrap itself gives the fresh row).
+void Console::fitLine(std::size_t length) {
+  if (wrapPending_ || length > static_cast<std::size_t>(kColumns)) return;
+  if (cursorColumn_ + static_cast<int>(length) - 1 > kColumns) lineBreak();
+}
+
+void Console::writeBytes(std::string_view bytes) {
+  if (bytes.empty()) return;
+  takePendingWrap();
+  for (std::size_t i = 0; i < bytes.size(); ++i) {
+    writeByte(static_cast<std::uint8_t>(bytes[i]), i + 1 == bytes.size());
+  }
+  notifyChanged();
+}
+
+void Console::writeByte(std::uint8_t byte, bool last) {
+  switch (byte) {
+    case kBell:
+      if (device_ != nullptr) device_->bell();
+      break;
+    case kTab:
+      for (int n = kTabWidth - (cursorColumn_ - 1) % kTabWidth; n > 0; --n) storeGlyph(' ', last && n == 1);
+      break;
+    case kLineFeed:
+    case kCarriageReturn:
+      lineBreak();
+      break;
+    case kHome:
+      cursorRow_ = 1;
+      cursorColumn_ = 1;
+      break;
+    case kFormFeed:
+      blankAll();
+      break;
+    case kRight:
+      if (cursorColumn_ < kColumns) {
+        ++cursorColumn_;
+      } else if (cursorRow_ < kScrollRows) {
+        ++cursorRow_;
+        cursorColumn_ = 1;
+      }
+      break;
+    case kLeft:
+      if (cursorColumn_ > 1) {
+        --cursorColumn_;
+      } else if (cursorRow_ > 1) {
+        --cursorRow_;
+        cursorColumn_ = kColumns;
+      }
+      break;
+    case kUp:
+      if (cursorRow_ > 1) --cursorRow_;
+      break;
+    case kDown:
+      if (cursorRow_ < kScrollRows) ++cursorRow_;
+      break;
+    default:
+      storeGlyph(byte, last);
+  }
+}
+
+// Past column 80 of the last scrolling row the scroll waits for the next write when this was the
+// write's last byte, so a row-filling text followed by a line break leaves one empty row.
+void Console::storeGlyph(std::uint8_t byte, bool last) {
+  cellAt(cursorRow_, cursorColumn_) = Cell{byte, attribute_};
+  if (cursorColumn_ < kColumns) {
+    ++cursorColumn_;
+  } else if (cursorRow_ < kScrollRows) {
+    ++cursorRow_;
+    cursorColumn_ = 1;
+  } else if (last) {
+    wrapPending_ = true;
+  } else {
+    scroll();
+  }
+}
+
+void Console::takePendingWrap() {
+  if (!wrapPending_) return;
+  wrapPending_ = false;
+  scroll();
+}
+
+void Console::lineBreak() {
+  if (cursorRow_ >= kScrollRows) {
+    scroll();
+    return;
+  }
+  ++cursorRow_;
+  cursorColumn_ = 1;
+}
+
+// Rows 2-24 move up; row 25 lies outside the scrolling area and keeps its cells.
+void Console::scroll() {
+  const auto rowStart = [this](int row) { return cells_.begin() + (row - 1) * kColumns; };
+  std::copy(rowStart(2), rowStart(kScrollRows + 1), rowStart(1));
+  std::fill(rowStart(kScrollRows), rowStart(kScrollRows + 1), Cell{' ', attribute_});
+  cursorRow_ = kScrollRows;
+  cursorColumn_ = 1;
+}
+
+void Console::blankAll() {
+  cells_.fill(Cell{' ', attribute_});
+  cursorRow_ = 1;
+  cursorColumn_ = 1;
+  wrapPending_ = false;
+  cleared_ = true;
+}
+
+void Console::notifyChanged() {
+  if (device_ != nullptr) device_->changed();
+}
+
+}  // namespace decolor

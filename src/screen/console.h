@@ -2,7 +2,9 @@
 
 #include <array>
 #include <csignal>
+#include <cstddef>
 #include <cstdint>
+#include <string_view>
 
 #include "run/location.h"
 #include "run/text.h"
@@ -74,7 +76,20 @@ class Console {
   bool cleared() const { return cleared_; }
 
  private:
-  // Implementation details are the implementer's; keep the public surface above.
+  static constexpr int kScrollRows = 24;
+
+  Cell& cellAt(int row, int column) { return cells_[(row - 1) * kColumns + (column - 1)]; }
+  void testBreak();
+  void fitLine(std::size_t length);
+  void writeBytes(std::string_view bytes);
+  void writeByte(std::uint8_t byte, bool last);
+  void storeGlyph(std::uint8_t byte, bool last);
+  void takePendingWrap();
+  void lineBreak();
+  void scroll();
+  void blankAll();
+  void notifyChanged();
+
   std::array<Cell, kRows * kColumns> cells_{};
   int cursorRow_;
   int cursorColumn_;

@@ -1,0 +1,132 @@
+#!/bin/sh
+# Installs decolor the way a user gets it, into a scratch root, and runs the installed program
+# there with no terminal and no COMSPEC: a single-file run and a "/D" run, whose listing needs the
+# installed bundled interpreter.
+#   package_test.sh install BUILD_DIR BINDIR LIBEXECDIR MANDIR VERSION   cmake --install
+#   package_test.sh deb     BUILD_DIR BINDIR LIBEXECDIR MANDIR VERSION   cpack -G DEB, dpkg -x
+# CMAKE and CPACK name the tools (default: from PATH).
+set -eu
+mode=$1 build=$2 bindir=$3 libexecdir=$4 mandir=$5 version=$6
+cmake=${CMAKE:-cmake} cpack=${CPACK:-cpack}
+
+scratch=$(mktemp -d)
+trap 'rm -rf "$scratch"' EXIT
+status=0
+fail() { echo "FAIL: $*" >&2; status=1; }
+
+# Prints the value of one control field of a .deb.
+field() { dpkg-deb -f "$deb" "$1"; }
+
+checkMetadata() {
+  [ "$(field Package)" = decolor ] || fail "Package: $(field Package)"
+  [ "$(field Version)" = "$version" ] || fail "Version: $(field Version), expected $version"
+  [ "$(field Section)" = utils ] || fail "Section: $(field Section)"
+  [ "$(field Architecture)" = "$(dpkg --print-architecture)" ] || fail "Architecture: $(field Architecture)"
+  case $(field Maintainer) in *?\ \<?*@?*\>) ;; *) fail "Maintainer: $(field Maintainer)" ;; esac
+  [ -z "$(field Homepage)" ] || fail "Homepage is set: $(field Homepage)"
+  summary="remove Wildcat colour codes from BBS display files"
+  description=$(field Description)
+  [ "$(printf '%s\n' "$description" | head -n 1)" = "$summary" ] \
+    || fail "Description summary: $description"
+  [ "$(printf '%s\n' "$description" | wc -l)" -ge 3 ] || fail "no long description: $description"
+  [ "$(printf '%s\n' "$description" | sed -n '2s/^ *//p')" != "$summary" ] \
+    || fail "the long description repeats the summary: $description"
+  # Only the C and C++ run-time libraries; libgcc-s1 is the part of the C++ run time that
+  # libstdc++6 itself depends on.
+  for dependency in $(field Depends | tr ',|' '\n\n' | sed 's/(.*)//; s/:any//'); do
+    case $dependency in
+      libc6 | libstdc++6 | libgcc-s1) ;;
+      *) fail "unexpected dependency $dependency in Depends: $(field Depends)" ;;
+    esac
+  done
+  for key in Pre-Depends Recommends Suggests; do
+    [ -z "$(field $key)" ] || fail "$key is set: $(field $key)"
+  done
+}
+
+case $mode in
+  install)
+    root=$scratch/root/usr/local
+    "$cmake" --install "$build" --prefix "$root" >"$scratch/install.log" 2>&1 \
+      || { cat "$scratch/install.log" >&2; fail "cmake --install"; exit 1; }
+    ;;
+  deb)
+    (cd "$build" && "$cpack" -G DEB -B "$scratch/pkg") >"$scratch/cpack.log" 2>&1 \
+      || { cat "$scratch/cpack.log" >&2; fail "cpack -G DEB"; exit 1; }
+    deb=$scratch/pkg/decolor_${version}_$(dpkg --print-architecture).deb
+    [ -f "$deb" ] || { ls "$scratch/pkg" >&2; fail "no $deb"; exit 1; }
+    checkMetadata
+    dpkg -x "$deb" "$scratch/root"
+    root=$scratch/root/usr
+    ;;
+  *) echo "usage: $0 install|deb BUILD_DIR BINDIR LIBEXECDIR MANDIR VERSION" >&2; exit 2 ;;
+esac
+
+# The installed tree: the program, its interpreter where the program looks for it (and not on
+# the PATH), the manual page; nothing else.
+expected=$(printf '%s\n' "$bindir/decolor" "$libexecdir/decolor/decolor-cmd" "$mandir/man1/decolor.1" | sort)
+actual=$(cd "$root" && find . ! -type d | sed 's|^\./||' | sort)
+[ "$actual" = "$expected" ] || fail "installed files:
+$actual
+expected:
+$expected"
+[ -x "$root/$bindir/decolor" ] || fail "$bindir/decolor is not executable"
+[ -x "$root/$libexecdir/decolor/decolor-cmd" ] || fail "$libexecdir/decolor/decolor-cmd is not executable"
+[ "$status" -eq 0 ] || exit 1
+
+# Runs the installed decolor in directory $1 with the arguments after it, with no controlling
+# terminal; sets $rc and leaves its output in $scratch/out and $scratch/err.
+runDecolor() {
+  directory=$1
+  shift
+  rc=0
+  (cd "$directory" && exec env -u COMSPEC setsid -w "$root/$bindir/decolor" "$@") \
+    </dev/null >"$scratch/out" 2>"$scratch/err" || rc=$?
+}
+
+# Checks that the last run ended normally and showed nothing on standard output or error.
+expectCleanRun() {
+  [ "$rc" -eq 0 ] || fail "$1: exit status $rc, stderr: $(cat "$scratch/err")"
+  [ ! -s "$scratch/out" ] || fail "$1: wrote to standard output: $(cat "$scratch/out")"
+  [ ! -s "$scratch/err" ] || fail "$1: wrote to standard error: $(cat "$scratch/err")"
+}
+
+# Checks the names in directory $1 (sorted, dot-files included) against the rest of the words.
+expectFiles() {
+  directory=$1
+  shift
+  actual=$(cd "$directory" && LC_ALL=C ls -A | tr '\n' ' ')
+  wanted="$* "
+  [ "$actual" = "$wanted" ] || fail "files in $(basename "$directory"): $actual, expected $wanted"
+}
+
+# A display file in lower case: codes at both ends, back to back, "@@", a lone "@"; a CR LF, a
+# CR alone and no line end before the Ctrl-Z that ends the data.
+printf '@0F@Welcome to @0E@STARSHIP BBS@07@!\r\n@0B@[F]@07@iles   @0B@[M]@07@essages\rA@@B lone @ drops the rest\032junk\r\n' \
+  >"$scratch/menu.bbs"
+printf 'Welcome to STARSHIP BBS!\r\n[F]iles   [M]essages\r\nAB lone \r\n' >"$scratch/expected"
+
+single=$scratch/single
+mkdir "$single"
+cp "$scratch/menu.bbs" "$single/menu.bbs"
+runDecolor "$single" menu.bbs
+expectCleanRun "decolor menu.bbs"
+expectFiles "$single" @MENU.BBS menu.bbs
+cmp "$single/@MENU.BBS" "$scratch/expected" >&2 || fail "decolor menu.bbs: wrong @MENU.BBS"
+cmp "$single/menu.bbs" "$scratch/menu.bbs" >&2 || fail "decolor menu.bbs: the source changed"
+
+runDecolor "$single" missing.bbs
+[ "$rc" -eq 53 ] || fail "decolor missing.bbs: exit status $rc, expected 53"
+grep -qF "Error 53  at pgm-ctr: 200 " "$scratch/err" || fail "decolor missing.bbs: stderr: $(cat "$scratch/err")"
+
+directory=$scratch/directory
+mkdir "$directory"
+cp "$scratch/menu.bbs" "$directory/menu.bbs"
+printf 'MZ not a display file\r\n' >"$directory/tool.exe"
+runDecolor "$directory" /D
+expectCleanRun "decolor /D"
+expectFiles "$directory" @MENU.BBS menu.bbs tool.exe
+[ ! -f "$directory/@MENU.BBS" ] || cmp "$directory/@MENU.BBS" "$scratch/expected" >&2 \
+  || fail "decolor /D: wrong @MENU.BBS"
+
+exit $status

@@ -1,0 +1,96 @@
+#include "screen/help_screen.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <string>
+
+#include "screen_fixture.h"
+
+namespace decolor {
+namespace {
+
+const std::array<std::string, 21> kUsageRows = {
+    "                         WELCOME TO DECOLOR!!",
+    "  This little program is for sysops of Wildcat V3.0+ to allow the",
+    "  Wildcat color codes (@0F@) to be removed from display files restoring",
+    "  the original text.  It is simple to use.  It allows 3 options:",
+    "",
+    "  1. Type the file name of the file to be converted on the command line:",
+    "",
+    "     DECOLOR filename.ext    <--- convert only filename.ext",
+    "",
+    "  2. Type the name of a FILE LIST you have in ACSII text format BUT include",
+    "     an @ before its name: i.e. if your list is named MYFILES.LST then type:",
+    "",
+    "     DECOLOR @myfiles.lst    <--- myfiles.lst contains the files to convert",
+    "",
+    "  3. Just add the parameter  /D  to converted all files in the directory:",
+    "",
+    "     DECOLOR /D              <--- this excludes .EXE,.COM,.ZIP, and .ARC files",
+    "",
+    "  In each case your original file(s) will remain intact and the output",
+    "  file(s) created will all have the same names EXCEPT they will have an",
+    "  @ before their names: i.e. FILE.HLP will be named @FILE.HLP.",
+};
+
+// The written part of a row: everything up to its last non-blank character.
+std::string written(const Console& console, int row) {
+  std::string text = rowText(console, row);
+  text.erase(text.find_last_not_of(' ') + 1);
+  return text;
+}
+
+class HelpScreenTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    // Whatever the shell left on screen, with the cursor low down, must not show through.
+    for (int row = 1; row <= 25; ++row) {
+      console.moveCursor(row, 1, Location::Unknown);
+      console.writeUnchecked(std::string(79, '#'));
+    }
+    console.moveCursor(23, 1, Location::Unknown);
+  }
+
+  Console console;
+};
+
+TEST_F(HelpScreenTest, UsageRowsFillRows1To21) {
+  showHelp(console);
+  for (int row = 1; row <= 21; ++row) {
+    EXPECT_EQ(rowText(console, row), paddedRow(kUsageRows[row - 1])) << "row " << row;
+  }
+}
+
+TEST_F(HelpScreenTest, CreditRowsAreShortPlainLines) {
+  showHelp(console);
+  for (int row = 22; row <= 24; ++row) {
+    const std::string credit = written(console, row);
+    EXPECT_FALSE(credit.empty()) << row;
+    EXPECT_LT(credit.size(), 80u) << row;
+    for (char byte : credit) {
+      const auto code = static_cast<std::uint8_t>(byte);
+      EXPECT_TRUE(code >= 32 && code != 127) << "row " << row << " byte " << static_cast<int>(code);
+    }
+  }
+}
+
+TEST_F(HelpScreenTest, EndsAfterRow24WithoutScrolling) {
+  showHelp(console);
+  EXPECT_EQ(rowText(console, 25), paddedRow(""));
+  EXPECT_EQ(rowText(console, 1), paddedRow(kUsageRows[0]));
+  EXPECT_EQ(console.cursorRow(), 24);
+  EXPECT_EQ(console.cursorColumn(), static_cast<int>(written(console, 24).size()) + 1);
+  EXPECT_FALSE(console.wrapPending());
+}
+
+TEST_F(HelpScreenTest, WritesInTheColoursInForce) {
+  console.setColours(14, 1, Location::Unknown);
+  showHelp(console);
+  for (int row = 1; row <= 25; ++row) {
+    for (int column = 1; column <= 80; ++column) ASSERT_EQ(console.cell(row, column).attribute, 0x1E);
+  }
+}
+
+}  // namespace
+}  // namespace decolor
