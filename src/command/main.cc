@@ -1,0 +1,103 @@
+// decolor-cmd: the command interpreter that decolor starts when COMSPEC names none. It runs
+// "/C" and one command line and knows one command, DIR, with an optional "> FILE".
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <exception>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "dir_listing.h"
+
+namespace decolor::command {
+namespace {
+
+// The command line split into words, with ">" a word of its own wherever it stands.
+std::vector<std::string> words(const std::string& commandLine) {
+  std::vector<std::string> result;
+  std::string word;
+  auto endWord = [&] {
+    if (!word.empty()) result.push_back(word);
+    word.clear();
+  };
+  for (char c : commandLine) {
+    if (c == ' ' || c == '\t') {
+      endWord();
+    } else if (c == '>') {
+      endWord();
+      result.push_back(">");
+    } else {
+      word += c;
+    }
+  }
+  endWord();
+  return result;
+}
+
+bool isDir(std::string word) {
+  for (char& c : word) c = static_cast<char>(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c);
+  return word == "DIR";
+}
+
+void writeAll(int fd, const std::string& bytes) {
+  std::size_t done = 0;
+  while (done < bytes.size()) {
+    ssize_t written = write(fd, bytes.data() + done, bytes.size() - done);
+    if (written < 0 && errno == EINTR) continue;
+    if (written < 0) throw std::runtime_error(std::string("writing the listing: ") + std::strerror(errno));
+    done += static_cast<std::size_t>(written);
+  }
+}
+
+// DIR of the current directory to standard output or, after "> FILE", into FILE, which is
+// created or emptied first, so it lists itself with size 0.
+void runDir(const std::vector<std::string>& args) {
+  int out = STDOUT_FILENO;
+  if (args.size() == 2 && args[0] == ">") {
+    out = open(args[1].c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    if (out < 0) throw std::runtime_error(args[1] + ": " + std::strerror(errno));
+  } else if (!args.empty()) {
+    throw std::runtime_error("DIR takes only \"> FILE\"");
+  }
+  std::vector<char> cwd(4096);
+  if (getcwd(cwd.data(), cwd.size()) == nullptr) {
+    throw std::runtime_error(std::string("current directory: ") + std::strerror(errno));
+  }
+  std::string listing;
+  for (const std::string& line : dirListing(cwd.data())) listing += line + "\r\n";
+  writeAll(out, listing);
+  if (out != STDOUT_FILENO && close(out) != 0) {
+    throw std::runtime_error(args[1] + ": " + std::strerror(errno));
+  }
+}
+
+int run(int argc, char** argv) {
+  if (argc < 2 || (std::strcmp(argv[1], "/C") != 0 && std::strcmp(argv[1], "/c") != 0)) {
+    throw std::runtime_error("usage: decolor-cmd /C COMMAND");
+  }
+  std::string commandLine;
+  for (int i = 2; i < argc; ++i) commandLine += std::string(i > 2 ? " " : "") + argv[i];
+  std::vector<std::string> command = words(commandLine);
+  if (command.empty() || !isDir(command[0])) {
+    throw std::runtime_error("Bad command or file name");
+  }
+  runDir({command.begin() + 1, command.end()});
+  return 0;
+}
+
+}  // namespace
+}  // namespace decolor::command
+
+int main(int argc, char** argv) {
+  try {
+    return decolor::command::run(argc, argv);
+  } catch (const std::exception& error) {
+    std::fprintf(stderr, "decolor-cmd: %s\n", error.what());
+    return 1;
+  }
+}

@@ -1,0 +1,15 @@
+#pragma once
+
+#include <functional>
+
+#include "run/count.h"
+#include "run/text.h"
+
+namespace decolor {
+
+/// Writes the cleaned copy of one display file under makeOutputName's name, line by line,
+/// calling `reportLine` with the line counter for each line read, before it is written.
+/// The source is opened first, so a missing one ends the run before any copy is touched.
+void convertFile(const Text& name, const std::function<void(Count)>& reportLine);
+
+}  // namespace decolor

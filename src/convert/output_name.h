@@ -1,0 +1,11 @@
+#pragma once
+
+#include "run/text.h"
+
+namespace decolor {
+
+/// The name of a file's cleaned copy: "@" in front of the whole name, the part before the first
+/// dot cut to 8 bytes with it, the dot and what follows it kept whole.
+Text makeOutputName(const Text& name);
+
+}  // namespace decolor

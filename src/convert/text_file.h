@@ -1,0 +1,54 @@
+#pragma once
+
+#include <cstddef>
+#include <memory>
+
+#include "platform/host_file.h"
+#include "run/location.h"
+#include "run/text.h"
+
+namespace decolor {
+
+/// A file of text lines, the way every file of the program is read and written: lines end in
+/// CR (with any LF bytes after it), hold at most 255 bytes, and the data ends at the end of the
+/// file or its first Ctrl-Z; lines are written as their bytes and CR LF, straight to the file.
+class TextFile {
+ public:
+  /// Longest line reading delivers; the rest of a longer line comes as the next lines.
+  static constexpr std::size_t kMaxLineLength = 255;
+
+  TextFile();
+  /// Closes a file still open, ignoring failures.
+  ~TextFile();
+  TextFile(const TextFile&) = delete;
+  TextFile& operator=(const TextFile&) = delete;
+
+  /// Opens an existing file for reading lines; a file already open here is closed first.
+  void openForReading(const Text& name, Location at);
+  /// Creates or empties the file and opens it for writing lines.
+  void openForWriting(const Text& name, Location at);
+  /// Whether no byte is left to read: the end of the file, or a Ctrl-Z next.
+  bool atEnd(Location at);
+  /// The next line; 62 when nothing is left.
+  Text readLine(Location at);
+  /// Writes the line's bytes and CR LF, at once.
+  void writeLine(const Text& line, Location at);
+  /// Ends the use of the file; a file that is not open is left alone.
+  void close(Location at);
+
+ private:
+  /// The next byte without taking it, or -1 at the end of the data.
+  int peekByte(Location at);
+  /// Takes every LF that directly follows a line-ending CR.
+  void dropLineFeeds(Location at);
+
+  HostFile file_;
+  std::unique_ptr<char[]> block_;  ///< the look-ahead; only while open for reading
+  std::size_t next_ = 0;
+  std::size_t filled_ = 0;
+  bool dataEnded_ = false;
+  /// A line cut at 255 bytes ended in LF, so a CR that follows is an ordinary byte.
+  bool cutAfterLineFeed_ = false;
+};
+
+}  // namespace decolor

@@ -1,0 +1,89 @@
+#include "platform/dos_name.h"
+
+#include <dirent.h>
+#include <sys/stat.h>
+
+#include <vector>
+
+#include "run/error_number.h"
+#include "run/run_error.h"
+
+namespace decolor {
+namespace {
+
+Text withCapitalLetters(const Text& name) {
+  Text upper = name;
+  for (char& byte : upper) {
+    if (byte >= 'a' && byte <= 'z') byte = static_cast<char>(byte - ('a' - 'A'));
+  }
+  return upper;
+}
+
+std::vector<std::string> splitParts(const std::string& hostName) {
+  std::vector<std::string> parts;
+  std::string part;
+  for (const char byte : hostName) {
+    if (byte == '/' || byte == '\\') {
+      if (!part.empty()) parts.push_back(part);
+      part.clear();
+    } else {
+      part.push_back(byte);
+    }
+  }
+  if (!part.empty()) parts.push_back(part);
+  return parts;
+}
+
+// "README." is README on DOS; "." and ".." stay what they are.
+void dropTrailingDots(std::string& part) {
+  if (part.find_first_not_of('.') == std::string::npos) return;
+  while (part.back() == '.') part.pop_back();
+}
+
+std::string joinPath(const std::string& directory, const std::string& part) {
+  if (directory.empty()) return part;
+  if (directory.back() == '/') return directory + part;
+  return directory + "/" + part;
+}
+
+// The entry of `directory` that equals `part` without regard to case, if any; of several, the
+// lowest in byte order, so the choice does not depend on the order the directory lists them.
+// A directory that cannot be listed has no such entry: opening the name then reports why.
+std::string findFolded(const std::string& directory, const std::string& part) {
+  DIR* listing = ::opendir(directory.empty() ? "." : directory.c_str());
+  if (listing == nullptr) return {};
+  const std::string wanted = foldHostName(part);
+  std::string best;
+  while (const dirent* entry = ::readdir(listing)) {
+    const std::string entryName = entry->d_name;
+    if (entryName == "." || entryName == "..") continue;
+    if (foldHostName(entryName) != wanted) continue;
+    if (best.empty() || entryName < best) best = entryName;
+  }
+  ::closedir(listing);
+  return best;
+}
+
+}  // namespace
+
+std::string resolveDosName(const Text& name, Location at) {
+  if (name.empty() || name.find('\0') != Text::npos) {
+    throw RunError(ErrorNumber::BadFileName, at);
+  }
+  const std::string hostName = hostNameBytes(withCapitalLetters(name));
+  std::string path = hostName.front() == '/' || hostName.front() == '\\' ? "/" : "";
+  for (std::string part : splitParts(hostName)) {
+    dropTrailingDots(part);
+    const std::string exact = joinPath(path, part);
+    struct stat status {};
+    if (::lstat(exact.c_str(), &status) == 0) {
+      path = exact;
+      continue;
+    }
+    const std::string folded = findFolded(path, part);
+    path = folded.empty() ? exact : joinPath(path, folded);
+  }
+  return path;
+}
+
+}  // namespace decolor

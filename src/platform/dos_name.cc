@@ -1,0 +1,50 @@
+#include "platform/dos_name.h"
+
+#include <cstdint>
+#include <optional>
+
+#include "platform/cp437.h"
+#include "run/upper_case.h"
+
+namespace decolor {
+namespace {
+
+// The capital of a name letter as DOS matches it; code points without a CP437 form stay.
+char32_t foldCodePoint(char32_t codePoint) {
+  if (codePoint < 0x80) return upperCaseByte(static_cast<std::uint8_t>(codePoint));
+  const std::optional<std::uint8_t> byte = unicodeToCp437(codePoint);
+  return byte ? cp437ToUnicode(upperCaseByte(*byte)) : codePoint;
+}
+
+}  // namespace
+
+std::string hostNameBytes(const Text& name) {
+  if (decodeUtf8(name)) return name;
+  std::string host;
+  for (const char byte : name) {
+    const auto code = static_cast<std::uint8_t>(byte);
+    // Control bytes keep their value: their CP437 glyphs are screen pictures, not name letters.
+    if (code < 0x80) {
+      host.push_back(byte);
+    } else {
+      appendUtf8(host, cp437ToUnicode(code));
+    }
+  }
+  return host;
+}
+
+std::string foldHostName(std::string_view hostName) {
+  std::string folded;
+  if (const auto codePoints = decodeUtf8(hostName)) {
+    for (const char32_t codePoint : *codePoints) appendUtf8(folded, foldCodePoint(codePoint));
+    return folded;
+  }
+  // Not UTF-8: only the ASCII letters can be compared.
+  for (const char byte : hostName) {
+    const auto code = static_cast<std::uint8_t>(byte);
+    folded.push_back(code < 0x80 ? static_cast<char>(upperCaseByte(code)) : byte);
+  }
+  return folded;
+}
+
+}  // namespace decolor

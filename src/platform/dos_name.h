@@ -1,0 +1,25 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "run/location.h"
+#include "run/text.h"
+
+namespace decolor {
+
+/// The host bytes of a CP437 name: as they are when they already form UTF-8 (ASCII included),
+/// else each byte from 80h up in its UTF-8 form, so names typed on either side meet.
+std::string hostNameBytes(const Text& name);
+
+/// A host name with the letters DOS matches without regard to case (a-z and the accented
+/// lower-case letters that DOS upper-cases) put in capitals, for comparing names.
+std::string foldHostName(std::string_view hostName);
+
+/// The host path a DOS file name stands for: a-z in capitals, "\" or "/" between directories,
+/// a trailing dot dropped, and each part matched first exactly, then without regard to case.
+/// A part that matches nothing keeps its capitals, which is the name a created file gets.
+/// An empty name (or one holding NUL) raises 64 at `at`.
+std::string resolveDosName(const Text& name, Location at);
+
+}  // namespace decolor

@@ -1,0 +1,172 @@
+#include "platform/host_file.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/uio.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <csignal>
+#include <map>
+#include <utility>
+
+#include "platform/dos_name.h"
+#include "platform/host_error.h"
+#include "run/error_number.h"
+#include "run/run_error.h"
+
+namespace decolor {
+namespace {
+
+constexpr mode_t kWriteBits = S_IWUSR | S_IWGRP | S_IWOTH;
+
+// The files this run holds open for reading, by descriptor: writing one of them (the source as
+// its own copy, a list file named like a copy) would empty it while it is read.
+std::map<int, std::pair<dev_t, ino_t>>& filesOpenForReading() {
+  static std::map<int, std::pair<dev_t, ino_t>> files;
+  return files;
+}
+
+bool isOpenForReading(const struct stat& status) {
+  for (const auto& [descriptor, identity] : filesOpenForReading()) {
+    if (identity.first == status.st_dev && identity.second == status.st_ino) return true;
+  }
+  return false;
+}
+
+[[noreturn]] void refuse(int descriptor, Location at) {
+  ::close(descriptor);
+  throw RunError(ErrorNumber::AccessRefused, at);
+}
+
+void failUnless(bool succeeded, int descriptor, Location at) {
+  if (succeeded) return;
+  const int error = errno;
+  ::close(descriptor);
+  raiseHostError(error, {}, at);
+}
+
+// Opened non-blocking so that a FIFO or device cannot hold the run; once it is known to be a
+// regular file, reads and writes block as usual.
+void makeBlocking(int descriptor, Location at) {
+  const int flags = ::fcntl(descriptor, F_GETFL);
+  failUnless(flags >= 0 && ::fcntl(descriptor, F_SETFL, flags & ~O_NONBLOCK) == 0, descriptor,
+             at);
+}
+
+// Opened non-blocking, and retried only when a signal interrupted it; -1 and errno on failure.
+int openRetrying(const std::string& path, int flags) {
+  int descriptor;
+  do {
+    descriptor = ::open(path.c_str(), flags | O_CLOEXEC | O_NONBLOCK, 0666);
+  } while (descriptor < 0 && errno == EINTR);
+  return descriptor;
+}
+
+// An existing file is opened without O_CREAT first, so that it can be checked before it is
+// emptied; only a name that does not exist is created, and then exclusively.
+int openExistingOrCreate(const std::string& path, Location at) {
+  for (int attempt = 1;; ++attempt) {
+    if (const int existing = openRetrying(path, O_WRONLY | O_NOFOLLOW); existing >= 0) {
+      struct stat status {};
+      failUnless(::fstat(existing, &status) == 0, existing, at);
+      if (!S_ISREG(status.st_mode) || (status.st_mode & kWriteBits) == 0 ||
+          isOpenForReading(status)) {
+        refuse(existing, at);
+      }
+      makeBlocking(existing, at);
+      failUnless(::ftruncate(existing, 0) == 0, existing, at);
+      return existing;
+    }
+    if (errno != ENOENT) raiseHostError(errno, path, at);
+    if (const int created = openRetrying(path, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW);
+        created >= 0) {
+      makeBlocking(created, at);
+      return created;
+    }
+    // Made by someone else between the two opens: check it like any existing file, once.
+    if (errno != EEXIST || attempt == 2) raiseHostError(errno, path, at);
+  }
+}
+
+}  // namespace
+
+void startFileServices() { std::signal(SIGXFSZ, SIG_IGN); }
+
+HostFile::HostFile(HostFile&& other) noexcept
+    : descriptor_(std::exchange(other.descriptor_, -1)) {}
+
+HostFile& HostFile::operator=(HostFile&& other) noexcept {
+  if (this != &other) {
+    closeIgnoringFailures();
+    descriptor_ = std::exchange(other.descriptor_, -1);
+  }
+  return *this;
+}
+
+HostFile::~HostFile() { closeIgnoringFailures(); }
+
+void HostFile::closeIgnoringFailures() noexcept {
+  if (!isOpen()) return;
+  filesOpenForReading().erase(descriptor_);
+  ::close(std::exchange(descriptor_, -1));
+}
+
+HostFile HostFile::openForReading(const Text& name, Location at) {
+  const std::string path = resolveDosName(name, at);
+  const int descriptor = openRetrying(path, O_RDONLY);
+  if (descriptor < 0) raiseHostError(errno, path, at);
+  struct stat status {};
+  failUnless(::fstat(descriptor, &status) == 0, descriptor, at);
+  if (!S_ISREG(status.st_mode)) refuse(descriptor, at);
+  makeBlocking(descriptor, at);
+  filesOpenForReading()[descriptor] = {status.st_dev, status.st_ino};
+  return HostFile(descriptor);
+}
+
+HostFile HostFile::openForWriting(const Text& name, Location at) {
+  return HostFile(openExistingOrCreate(resolveDosName(name, at), at));
+}
+
+std::size_t HostFile::readBlock(char* buffer, std::size_t size, Location at) {
+  ssize_t count;
+  do {
+    count = ::read(descriptor_, buffer, size);
+  } while (count < 0 && errno == EINTR);
+  if (count < 0) raiseHostError(errno, {}, at);
+  return static_cast<std::size_t>(count);
+}
+
+void HostFile::writeLine(std::string_view text, Location at) {
+  static constexpr char kLineEnd[] = {'\r', '\n'};
+  iovec pieces[2] = {{const_cast<char*>(text.data()), text.size()},
+                     {const_cast<char*>(kLineEnd), sizeof kLineEnd}};
+  ssize_t count;
+  do {
+    count = ::writev(descriptor_, pieces, 2);
+  } while (count < 0 && errno == EINTR);
+  if (count < 0) raiseHostError(errno, {}, at);
+  if (static_cast<std::size_t>(count) < text.size() + sizeof kLineEnd) {
+    throw RunError(ErrorNumber::DiskFull, at);
+  }
+}
+
+void HostFile::close(Location at) {
+  if (!isOpen()) return;
+  filesOpenForReading().erase(descriptor_);
+  // The descriptor is gone even when close fails, so it is never closed twice.
+  const int descriptor = std::exchange(descriptor_, -1);
+  if (::close(descriptor) != 0 && errno != EINTR) raiseHostError(errno, {}, at);
+}
+
+void deleteFile(const Text& name, Location at) {
+  const std::string path = resolveDosName(name, at);
+  struct stat status {};
+  if (::lstat(path.c_str(), &status) != 0) raiseHostError(errno, path, at);
+  if (S_ISDIR(status.st_mode) || (S_ISREG(status.st_mode) && (status.st_mode & kWriteBits) == 0)) {
+    throw RunError(ErrorNumber::AccessRefused, at);
+  }
+  if (::unlink(path.c_str()) != 0) raiseHostError(errno, path, at);
+}
+
+}  // namespace decolor

@@ -1,0 +1,61 @@
+#pragma once
+
+#include <cstddef>
+#include <string_view>
+
+#include "run/location.h"
+#include "run/text.h"
+
+namespace decolor {
+
+/// Prepares the process for the file services: a file-size limit must end a write with error 61,
+/// not kill the program. Called once at start.
+void startFileServices();
+
+/// One open file of the host, named by DOS rules (see resolveDosName): read in blocks, or written
+/// a line at a time straight to the file system. Every failure raises a RunError at the caller's
+/// Location.
+class HostFile {
+ public:
+  HostFile() = default;
+  HostFile(HostFile&& other) noexcept;
+  HostFile& operator=(HostFile&& other) noexcept;
+  HostFile(const HostFile&) = delete;
+  HostFile& operator=(const HostFile&) = delete;
+  /// Closes a file still open, ignoring failures: the run is ending anyway.
+  ~HostFile();
+
+  /// Opens an existing regular file for reading; it stays unchanged. A directory or any other
+  /// kind of file is refused (75), and nothing waits on a FIFO or device.
+  static HostFile openForReading(const Text& name, Location at);
+
+  /// Creates the file, or empties an existing one, for writing. Refused with 75, before anything
+  /// is emptied: a symbolic link, a directory or other non-regular file, a file without write
+  /// permission bits (read-only, even for root), and a file this run holds open for reading.
+  static HostFile openForWriting(const Text& name, Location at);
+
+  /// Whether the file is open.
+  bool isOpen() const { return descriptor_ >= 0; }
+
+  /// Reads up to `size` bytes into `buffer`; 0 means the end of the file.
+  std::size_t readBlock(char* buffer, std::size_t size, Location at);
+
+  /// Writes `text` and CR LF in one call, unbuffered; when fewer bytes are written than given,
+  /// what fit stays in the file and the disk is full (61).
+  void writeLine(std::string_view text, Location at);
+
+  /// Closes the file; a file that is not open is left alone.
+  void close(Location at);
+
+ private:
+  explicit HostFile(int descriptor) : descriptor_(descriptor) {}
+  void closeIgnoringFailures() noexcept;
+
+  int descriptor_ = -1;
+};
+
+/// Deletes one named file by DOS rules: missing 53, missing directory 76; a directory, a file
+/// without write permission bits, or one the host will not remove is refused with 75.
+void deleteFile(const Text& name, Location at);
+
+}  // namespace decolor

@@ -1,0 +1,138 @@
+#include "convert/text_file.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "run_error_of.h"
+#include "scratch_directory.h"
+
+namespace decolor {
+namespace {
+
+constexpr Location kAt = Location::ReadSource;
+
+Text xs(std::size_t count) { return Text(count, 'x'); }
+
+class TextFileTest : public ::testing::Test {
+ protected:
+  std::vector<Text> linesOf(const std::string& bytes) {
+    testing::writeFile("IN.TXT", bytes);
+    TextFile file;
+    file.openForReading("in.txt", kAt);
+    std::vector<Text> lines;
+    while (!file.atEnd(kAt)) lines.push_back(file.readLine(kAt));
+    file.close(kAt);
+    return lines;
+  }
+
+  testing::ScratchDirectory scratch_;
+};
+
+TEST_F(TextFileTest, ReadingRules) {
+  using Lines = std::vector<Text>;
+  struct Case {
+    const char* what;
+    std::string bytes;
+    Lines lines;
+  } cases[] = {
+      {"empty file", "", {}},
+      {"Ctrl-Z first", "\x1A" "A\r\n", {}},
+      {"CR LF", "A\r\nB\r\n", {"A", "B"}},
+      {"CR alone", "A\rB\r", {"A", "B"}},
+      {"CR LF LF", "A\r\n\nB", {"A", "B"}},
+      {"CR LF CR LF", "A\r\n\r\nB\r\n", {"A", "", "B"}},
+      {"CR first", "\rA", {"", "A"}},
+      {"LF alone", "A\nB\n", {"A\nB\n"}},
+      {"CR after LF", "A\n\rB\r\nC", {"A\n\rB", "C"}},
+      {"Ctrl-Z inside", "A\r\nB\x1A" "C\r\n", {"A", "B"}},
+      {"Ctrl-Z after line end", "A\r\n\x1A\r\nB", {"A"}},
+      {"no last line end", "A\r\nlast", {"A", "last"}},
+      {"lone @", "@\r\n", {"@"}},
+      {"NUL, TAB, high bytes", std::string("\0\t\x80\xFF\x1B\r\n", 7),
+       {std::string("\0\t\x80\xFF\x1B", 5)}},
+      {"254 bytes", xs(254) + "\r\n", {xs(254)}},
+      {"255 bytes", xs(255) + "\r\nB", {xs(255), "B"}},
+      {"255 bytes, CR alone", xs(255) + "\rB", {xs(255), "B"}},
+      {"255 bytes, CR LF LF", xs(255) + "\r\n\n", {xs(255)}},
+      {"255 bytes, CR CR", xs(255) + "\r\r", {xs(255), ""}},
+      {"255 bytes, no line end", xs(255), {xs(255)}},
+      {"256 bytes", xs(256) + "\r\n", {xs(255), "x"}},
+      {"510 bytes", xs(509) + "y\r\nB", {xs(255), xs(254) + "y", "B"}},
+      {"LF after the cut starts the next line", xs(255) + "\n\r\n", {xs(255), "\n\r\n"}},
+      {"cut after LF keeps CR", xs(254) + "\n\rB\r\n", {xs(254) + "\n", "\rB"}},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(linesOf(c.bytes), c.lines) << c.what;
+  }
+}
+
+TEST_F(TextFileTest, LineEndAndCtrlZAcrossBlockBoundaries) {
+  // 655 lines of 100 bytes fill 65,500; 35 more put the CR at the last byte of a 64 KiB block.
+  std::string bytes;
+  std::vector<Text> lines;
+  for (int i = 0; i < 655; ++i) {
+    bytes += xs(98) + "\r\n";
+    lines.push_back(xs(98));
+  }
+  bytes += Text(35, 'y') + "\r\nZ\r\n";
+  lines.push_back(Text(35, 'y'));
+  lines.push_back("Z");
+  EXPECT_EQ(linesOf(bytes), lines);
+
+  // 256 lines of 256 bytes fill one block exactly; the Ctrl-Z opens the next.
+  std::string full;
+  for (int i = 0; i < 256; ++i) full += xs(254) + "\r\n";
+  EXPECT_EQ(linesOf(full + "\x1A" "after\r\n"), std::vector<Text>(256, xs(254)));
+}
+
+TEST_F(TextFileTest, ReadingPastTheEndIs62) {
+  testing::writeFile("ONE.TXT", "only\r\n");
+  TextFile file;
+  file.openForReading("one.txt", kAt);
+  EXPECT_EQ(file.readLine(kAt), "only");
+  EXPECT_TRUE(file.atEnd(kAt));
+  EXPECT_TRUE(isRunError(runErrorOf([&] { file.readLine(Location::CountReadList); }),
+                         ErrorNumber::InputPastEnd, Location::CountReadList));
+}
+
+TEST_F(TextFileTest, CloseOfAFileNotOpenDoesNothing) {
+  TextFile never;
+  never.close(kAt);
+  testing::writeFile("A.TXT", "a");
+  TextFile file;
+  file.openForReading("a.txt", kAt);
+  file.close(kAt);
+  file.close(kAt);
+  EXPECT_TRUE(file.atEnd(kAt));
+}
+
+TEST_F(TextFileTest, WriteLineAddsCrLfAndReachesTheFileAtOnce) {
+  TextFile file;
+  file.openForWriting("out.txt", Location::OpenCopy);
+  file.writeLine("A", Location::WriteCopy);
+  file.writeLine("", Location::WriteCopy);
+  EXPECT_EQ(testing::readFile("OUT.TXT"), "A\r\n\r\n");
+  file.writeLine(xs(300) + "\x1A", Location::WriteCopy);
+  file.close(Location::CloseCopy);
+  EXPECT_EQ(testing::readFile("OUT.TXT"), "A\r\n\r\n" + xs(300) + "\x1A\r\n");
+}
+
+TEST_F(TextFileTest, ReaderGoneOnDestructionFreesTheFileForWriting) {
+  testing::writeFile("LIST.TXT", "A\r\n");
+  {
+    TextFile reader;
+    reader.openForReading("list.txt", kAt);
+    TextFile writer;
+    EXPECT_TRUE(isRunError(runErrorOf([&] { writer.openForWriting("LIST.TXT", kAt); }),
+                           ErrorNumber::AccessRefused, kAt));
+  }
+  TextFile writer;
+  writer.openForWriting("LIST.TXT", kAt);
+  writer.writeLine("B", kAt);
+  EXPECT_EQ(testing::readFile("LIST.TXT"), "B\r\n");
+}
+
+}  // namespace
+}  // namespace decolor

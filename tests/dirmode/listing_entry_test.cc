@@ -1,0 +1,65 @@
+#include "dirmode/listing_entry.h"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <ostream>
+
+namespace decolor {
+namespace {
+
+// A listing line in the DIR layout: name in 1-8, extension in 10-12, the size field 13-21.
+Text entryLine(const Text& name, const Text& extension, const Text& size) {
+  Text line = name + Text(8 - name.size(), ' ') + " " + extension + Text(3 - extension.size(), ' ');
+  return line + Text(9 - size.size(), ' ') + size + " 02-17-87  12:00p";
+}
+
+struct LineCase {
+  const char* what;
+  Text line;
+  std::optional<Text> entry;
+};
+
+void PrintTo(const LineCase& line, std::ostream* out) { *out << line.what; }
+
+class ListingEntryTest : public ::testing::TestWithParam<LineCase> {};
+
+TEST_P(ListingEntryTest, SelectsFileEntries) {
+  EXPECT_EQ(listingEntry(GetParam().line), GetParam().entry) << ::testing::PrintToString(GetParam().line);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lines, ListingEntryTest,
+    ::testing::Values(
+        LineCase{"header", " Directory of /home/sysop/bbs", std::nullopt},
+        LineCase{"summary", "       12 File(s)    123456789 bytes free", std::nullopt},
+        LineCase{"empty line", "", std::nullopt},
+        LineCase{"sub-directory", entryLine("TEXTS", "", "<DIR>"), std::nullopt},
+        LineCase{"dot", entryLine(".", "", "<DIR>"), std::nullopt},
+        LineCase{"dot dot", entryLine("..", "", "<DIR>"), std::nullopt},
+        LineCase{"0 bytes", entryLine("ZZZZ", "ZZZ", "0"), std::nullopt},
+        LineCase{"5 bytes", entryLine("FILE", "HLP", "5"), Text("FILE.HLP")},
+        LineCase{"10 bytes", entryLine("MENU1", "BBS", "10"), Text("MENU1.BBS")},
+        LineCase{"100 bytes", entryLine("BULLETIN", "BBS", "100"), Text("BULLETIN.BBS")},
+        LineCase{"101 bytes", entryLine("NEWS", "TXT", "101"), Text("NEWS.TXT")},
+        LineCase{"1200 bytes", entryLine("WELCOME", "BBS", "1200"), Text("WELCOME.BBS")},
+        LineCase{"1210 bytes", entryLine("A", "B", "1210"), Text("A.B")},
+        LineCase{"size filling the field", entryLine("BIG", "DAT", "123456789"), Text("BIG.DAT")},
+        LineCase{"no extension", entryLine("README", "", "42"), Text("README.")},
+        LineCase{"earlier copy", entryLine("@FILE", "HLP", "5"), Text("@FILE.HLP")},
+        LineCase{"EXE", entryLine("DECOLOR", "EXE", "25307"), std::nullopt},
+        LineCase{"COM", entryLine("COMMAND", "COM", "25307"), std::nullopt},
+        LineCase{"ZIP", entryLine("FILES", "ZIP", "2048"), std::nullopt},
+        LineCase{"ARC", entryLine("FILES", "ARC", "2048"), std::nullopt},
+        LineCase{"exe in lower case", entryLine("decolor", "exe", "25307"), Text("decolor.exe")},
+        LineCase{"zip in mixed case", entryLine("FILES", "Zip", "2048"), Text("FILES.Zip")},
+        LineCase{"extension that only starts like EXE", entryLine("A", "EX", "7"), Text("A.EX")},
+        LineCase{"shorter than 20 characters", "FILE     HLP     5", std::nullopt},
+        LineCase{"exactly 20 characters", "FILE     HLP       5", Text("FILE.HLP")},
+        LineCase{"exactly 21 characters", "FILE     HLP       50", Text("FILE.HLP")},
+        LineCase{"first character NUL", Text("\0ILE     HLP        5", 21), std::nullopt},
+        LineCase{"NUL padding", Text("AB\0\0\0\0\0\0 C\0\0        7", 21), Text("AB.C")},
+        LineCase{"negative size", entryLine("FILE", "HLP", "-5"), std::nullopt}));
+
+}  // namespace
+}  // namespace decolor

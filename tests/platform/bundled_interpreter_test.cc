@@ -1,0 +1,122 @@
+// The bundled interpreter decolor-cmd, run as decolor runs it: "/C" and one command line.
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "program_run.h"
+#include "scratch_directory.h"
+
+namespace decolor {
+namespace {
+
+using testing::fileExists;
+using testing::readFile;
+using testing::runProgram;
+using testing::writeFile;
+
+testing::ProgramResult interpret(const std::string& commandLine) {
+  return runProgram(DECOLOR_CMD_PROGRAM, {"/C", commandLine});
+}
+
+std::vector<std::string> splitCrLf(const std::string& text) {
+  std::vector<std::string> lines;
+  std::size_t start = 0;
+  for (std::size_t end; (end = text.find("\r\n", start)) != std::string::npos; start = end + 2) {
+    lines.push_back(text.substr(start, end - start));
+  }
+  EXPECT_EQ(start, text.size()) << "the listing does not end in CR LF";
+  return lines;
+}
+
+// The first 21 columns of an entry: name, blank, extension, size field.
+std::string row(const std::string& name, const std::string& extension, const std::string& size) {
+  return name + std::string(8 - name.size(), ' ') + " " + extension + std::string(3 - extension.size(), ' ') +
+         std::string(9 - size.size(), ' ') + size;
+}
+
+// A directory with one of each kind of name and file that directory mode meets.
+class BundledInterpreterTest : public ::testing::Test {
+ protected:
+  BundledInterpreterTest() {
+    writeFile("readme.txt", "12345");
+    writeFile("Menu1.Bbs", std::string(1200, 'x'));
+    writeFile("noext", std::string(42, 'x'));
+    writeFile("@COPY.HLP", "7");
+    writeFile("longername.txt", "too long a name");
+    writeFile("two.dots.txt", "two dots");
+    writeFile("ext.long", "long extension");
+    writeFile("a b.txt", "blank in the name");
+    writeFile(".hidden", "dot-file");
+    writeFile("star*.txt", "not a DOS name");
+    mkdir("sub", 0755);
+    mkdir("longdirname", 0755);
+    mkfifo("pipe.fif", 0644);
+    symlink("readme.txt", "link.txt");
+    symlink("pipe.fif", "fifolink");
+    symlink("missing", "dangling");
+    writeFile("big.dat", "");
+    truncate("big.dat", 123456789);
+  }
+
+  testing::ScratchDirectory scratch_;
+};
+
+TEST_F(BundledInterpreterTest, ListsShortNamesInTheDosColumns) {
+  testing::ProgramResult result = interpret("DIR > ZZZZ.ZZZ");
+  ASSERT_EQ(result.exitStatus, 0) << result.standardError;
+  EXPECT_EQ(result.standardOutput, "");
+  std::vector<std::string> lines = splitCrLf(readFile("ZZZZ.ZZZ"));
+
+  std::vector<std::string> entries;
+  const std::regex tail(" \\d\\d-\\d\\d-\\d\\d  [ 1]\\d:\\d\\d[ap]");
+  for (const std::string& line : lines) {
+    if (line.empty() || line[0] == ' ') continue;  // header, blank and summary lines
+    ASSERT_EQ(line.size(), 38U) << line;
+    EXPECT_TRUE(std::regex_match(line.substr(21), tail)) << line;
+    entries.push_back(line.substr(0, 21));
+  }
+  EXPECT_EQ(entries, (std::vector<std::string>{
+                         row(".", "", "<DIR>"), row("..", "", "<DIR>"), row("@COPY", "HLP", "1"),
+                         row("BIG", "DAT", "123456789"), row("LINK", "TXT", "5"), row("MENU1", "BBS", "1200"),
+                         row("NOEXT", "", "42"), row("README", "TXT", "5"), row("SUB", "", "<DIR>"),
+                         row("ZZZZ", "ZZZ", "0")}));
+  ASSERT_FALSE(lines.empty());
+  EXPECT_EQ(lines.back().substr(0, 18), "       10 File(s) ");
+  EXPECT_NE(lines.front().find("Directory of " + scratch_.path()), std::string::npos) << lines.front();
+}
+
+TEST_F(BundledInterpreterTest, WritesToStandardOutputWithoutRedirection) {
+  testing::ProgramResult result = interpret("dir");
+  ASSERT_EQ(result.exitStatus, 0) << result.standardError;
+  EXPECT_NE(result.standardOutput.find("\r\nREADME   TXT        5 "), std::string::npos);
+  EXPECT_FALSE(fileExists("ZZZZ.ZZZ"));
+}
+
+// The redirection empties an existing file before listing, and needs no blanks around ">".
+TEST_F(BundledInterpreterTest, EmptiesTheRedirectionFileFirst) {
+  writeFile("OUT.TXT", std::string(5000, 'x'));
+  testing::ProgramResult result = interpret("Dir>OUT.TXT");
+  ASSERT_EQ(result.exitStatus, 0) << result.standardError;
+  EXPECT_NE(readFile("OUT.TXT").find("\r\nOUT      TXT        0 "), std::string::npos);
+}
+
+TEST_F(BundledInterpreterTest, RefusesWhatItDoesNotKnow) {
+  for (const std::vector<std::string>& arguments :
+       std::vector<std::vector<std::string>>{{"/C", "COPY A B"}, {"/C", "DIR /W"}, {"/C", "DIR >"},
+                                             {"/C", ""}, {"DIR"}, {}}) {
+    testing::ProgramResult result = runProgram(DECOLOR_CMD_PROGRAM, arguments);
+    EXPECT_EQ(result.exitStatus, 1) << ::testing::PrintToString(arguments);
+    EXPECT_EQ(result.standardOutput, "");
+    EXPECT_EQ(std::count(result.standardError.begin(), result.standardError.end(), '\n'), 1)
+        << result.standardError;
+  }
+}
+
+}  // namespace
+}  // namespace decolor

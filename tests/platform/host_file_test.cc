@@ -1,0 +1,178 @@
+#include "platform/host_file.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+
+#include "run_error_of.h"
+#include "scratch_directory.h"
+
+namespace decolor {
+namespace {
+
+constexpr Location kAt = Location::OpenCopy;
+
+class HostFileTest : public ::testing::Test {
+ protected:
+  testing::ScratchDirectory scratch_;
+};
+
+std::string readAll(HostFile& file) {
+  std::string bytes;
+  char block[7];  // small, so a file takes several blocks
+  while (const std::size_t count = file.readBlock(block, sizeof block, kAt)) {
+    bytes.append(block, count);
+  }
+  return bytes;
+}
+
+TEST_F(HostFileTest, ReadsAFileFoundWithoutRegardToCase) {
+  testing::writeFile("Menu.Bbs", std::string("a\0b\r\n\xFF tail", 10));
+  HostFile file = HostFile::openForReading("menu.bbs", kAt);
+  EXPECT_EQ(readAll(file), std::string("a\0b\r\n\xFF tail", 10));
+  file.close(kAt);
+  EXPECT_FALSE(file.isOpen());
+  file.close(kAt);  // closing again does nothing
+}
+
+TEST_F(HostFileTest, WriteLineReachesTheFileAtOnce) {
+  testing::writeFile("OUT.TXT", "old contents that must go");
+  HostFile file = HostFile::openForWriting("out.txt", kAt);
+  EXPECT_EQ(testing::readFile("OUT.TXT"), "");
+  file.writeLine("first", kAt);
+  file.writeLine("", kAt);
+  EXPECT_EQ(testing::readFile("OUT.TXT"), "first\r\n\r\n");  // still open: nothing is held back
+  file.writeLine(std::string("\0\x1A@", 3), kAt);
+  file.close(kAt);
+  EXPECT_EQ(testing::readFile("OUT.TXT"), std::string("first\r\n\r\n\0\x1A@\r\n", 14));
+}
+
+TEST_F(HostFileTest, CreatesANewFileInCapitals) {
+  HostFile::openForWriting("new.txt", kAt).writeLine("x", kAt);
+  EXPECT_EQ(testing::readFile("NEW.TXT"), "x\r\n");
+  EXPECT_FALSE(std::filesystem::exists("new.txt"));
+}
+
+TEST_F(HostFileTest, OpeningFailuresHaveTheirDosNumbers) {
+  std::filesystem::create_directory("DIR");
+  testing::writeFile("PLAIN", "x");
+  struct Case {
+    const char* name;
+    ErrorNumber reading;
+    ErrorNumber writing;
+  } cases[] = {
+      {"", ErrorNumber::BadFileName, ErrorNumber::BadFileName},
+      {"MISSING.TXT", ErrorNumber::FileNotFound, ErrorNumber::FileNotFound},
+      {"NODIR\\A.TXT", ErrorNumber::PathNotFound, ErrorNumber::PathNotFound},
+      {"PLAIN\\A.TXT", ErrorNumber::PathNotFound, ErrorNumber::PathNotFound},
+      {"dir", ErrorNumber::AccessRefused, ErrorNumber::AccessRefused},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_TRUE(isRunError(runErrorOf([&] { HostFile::openForReading(c.name, kAt); }),
+                           c.reading, kAt));
+    if (c.writing != ErrorNumber::FileNotFound) {  // writing creates a missing file
+      EXPECT_TRUE(isRunError(runErrorOf([&] { HostFile::openForWriting(c.name, kAt); }),
+                             c.writing, kAt));
+    }
+  }
+  EXPECT_TRUE(std::filesystem::is_directory("DIR"));
+}
+
+TEST_F(HostFileTest, ReadOnlyFileIsRefusedForWritingEvenForRoot) {
+  testing::writeFile("LOCKED.TXT", "keep me");
+  ::chmod("LOCKED.TXT", 0444);
+  EXPECT_TRUE(isRunError(runErrorOf([] { HostFile::openForWriting("locked.txt", kAt); }),
+                         ErrorNumber::AccessRefused, kAt));
+  EXPECT_EQ(testing::readFile("LOCKED.TXT"), "keep me");
+  HostFile reading = HostFile::openForReading("locked.txt", kAt);  // reading it is fine
+  EXPECT_EQ(readAll(reading), "keep me");
+}
+
+TEST_F(HostFileTest, SymbolicLinkIsNeverFollowedForWriting) {
+  testing::writeFile("TARGET.TXT", "precious");
+  std::filesystem::create_symlink("TARGET.TXT", "LINK.TXT");
+  std::filesystem::create_symlink("NOWHERE.TXT", "DANGLING.TXT");
+  for (const char* name : {"link.txt", "dangling.txt"}) {
+    EXPECT_TRUE(isRunError(runErrorOf([&] { HostFile::openForWriting(name, kAt); }),
+                           ErrorNumber::AccessRefused, kAt))
+        << name;
+  }
+  EXPECT_EQ(testing::readFile("TARGET.TXT"), "precious");
+  EXPECT_FALSE(std::filesystem::exists("NOWHERE.TXT"));
+}
+
+TEST_F(HostFileTest, FileOpenForReadingIsRefusedForWritingUntilClosed) {
+  testing::writeFile("SOURCE.TXT", "source");
+  std::filesystem::create_hard_link("SOURCE.TXT", "ALIAS.TXT");
+  HostFile source = HostFile::openForReading("source.txt", kAt);
+  for (const char* name : {"SOURCE.TXT", "alias.txt"}) {
+    EXPECT_TRUE(isRunError(runErrorOf([&] { HostFile::openForWriting(name, kAt); }),
+                           ErrorNumber::AccessRefused, kAt))
+        << name;
+  }
+  EXPECT_EQ(testing::readFile("SOURCE.TXT"), "source");
+  source.close(kAt);
+  HostFile::openForWriting("alias.txt", kAt).writeLine("new", kAt);
+  EXPECT_EQ(testing::readFile("SOURCE.TXT"), "new\r\n");
+}
+
+TEST_F(HostFileTest, DestroyedReaderNoLongerBlocksWriting) {
+  testing::writeFile("SOURCE.TXT", "source");
+  { HostFile source = HostFile::openForReading("source.txt", kAt); }
+  HostFile moved;
+  {
+    HostFile source = HostFile::openForReading("source.txt", kAt);
+    moved = std::move(source);
+  }
+  EXPECT_TRUE(isRunError(runErrorOf([] { HostFile::openForWriting("source.txt", kAt); }),
+                         ErrorNumber::AccessRefused, kAt));
+  moved = HostFile();
+  EXPECT_NO_THROW(HostFile::openForWriting("source.txt", kAt));
+}
+
+TEST_F(HostFileTest, FifoIsRefusedWithoutWaiting) {
+  ASSERT_EQ(::mkfifo("PIPE", 0666), 0);
+  ::alarm(10);  // a hang kills the test instead of stalling the run
+  EXPECT_TRUE(isRunError(runErrorOf([] { HostFile::openForReading("pipe", kAt); }),
+                         ErrorNumber::AccessRefused, kAt));
+  EXPECT_TRUE(isRunError(runErrorOf([] { HostFile::openForWriting("pipe", kAt); }),
+                         ErrorNumber::AccessRefused, kAt));
+  ::alarm(0);
+}
+
+TEST_F(HostFileTest, DeleteFileRemovesOneNamedFile) {
+  testing::writeFile("ZZZZ.DAT", "list");
+  testing::writeFile("OTHER", "x");
+  deleteFile("zzzz.dat", kAt);
+  EXPECT_FALSE(std::filesystem::exists("ZZZZ.DAT"));
+  EXPECT_TRUE(std::filesystem::exists("OTHER"));
+}
+
+TEST_F(HostFileTest, DeleteFailuresHaveTheirDosNumbers) {
+  std::filesystem::create_directory("DIR");
+  testing::writeFile("LOCKED", "x");
+  ::chmod("LOCKED", 0444);
+  struct Case {
+    const char* name;
+    ErrorNumber number;
+  } cases[] = {
+      {"", ErrorNumber::BadFileName},
+      {"MISSING", ErrorNumber::FileNotFound},
+      {"NODIR\\A", ErrorNumber::PathNotFound},
+      {"DIR", ErrorNumber::AccessRefused},
+      {"locked", ErrorNumber::AccessRefused},
+  };
+  for (const Case& c : cases) {
+    EXPECT_TRUE(isRunError(runErrorOf([&] { deleteFile(c.name, kAt); }), c.number, kAt))
+        << c.name;
+  }
+  EXPECT_TRUE(std::filesystem::exists("DIR"));
+  EXPECT_TRUE(std::filesystem::exists("LOCKED"));
+}
+
+}  // namespace
+}  // namespace decolor

@@ -1,0 +1,63 @@
+#include <gtest/gtest.h>
+
+#include "run/run_driver.h"
+#include "run/upper_case.h"
+
+namespace decolor {
+namespace {
+
+using namespace std::string_literals;
+
+TEST(ArgumentTest, NormalisesTheCommandTail) {
+  struct Case {
+    Text tail;
+    Text argument;
+  };
+  const Case cases[] = {
+      {"", ""},
+      {"   ", ""},
+      {" \0 \0"s, ""},
+      {"  notes.txt  ", "NOTES.TXT"},
+      {"\tmenu.bbs", "\tMENU.BBS"},  // only blanks are skipped at the start
+      {"my file.txt", "MY FILE.TXT"},
+      {"@myfiles.lst", "@MYFILES.LST"},
+      {"\x82.txt", "\x90.TXT"},  // é becomes É
+      {"\x84\x94\x81\x82\xA4\x86\x87", "\x8E\x99\x9A\x90\xA5\x8F\x80"},
+      {"\xA0\xE1", "\xA0\xE1"},  // accented letters outside the table stay
+  };
+  for (const Case& c : cases) EXPECT_EQ(normaliseArgument(c.tail), c.argument) << c.tail;
+}
+
+TEST(ArgumentTest, ChoosesTheRunInOrder) {
+  struct Case {
+    Text argument;
+    RunMode mode;
+  };
+  const Case cases[] = {
+      {"", RunMode::Help},
+      {"/D", RunMode::Directory},
+      {"/DIR", RunMode::Directory},
+      {"/D MORE WORDS", RunMode::Directory},
+      {"/", RunMode::SingleFile},
+      {"@", RunMode::ListFile},
+      {"@LIST.TXT", RunMode::ListFile},
+      {"FILE@.TXT", RunMode::SingleFile},
+      {"MENU.BBS", RunMode::SingleFile},
+  };
+  for (const Case& c : cases) EXPECT_EQ(runModeOf(c.argument), c.mode) << c.argument;
+}
+
+TEST(ArgumentTest, UpperCasesEveryByteByTheTable) {
+  for (int byte = 0; byte < 256; ++byte) {
+    const auto b = static_cast<std::uint8_t>(byte);
+    const bool lowerAscii = b >= 'a' && b <= 'z';
+    if (lowerAscii) {
+      EXPECT_EQ(upperCaseByte(b), b - 32);
+    } else if (b != 132 && b != 148 && b != 129 && b != 130 && b != 164 && b != 134 && b != 135) {
+      EXPECT_EQ(upperCaseByte(b), b) << byte;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace decolor

@@ -1,0 +1,78 @@
+// The built program as a script sees it: exit statuses, standard output and standard error.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <string>
+
+#include "program_run.h"
+#include "scratch_directory.h"
+
+namespace decolor {
+namespace {
+
+using testing::fileExists;
+using testing::readFile;
+using testing::runProgram;
+using testing::ScratchDirectory;
+using testing::writeFile;
+
+const std::string kDecolor = DECOLOR_PATH;
+
+TEST(ProgramExitTest, HelpAndNormalEndsExitZeroAndWriteNothingToStandardOutput) {
+  ScratchDirectory directory;
+  writeFile("menu.bbs", "@0F@Menu@07@\r\n");
+  for (const std::vector<std::string>& arguments :
+       {std::vector<std::string>{}, {"   "}, {"menu.bbs"}}) {
+    const testing::ProgramResult result = runProgram(kDecolor, arguments);
+    EXPECT_EQ(result.exitStatus, 0);
+    EXPECT_EQ(result.standardOutput, "");
+    EXPECT_EQ(result.standardError, "");
+  }
+  EXPECT_EQ(readFile("@MENU.BBS"), "Menu\r\n");
+}
+
+TEST(ProgramExitTest, ErrorStopExitsWithTheErrorNumberAndReportsOnStandardError) {
+  ScratchDirectory directory;
+  const testing::ProgramResult result = runProgram(kDecolor, {"missing.txt"});
+  EXPECT_EQ(result.exitStatus, 53);
+  EXPECT_EQ(result.standardOutput, "");
+  EXPECT_EQ(result.standardError, "Error 53  at pgm-ctr: 200 \n");
+  EXPECT_FALSE(fileExists("@MISSING.TXT"));
+}
+
+TEST(ProgramExitTest, WordsAreJoinedWithOneBlankIntoOneName) {
+  ScratchDirectory directory;
+  writeFile("MY FILE.TXT", "a@1@b\r\n");
+  EXPECT_EQ(runProgram(kDecolor, {"my", "file.txt"}).exitStatus, 0);
+  EXPECT_EQ(readFile("@MY FILE.TXT"), "ab\r\n");
+}
+
+TEST(ProgramExitTest, OverlongCommandTailIsError15) {
+  ScratchDirectory directory;
+  const testing::ProgramResult result = runProgram(kDecolor, {std::string(32768, 'a')});
+  EXPECT_EQ(result.exitStatus, 15);
+  EXPECT_EQ(result.standardError, "Error 15  at pgm-ctr: 100 \n");
+}
+
+TEST(ProgramExitTest, FullDiskKeepsTheLinesThatFitAndTheSource) {
+  ScratchDirectory directory;
+  std::string source;
+  std::string expected;
+  for (int line = 0; line < 1000; ++line) {
+    source += "@0F@line " + std::to_string(line) + "\r\n";
+    expected += "line " + std::to_string(line) + "\r\n";
+  }
+  writeFile("big.txt", source);
+  testing::ProgramOptions options;
+  options.fileSizeLimit = 4096;
+  const testing::ProgramResult result = runProgram(kDecolor, {"big.txt"}, options);
+  EXPECT_EQ(result.exitStatus, 61);
+  EXPECT_EQ(result.standardError, "Error 61  at pgm-ctr: 204 \n");
+  const std::string copy = readFile("@BIG.TXT");
+  EXPECT_EQ(copy.size(), 4096u);
+  EXPECT_EQ(copy, expected.substr(0, copy.size()));
+  EXPECT_EQ(readFile("big.txt"), source);
+}
+
+}  // namespace
+}  // namespace decolor
