@@ -236,9 +236,9 @@ TEST(DecolorOnATerminal, ListRunLeavesTheDigitsOfLongerValues) {
   ScratchDirectory directory;
   const DisplayFile first = numberedLines(123);
   const DisplayFile second = numberedLines(1);
-  writeFile("LONGNAME.TXT", first.bytes);
+  writeFile("LONGER.TXT", first.bytes);
   writeFile("B.TXT", second.bytes);
-  writeFile("FILES.LST", "longname.txt\r\nb.txt\r\n");
+  writeFile("FILES.LST", "LONGER.TXT\r\nB.TXT\r\n");
   PtySession session(command({"@files.lst"}), utf8Terminal());
   const ExitStatus status = session.waitForExit();
   ASSERT_TRUE(status.exited);
@@ -250,7 +250,7 @@ TEST(DecolorOnATerminal, ListRunLeavesTheDigitsOfLongerValues) {
   EXPECT_EQ(cells(screen, 13, 42, 18), field("B.TXT"));
   EXPECT_EQ(cells(screen, 14, 42, 18), field(" 1 3")) << "the 3 of line 123 stays";
   expectTerminalGivenBack(session);
-  EXPECT_EQ(readFile("@LONGNAME.TXT"), first.copy);
+  EXPECT_EQ(readFile("@LONGER.TXT"), first.copy);
   EXPECT_EQ(readFile("@B.TXT"), second.copy);
 }
 
