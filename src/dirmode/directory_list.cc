@@ -4,7 +4,7 @@
 
 #include "convert/text_file.h"
 #include "dirmode/listing_entry.h"
-#include "platform/file_services.h"
+#include "platform/host_file.h"
 
 namespace decolor {
 
