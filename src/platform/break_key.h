@@ -1,0 +1,16 @@
+#pragma once
+
+#include "screen/console.h"
+
+namespace decolor {
+
+/// Makes Ctrl+C (SIGINT), SIGTERM and SIGHUP the program's Ctrl+Break: each asks `console` for a
+/// break, which ends the run at its next text or number write, and the first one is remembered.
+/// A signal the program was started with ignored (nohup) stays ignored.
+void installBreakHandlers(Console& console);
+
+/// Ends the process by the remembered break signal (SIGINT if none came), with its default
+/// action, so shells and scripts see an interrupted program. Call after the end of the run.
+[[noreturn]] void endByBreakSignal();
+
+}  // namespace decolor

@@ -1,0 +1,69 @@
+#include "platform/terminal_capabilities.h"
+
+#include <langinfo.h>
+
+#include <cctype>
+#include <clocale>
+
+#include "platform/cp437.h"
+
+namespace decolor {
+namespace {
+
+// Stand-ins for the glyphs of bytes 0-31: the nearest ASCII shape of each symbol.
+constexpr std::string_view kLowStandIns = " oo*****#o#*****><|!PS-|^v><L-^v";
+
+// Stand-ins for bytes 128-255: accented letters lose their accents, box lines become + - = |,
+// shades and blocks become #.
+constexpr std::string_view kHighStandIns =
+    "CueaaaaceeeiiiAA"
+    "EaAooouuyOUcLYPf"
+    "aiounNao?--%%!<>"
+    "###|++++++|+++++"
+    "++++-++++++++=++"
+    "+++++++++++#####"
+    "aBGpSsutFOOd8fen"
+    "=+><()/~o..vn2# ";
+
+static_assert(kLowStandIns.size() == 32 && kHighStandIns.size() == 128);
+
+char asciiStandIn(std::uint8_t byte) {
+  if (byte < 32) return kLowStandIns[byte];
+  if (byte == 127) return '^';
+  if (byte > 127) return kHighStandIns[byte - 128];
+  return static_cast<char>(byte);
+}
+
+}  // namespace
+
+bool codesetIsUtf8(std::string_view codeset) {
+  std::string letters;
+  for (char c : codeset) {
+    if (std::isalnum(static_cast<unsigned char>(c))) {
+      letters.push_back(static_cast<char>(std::tolower(static_cast<unsigned char>(c))));
+    }
+  }
+  return letters == "utf8";
+}
+
+GlyphEncoding glyphEncodingFromLocale() {
+  // Only the character set is asked for; the program's own LC_CTYPE stays as it was.
+  const char* current = std::setlocale(LC_CTYPE, nullptr);
+  const std::string saved = current != nullptr ? current : "C";
+  GlyphEncoding encoding = GlyphEncoding::Ascii;
+  if (std::setlocale(LC_CTYPE, "") != nullptr && codesetIsUtf8(nl_langinfo(CODESET))) {
+    encoding = GlyphEncoding::Utf8;
+  }
+  std::setlocale(LC_CTYPE, saved.c_str());
+  return encoding;
+}
+
+void appendGlyph(std::string& out, std::uint8_t byte, GlyphEncoding encoding) {
+  if (encoding == GlyphEncoding::Utf8) {
+    appendUtf8(out, cp437ToUnicode(byte));
+  } else {
+    out.push_back(asciiStandIn(byte));
+  }
+}
+
+}  // namespace decolor

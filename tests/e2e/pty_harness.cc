@@ -1,0 +1,189 @@
+#include "pty_harness.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <pty.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <stdexcept>
+#include <thread>
+
+extern char** environ;
+
+namespace decolor::testing {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+std::chrono::milliseconds leftUntil(Clock::time_point deadline) {
+  return std::max(std::chrono::milliseconds(0),
+                  std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()));
+}
+
+// The argv and environment arrays of execve, built before fork().
+struct ExecArguments {
+  std::vector<std::string> strings;
+  std::vector<char*> argv;
+  std::vector<char*> envp;
+
+  ExecArguments(const std::vector<std::string>& command, const std::vector<std::string>& environment)
+      : strings(command) {
+    strings.insert(strings.end(), environment.begin(), environment.end());
+    for (std::size_t i = 0; i < strings.size(); ++i) {
+      (i < command.size() ? argv : envp).push_back(strings[i].data());
+    }
+    argv.push_back(nullptr);
+    envp.push_back(nullptr);
+  }
+
+  [[noreturn]] void exec(bool ownEnvironment) {
+    execve(argv[0], argv.data(), ownEnvironment ? envp.data() : environ);
+    _exit(127);
+  }
+};
+
+[[noreturn]] void runBody(const std::function<int()>& body) {
+  int code = 99;
+  try {
+    code = body();
+  } catch (...) {
+  }
+  _exit(code);
+}
+
+ExitStatus statusOf(int raw) {
+  ExitStatus status;
+  if (WIFEXITED(raw)) {
+    status.exited = true;
+    status.code = WEXITSTATUS(raw);
+  } else if (WIFSIGNALED(raw)) {
+    status.signal = WTERMSIG(raw);
+  }
+  return status;
+}
+
+// Waits for the child until the deadline, then kills it.
+ExitStatus reap(pid_t pid, Clock::time_point deadline) {
+  int raw = 0;
+  while (Clock::now() < deadline) {
+    const pid_t done = waitpid(pid, &raw, WNOHANG);
+    if (done == pid) return statusOf(raw);
+    if (done < 0 && errno != EINTR) throw std::runtime_error("waitpid failed");
+    std::this_thread::sleep_for(2ms);
+  }
+  kill(pid, SIGKILL);
+  waitpid(pid, &raw, 0);
+  ExitStatus status = statusOf(raw);
+  status.timedOut = true;
+  return status;
+}
+
+}  // namespace
+
+PtySession::PtySession(std::vector<std::string> command, PtyOptions options)
+    : screen_(options.rows, options.columns), answerQueries_(options.answerQueries) {
+  auto arguments = std::make_shared<ExecArguments>(command, options.environment);
+  const bool ownEnvironment = !options.environment.empty();
+  start([arguments, ownEnvironment] { arguments->exec(ownEnvironment); }, options);
+}
+
+PtySession::PtySession(const std::function<int()>& body, PtyOptions options)
+    : screen_(options.rows, options.columns), answerQueries_(options.answerQueries) {
+  if (!options.environment.empty()) throw std::invalid_argument("a body runs in the test's environment");
+  start([&body] { runBody(body); }, options);
+}
+
+PtySession::~PtySession() {
+  if (pid_ > 0 && !ended_) {
+    kill(pid_, SIGKILL);
+    waitpid(pid_, nullptr, 0);
+  }
+  if (master_ >= 0) close(master_);
+}
+
+void PtySession::start(const std::function<void()>& child, const PtyOptions& options) {
+  screen_.feed(options.shownBefore);
+  winsize size{};
+  size.ws_row = static_cast<unsigned short>(options.rows);
+  size.ws_col = static_cast<unsigned short>(options.columns);
+  pid_ = forkpty(&master_, nullptr, nullptr, &size);
+  if (pid_ < 0) throw std::runtime_error("forkpty failed");
+  if (pid_ == 0) {
+    if (!options.directory.empty() && chdir(options.directory.c_str()) != 0) _exit(126);
+    if (!options.stdoutPath.empty()) {
+      const int out = open(options.stdoutPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+      if (out < 0 || dup2(out, STDOUT_FILENO) < 0) _exit(126);
+      close(out);
+    }
+    child();
+    _exit(127);
+  }
+}
+
+void PtySession::sendKeys(std::string_view keys) {
+  while (!keys.empty()) {
+    const ssize_t written = write(master_, keys.data(), keys.size());
+    if (written < 0 && errno == EINTR) continue;
+    if (written <= 0) throw std::runtime_error("cannot type on the pseudo-terminal");
+    keys.remove_prefix(static_cast<std::size_t>(written));
+  }
+}
+
+void PtySession::sendSignal(int signalNumber) { kill(pid_, signalNumber); }
+
+void PtySession::hangUp() {
+  close(master_);
+  master_ = -1;
+  outputClosed_ = true;
+}
+
+bool PtySession::pump(std::chrono::milliseconds timeout) {
+  if (outputClosed_) return false;
+  pollfd output{master_, POLLIN, 0};
+  const int ready = poll(&output, 1, static_cast<int>(timeout.count()));
+  if (ready < 0 && errno == EINTR) return true;
+  if (ready <= 0) return true;
+  char buffer[65536];
+  const ssize_t got = read(master_, buffer, sizeof buffer);
+  if (got < 0 && errno == EINTR) return true;
+  if (got <= 0) {  // EIO: every slave side is closed, the child is gone
+    outputClosed_ = true;
+    return false;
+  }
+  bytesReceived_ += static_cast<std::size_t>(got);
+  screen_.feed(std::string_view(buffer, static_cast<std::size_t>(got)));
+  const std::string answers = screen_.takeAnswers();
+  if (answerQueries_ && !answers.empty()) sendKeys(answers);
+  return true;
+}
+
+bool PtySession::waitFor(const std::function<bool(const VirtualTerminal&)>& done,
+                         std::chrono::milliseconds timeout) {
+  const auto deadline = Clock::now() + timeout;
+  while (!done(screen_)) {
+    if (Clock::now() >= deadline || !pump(std::min(leftUntil(deadline), 20ms))) return done(screen_);
+  }
+  return true;
+}
+
+ExitStatus PtySession::waitForExit(std::chrono::milliseconds timeout) {
+  const auto deadline = Clock::now() + timeout;
+  while (Clock::now() < deadline && pump(std::min(leftUntil(deadline), 20ms))) {
+  }
+  const ExitStatus status = reap(pid_, deadline);
+  ended_ = true;
+  return status;
+}
+
+bool PtySession::echoOn() const {
+  termios modes{};
+  if (tcgetattr(master_, &modes) != 0) throw std::runtime_error("cannot read the terminal's modes");
+  return (modes.c_lflag & ECHO) != 0;
+}
+
+}  // namespace decolor::testing

@@ -1,0 +1,321 @@
+#include "platform/terminal_renderer.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+
+#include "platform/cp437.h"
+#include "screen/help_screen.h"
+#include "screen/status_screen.h"
+#include "virtual_terminal.h"
+
+namespace decolor {
+namespace {
+
+using testing::VirtualTerminal;
+
+// The palette index a terminal shows for a PC colour: PC order is not ANSI order.
+constexpr int kAnsiOfPc[8] = {0, 4, 2, 6, 1, 5, 3, 7};
+
+int shownForeground(std::uint8_t attribute) {
+  const int pc = attribute & 0x0F;
+  return pc < 8 ? kAnsiOfPc[pc] : 8 + kAnsiOfPc[pc - 8];
+}
+
+int shownBackground(std::uint8_t attribute) { return kAnsiOfPc[(attribute >> 4) & 7]; }
+
+// Checks every model cell the terminal can show, and that it shows nothing of its own there.
+void expectShowsModel(const VirtualTerminal& screen, const Console& console, int originRow = 1) {
+  for (int row = 1; row <= Console::kRows && originRow + row - 1 <= screen.rows(); ++row) {
+    const int shownRow = originRow + row - 1;
+    for (int column = 1; column <= Console::kColumns && column <= screen.columns(); ++column) {
+      const Cell& cell = console.cell(row, column);
+      ASSERT_EQ(screen.character(shownRow, column), cp437ToUnicode(cell.character))
+          << "row " << row << " column " << column;
+      ASSERT_EQ(screen.foreground(shownRow, column), shownForeground(cell.attribute))
+          << "row " << row << " column " << column;
+      ASSERT_EQ(screen.background(shownRow, column), shownBackground(cell.attribute))
+          << "row " << row << " column " << column;
+      ASSERT_EQ(screen.blink(shownRow, column), (cell.attribute & 0x80) != 0)
+          << "row " << row << " column " << column;
+    }
+  }
+}
+
+// Random console operations with refreshes in between, always including a clear.
+void runRandomOperations(Console& console, TerminalRenderer& renderer, VirtualTerminal& screen,
+                         unsigned seed) {
+  std::mt19937 random(seed);
+  auto pick = [&](int low, int high) { return std::uniform_int_distribution<int>(low, high)(random); };
+  const int clearAt = pick(0, 50);
+  for (int step = 0; step < 200; ++step) {
+    if (step == clearAt || pick(0, 99) < 2) console.clearScreen();
+    switch (pick(0, 3)) {
+      case 0:
+        console.setColours(pick(0, 31), pick(0, 15), Location::Unknown);
+        break;
+      case 1:
+        console.moveCursor(pick(1, Console::kRows), pick(1, Console::kColumns), Location::Unknown);
+        break;
+      case 2: {
+        Text text(static_cast<std::size_t>(pick(0, 100)), ' ');
+        for (char& byte : text) byte = static_cast<char>(pick(0, 255));
+        console.writeUnchecked(text);
+        break;
+      }
+      default:
+        console.endLine();
+    }
+    if (pick(0, 9) < 3) screen.feed(renderer.refresh(console));
+  }
+}
+
+TEST(TerminalRenderer, PcColoursBecomeExplicitAnsiColours) {
+  const struct {
+    std::uint8_t attribute;
+    int foreground;
+    int background;
+    bool blink;
+  } cases[] = {
+      {0x07, 7, 0, false},   // light grey on black, the start colours
+      {0x01, 4, 0, false},   // PC 1 blue is ANSI 4
+      {0x04, 1, 0, false},   // PC 4 red is ANSI 1
+      {0x06, 3, 0, false},   // brown
+      {0x03, 6, 0, false},   // cyan
+      {0x08, 8, 0, false},   // dark grey: bright black
+      {0x0E, 11, 0, false},  // yellow: bright brown
+      {0x0F, 15, 0, false},  // white
+      {0x2F, 15, 2, false},  // the title box
+      {0x4F, 15, 1, false},  // the status box
+      {0x4D, 13, 1, false},  // the values
+      {0x1C, 9, 4, false},   // light red on blue
+      {0x60, 0, 3, false},   // black on brown
+      {0x8F, 15, 0, true},   // blinking white
+      {0xF0, 0, 7, true},
+  };
+  for (const auto& c : cases) {
+    VirtualTerminal screen(1, 1);
+    screen.feed(selectGraphicRendition(c.attribute) + "x");
+    EXPECT_EQ(screen.foreground(1, 1), c.foreground) << std::hex << int(c.attribute);
+    EXPECT_EQ(screen.background(1, 1), c.background) << std::hex << int(c.attribute);
+    EXPECT_EQ(screen.blink(1, 1), c.blink) << std::hex << int(c.attribute);
+  }
+  EXPECT_EQ(selectGraphicRendition(0x07), "\x1b[0;37;40m");
+  EXPECT_EQ(selectGraphicRendition(0x8E), "\x1b[0;93;40;5m");
+}
+
+TEST(TerminalRenderer, RandomScreensAreReproducedExactly) {
+  for (unsigned seed = 1; seed <= 30; ++seed) {
+    SCOPED_TRACE("seed " + std::to_string(seed));
+    Console console(25, 1);
+    VirtualTerminal screen(25, 80);
+    screen.feed("what the shell showed before\r\n");
+    TerminalRenderer renderer({25, 80}, 1, GlyphEncoding::Utf8);
+    screen.feed(renderer.begin());
+    runRandomOperations(console, renderer, screen, seed);
+    screen.feed(renderer.release(&console));
+    expectShowsModel(screen, console);
+    EXPECT_TRUE(screen.cursorVisible());
+    EXPECT_EQ(screen.cursorRow(), console.cursorRow());
+    EXPECT_EQ(screen.cursorColumn(), console.cursorColumn());
+  }
+}
+
+TEST(TerminalRenderer, TheProgramsScreensAreReproducedExactly) {
+  {
+    SCOPED_TRACE("status screen, refreshed now and then");
+    Console console(25, 1);
+    VirtualTerminal screen(25, 80);
+    TerminalRenderer renderer({25, 80}, 1, GlyphEncoding::Utf8);
+    screen.feed(renderer.begin());
+    showStatusFrame(console, Count(2));
+    showFileNumber(console, Count(1));
+    showFileName(console, "LONGNAME.TXT");
+    for (int line = 1; line <= 123; ++line) {
+      showLineNumber(console, Count(line));
+      if (line % 10 == 0) screen.feed(renderer.refresh(console));
+    }
+    showFileNumber(console, Count(2));
+    showFileName(console, "B.TXT");
+    showLineNumber(console, Count(1));
+    screen.feed(renderer.release(&console));
+    expectShowsModel(screen, console);
+    EXPECT_EQ(screen.character(1, 20), U'\u2554');
+    EXPECT_EQ(screen.background(1, 20), 2);
+    EXPECT_EQ(screen.rowText(14).substr(0, 19), std::string(19, ' '));
+    EXPECT_EQ(screen.cursorRow(), 15);
+    EXPECT_EQ(screen.cursorColumn(), 1);
+  }
+  {
+    SCOPED_TRACE("help screen");
+    Console console(25, 1);
+    VirtualTerminal screen(25, 80);
+    screen.feed("the shell's last lines\r\n");
+    TerminalRenderer renderer({25, 80}, 1, GlyphEncoding::Utf8);
+    screen.feed(renderer.begin());
+    showHelp(console);
+    screen.feed(renderer.release(&console));
+    expectShowsModel(screen, console);
+    EXPECT_EQ(screen.rowText(1).substr(25, 20), "WELCOME TO DECOLOR!!");
+    EXPECT_EQ(screen.cursorRow(), console.cursorRow());
+    EXPECT_EQ(screen.cursorColumn(), console.cursorColumn());
+  }
+}
+
+TEST(TerminalRenderer, SendsOnlyWhatChanged) {
+  Console console;
+  TerminalRenderer renderer({25, 80}, 1, GlyphEncoding::Utf8);
+  console.setColours(13, 4, Location::Unknown);
+  console.clearScreen();
+  EXPECT_FALSE(renderer.refresh(console).empty());
+  EXPECT_EQ(renderer.refresh(console), "");
+
+  console.moveCursor(14, 43, Location::Unknown);
+  EXPECT_EQ(renderer.refresh(console), "") << "the hidden cursor is not followed";
+
+  // Near changes are one run; the unchanged cells between them are sent again.
+  console.writeUnchecked("12");
+  console.moveCursor(14, 47, Location::Unknown);
+  console.writeUnchecked("9");
+  EXPECT_EQ(renderer.refresh(console), "\x1b[14;43H12  9");
+
+  // Far changes are two runs; colours are sent only when they change.
+  console.moveCursor(3, 1, Location::Unknown);
+  console.writeUnchecked("A");
+  console.setColours(7, 0, Location::Unknown);
+  console.moveCursor(3, 60, Location::Unknown);
+  console.writeUnchecked("B");
+  EXPECT_EQ(renderer.refresh(console), "\x1b[3;1HA\x1b[3;60H\x1b[0;37;40mB");
+
+  // Writing a cell with what it already holds sends nothing.
+  console.moveCursor(3, 60, Location::Unknown);
+  console.writeUnchecked("B");
+  EXPECT_EQ(renderer.refresh(console), "");
+}
+
+TEST(TerminalRenderer, UnwrittenCellsKeepWhatTheTerminalShowed) {
+  // A failed list run: the report lands under the command line, nothing else is touched.
+  VirtualTerminal screen(25, 80);
+  screen.feed("$ decolor @missing.lst\r\n");
+  const StartPlacement start = placeStart({25, 80}, screen.cursorRow(), screen.cursorColumn());
+  Console console(start.cursorRow, start.cursorColumn);
+  TerminalRenderer renderer({25, 80}, start.originRow, GlyphEncoding::Utf8);
+  screen.feed("second line of the shell");  // not known to the program, must stay
+  screen.feed(renderer.begin());
+  console.endLine();
+  console.writeUnchecked("Error 53  at pgm-ctr: 110 ");
+  screen.feed(renderer.release(&console));
+
+  EXPECT_EQ(screen.rowText(1).substr(0, 22), "$ decolor @missing.lst");
+  EXPECT_EQ(screen.rowText(2).substr(0, 24), "second line of the shell");
+  EXPECT_EQ(screen.rowText(3).substr(0, 26), "Error 53  at pgm-ctr: 110 ");
+  for (int column = 1; column <= 25; ++column) {
+    EXPECT_EQ(screen.foreground(3, column), 7) << column;
+    EXPECT_EQ(screen.background(3, column), 0) << column;
+  }
+  EXPECT_EQ(screen.foreground(1, 1), -1) << "the shell's colours are not touched";
+  EXPECT_EQ(screen.cursorRow(), 3);
+  EXPECT_EQ(screen.cursorColumn(), 27);
+}
+
+TEST(TerminalRenderer, TallerTerminalShowsTheModelAtTheCursorUntilCleared) {
+  VirtualTerminal screen(40, 100);
+  for (int line = 1; line <= 34; ++line) screen.feed("shell line " + std::to_string(line) + "\r\n");
+  ASSERT_EQ(screen.cursorRow(), 35);
+  const StartPlacement start = placeStart({40, 100}, screen.cursorRow(), screen.cursorColumn());
+  ASSERT_EQ(start.originRow, 11);
+  Console console(start.cursorRow, start.cursorColumn);
+  TerminalRenderer renderer({40, 100}, start.originRow, GlyphEncoding::Utf8);
+  screen.feed(renderer.begin());
+
+  console.writeUnchecked("Error");
+  screen.feed(renderer.refresh(console));
+  EXPECT_EQ(screen.rowText(35).substr(0, 5), "Error");
+  EXPECT_EQ(screen.rowText(34).substr(0, 13), "shell line 34");
+
+  console.clearScreen();
+  console.writeUnchecked("X");
+  screen.feed(renderer.release(&console));
+  expectShowsModel(screen, console);
+  EXPECT_EQ(screen.rowText(30).substr(0, 13), "shell line 30") << "rows below the model stay";
+  EXPECT_EQ(screen.rowText(35).substr(0, 5), "Error");
+  EXPECT_EQ(screen.cursorRow(), 1);
+  EXPECT_EQ(screen.cursorColumn(), 2);
+}
+
+TEST(TerminalRenderer, SmallerAndOddTerminalsShowWhatFits) {
+  const TerminalSize sizes[] = {{24, 80}, {20, 60}, {1, 1}, {3, 200}, {60, 40}};
+  for (const TerminalSize size : sizes) {
+    SCOPED_TRACE(std::to_string(size.rows) + "x" + std::to_string(size.columns));
+    for (unsigned seed = 1; seed <= 5; ++seed) {
+      Console console(std::min(size.rows, 25), 1);
+      VirtualTerminal screen(size.rows, size.columns);
+      TerminalRenderer renderer(size, 1, GlyphEncoding::Utf8);
+      screen.feed(renderer.begin());
+      runRandomOperations(console, renderer, screen, seed);
+      screen.feed(renderer.release(&console));
+      expectShowsModel(screen, console);
+      EXPECT_EQ(screen.cursorRow(), std::min(console.cursorRow(), size.rows));
+      EXPECT_EQ(screen.cursorColumn(), std::min(console.cursorColumn(), size.columns));
+    }
+  }
+}
+
+TEST(TerminalRenderer, AsciiTerminalsGetStandIns) {
+  Console console;
+  TerminalRenderer renderer({25, 80}, 1, GlyphEncoding::Ascii);
+  console.clearScreen();
+  console.writeUnchecked("\xC9\xCD\xBB\xBA\xC4\xDB caf\x82");
+  const std::string out = renderer.refresh(console);
+  for (char byte : out) ASSERT_LT(static_cast<unsigned char>(byte), 0x80);
+  VirtualTerminal screen(25, 80);
+  screen.feed(out);
+  EXPECT_EQ(screen.rowText(1).substr(0, 11), "+=+|-# cafe");
+}
+
+TEST(TerminalRenderer, HandingOverShowsTheCursorAndTakingBackHidesIt) {
+  VirtualTerminal screen(25, 80);
+  TerminalRenderer renderer({25, 80}, 1, GlyphEncoding::Utf8);
+  screen.feed(renderer.begin());
+  EXPECT_FALSE(screen.cursorVisible());
+  EXPECT_EQ(renderer.release(nullptr), "\x1b[0m\x1b[?25h") << "no model: the cursor stays put";
+
+  Console console(5, 9);
+  screen.feed(renderer.release(&console));
+  EXPECT_TRUE(screen.cursorVisible());
+  EXPECT_EQ(screen.cursorRow(), 5);
+  EXPECT_EQ(screen.cursorColumn(), 9);
+  screen.feed("whatever the shell writes");
+  screen.feed(renderer.begin());
+  EXPECT_FALSE(screen.cursorVisible());
+  console.writeUnchecked("Z");
+  screen.feed(renderer.refresh(console));
+  EXPECT_EQ(screen.character(5, 9), U'Z') << "the cursor is placed again after a hand-over";
+}
+
+TEST(TerminalRenderer, StartPlacementFollowsTheTerminalCursor) {
+  const struct {
+    TerminalSize size;
+    int row, column;
+    StartPlacement expected;
+  } cases[] = {
+      {{25, 80}, 25, 1, {1, 25, 1}},
+      {{25, 80}, 3, 7, {1, 3, 7}},
+      {{50, 80}, 10, 1, {1, 10, 1}},
+      {{50, 80}, 25, 1, {1, 25, 1}},
+      {{50, 80}, 40, 5, {16, 25, 5}},   // the 25 rows that end at the cursor's row
+      {{24, 80}, 24, 1, {1, 24, 1}},
+      {{30, 132}, 2, 120, {1, 2, 80}},  // beyond the model's 80 columns
+      {{25, 80}, 99, 1, {1, 25, 1}},    // a report past the bottom
+  };
+  for (const auto& c : cases) {
+    const StartPlacement got = placeStart(c.size, c.row, c.column);
+    EXPECT_EQ(got.originRow, c.expected.originRow) << c.row << "," << c.column;
+    EXPECT_EQ(got.cursorRow, c.expected.cursorRow) << c.row << "," << c.column;
+    EXPECT_EQ(got.cursorColumn, c.expected.cursorColumn) << c.row << "," << c.column;
+  }
+}
+
+}  // namespace
+}  // namespace decolor
