@@ -31,8 +31,11 @@ std::optional<std::string> findDosName(const std::string& dosName) {
   return found;
 }
 
+// `comspec` is the COMSPEC entry to set, or the bare name to remove it.
 int runDirectoryMode(const std::string& comspec = "COMSPEC") {
-  return runProgram(DECOLOR_PROGRAM, {"/D"}, {{comspec}}).exitStatus;
+  testing::ProgramOptions options;
+  options.environment = {comspec};
+  return runProgram(DECOLOR_PROGRAM, {"/D"}, options).exitStatus;
 }
 
 TEST(DirectoryRunTest, ConvertsTheListedFilesAndRemovesBothTemporaryFiles) {
