@@ -1,25 +1,19 @@
 #include "platform/dos_name.h"
 
-#include <array>
 #include <cstdint>
-#include <utility>
+#include <optional>
 
 #include "platform/cp437.h"
+#include "run/upper_case.h"
 
 namespace decolor {
 namespace {
 
-// The accented lower-case letters that DOS upper-cases, as CP437 bytes: ä ö ü é ñ å ç.
-constexpr std::array<std::pair<std::uint8_t, std::uint8_t>, 7> kAccentedCapitals = {{
-    {132, 142}, {148, 153}, {129, 154}, {130, 144}, {164, 165}, {134, 143}, {135, 128},
-}};
-
+// The capital of a name letter as DOS matches it; code points without a CP437 form stay.
 char32_t foldCodePoint(char32_t codePoint) {
-  if (codePoint >= U'a' && codePoint <= U'z') return codePoint - (U'a' - U'A');
-  for (const auto& [lower, upper] : kAccentedCapitals) {
-    if (codePoint == cp437ToUnicode(lower)) return cp437ToUnicode(upper);
-  }
-  return codePoint;
+  if (codePoint < 0x80) return upperCaseByte(static_cast<std::uint8_t>(codePoint));
+  const std::optional<std::uint8_t> byte = unicodeToCp437(codePoint);
+  return byte ? cp437ToUnicode(upperCaseByte(*byte)) : codePoint;
 }
 
 }  // namespace
@@ -47,7 +41,8 @@ std::string foldHostName(std::string_view hostName) {
   }
   // Not UTF-8: only the ASCII letters can be compared.
   for (const char byte : hostName) {
-    folded.push_back(byte >= 'a' && byte <= 'z' ? static_cast<char>(byte - ('a' - 'A')) : byte);
+    const auto code = static_cast<std::uint8_t>(byte);
+    folded.push_back(code < 0x80 ? static_cast<char>(upperCaseByte(code)) : byte);
   }
   return folded;
 }

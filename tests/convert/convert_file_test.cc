@@ -13,15 +13,15 @@
 #include <vector>
 
 #include "platform/host_file.h"
-#include "platform/run_error_of.h"
-#include "platform/scratch_directory.h"
+#include "run_error_of.h"
+#include "scratch_directory.h"
 
 namespace decolor {
 namespace {
 
 Text xs(std::size_t count) { return Text(count, 'x'); }
 
-class ConvertFileTest : public testing::Test {
+class ConvertFileTest : public ::testing::Test {
  protected:
   /// Converts `name`, keeping the line numbers reported and the copy's size at each report.
   void convert(const Text& name, const std::filesystem::path& copy) {
@@ -37,7 +37,7 @@ class ConvertFileTest : public testing::Test {
     return runErrorOf([&] { convertFile(name, [](Count) {}); });
   }
 
-  ScratchDirectory scratch_;
+  testing::ScratchDirectory scratch_;
   std::vector<std::int64_t> reports_;
   std::vector<std::uintmax_t> copySizes_;
 };
@@ -63,16 +63,16 @@ TEST_F(ConvertFileTest, CopiesAreByteExact) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    writeBytes("DISPLAY.BBS", c.source);
-    writeBytes("@DISPLAY.BBS", "an older copy, to be replaced");
+    testing::writeFile("DISPLAY.BBS", c.source);
+    testing::writeFile("@DISPLAY.BBS", "an older copy, to be replaced");
     convert("DISPLAY.BBS", "@DISPLAY.BBS");
-    EXPECT_EQ(readBytes("@DISPLAY.BBS"), c.copy);
-    EXPECT_EQ(readBytes("DISPLAY.BBS"), c.source);
+    EXPECT_EQ(testing::readFile("@DISPLAY.BBS"), c.copy);
+    EXPECT_EQ(testing::readFile("DISPLAY.BBS"), c.source);
   }
 }
 
 TEST_F(ConvertFileTest, ReportsEachLineBeforeItIsWritten) {
-  writeBytes("MENU.BBS", "one\r\n@0F@two\r\n\r\n");
+  testing::writeFile("MENU.BBS", "one\r\n@0F@two\r\n\r\n");
   convert("MENU.BBS", "@MENU.BBS");
   EXPECT_EQ(reports_, (std::vector<std::int64_t>{1, 2, 3}));
   // At each report the copy holds exactly the lines before it: nothing is held back either.
@@ -82,27 +82,27 @@ TEST_F(ConvertFileTest, ReportsEachLineBeforeItIsWritten) {
 TEST_F(ConvertFileTest, NamesFollowDosRules) {
   std::filesystem::create_directory("@SUB");
   std::filesystem::create_directory("sub");
-  writeBytes("Menu.Bbs", "A@1@\r\n");
-  writeBytes("@menu.bbs", "older copy");
-  writeBytes("README", "R\r\n");
-  writeBytes("sub/Intro.bbs", "I\r\n");
-  writeBytes("\xC3\xA9.txt", "E\r\n");  // é.txt, as a UTF-8 system names it
+  testing::writeFile("Menu.Bbs", "A@1@\r\n");
+  testing::writeFile("@menu.bbs", "older copy");
+  testing::writeFile("README", "R\r\n");
+  testing::writeFile("sub/Intro.bbs", "I\r\n");
+  testing::writeFile("\xC3\xA9.txt", "E\r\n");  // é.txt, as a UTF-8 system names it
 
   convert("menu.bbs", "@menu.bbs");
-  EXPECT_EQ(readBytes("@menu.bbs"), "A\r\n");  // the existing copy, found without case
+  EXPECT_EQ(testing::readFile("@menu.bbs"), "A\r\n");  // the existing copy, found without case
   convert("readme.", "@README");
-  EXPECT_EQ(readBytes("@README"), "R\r\n");
+  EXPECT_EQ(testing::readFile("@README"), "R\r\n");
   convert("sub\\intro.bbs", "@SUB/INT.BBS");
-  EXPECT_EQ(readBytes("@SUB/INT.BBS"), "I\r\n");
+  EXPECT_EQ(testing::readFile("@SUB/INT.BBS"), "I\r\n");
   convert("\x82.TXT", "@\xC3\xA9.TXT");  // é in CP437
-  EXPECT_EQ(readBytes("@\xC3\xA9.TXT"), "E\r\n");
+  EXPECT_EQ(testing::readFile("@\xC3\xA9.TXT"), "E\r\n");
 }
 
 TEST_F(ConvertFileTest, OpeningFailuresLeaveEveryFileAlone) {
   std::filesystem::create_directory("DIR");
   std::filesystem::create_directory("ONLY");
-  writeBytes("ONLY/A.BBS", "A\r\n");
-  writeBytes("@MISSING.BBS", "not to be touched");
+  testing::writeFile("ONLY/A.BBS", "A\r\n");
+  testing::writeFile("@MISSING.BBS", "not to be touched");
   struct Case {
     Text name;
     ErrorNumber number;
@@ -117,31 +117,31 @@ TEST_F(ConvertFileTest, OpeningFailuresLeaveEveryFileAlone) {
   for (const Case& c : cases) {
     EXPECT_TRUE(isRunError(convertFailure(c.name), c.number, c.location)) << c.name;
   }
-  EXPECT_EQ(readBytes("@MISSING.BBS"), "not to be touched");
+  EXPECT_EQ(testing::readFile("@MISSING.BBS"), "not to be touched");
   EXPECT_FALSE(std::filesystem::exists("@DIR"));
 }
 
 TEST_F(ConvertFileTest, CopiesThatMustNotBeWrittenAreRefused) {
   const std::string source = "S@1@\r\n";
-  writeBytes("LOCKED.BBS", source);
-  writeBytes("@LOCKED.BBS", "read-only copy");
+  testing::writeFile("LOCKED.BBS", source);
+  testing::writeFile("@LOCKED.BBS", "read-only copy");
   ::chmod("@LOCKED.BBS", 0444);
-  writeBytes("LINKED.BBS", source);
-  writeBytes("PRECIOUS", "elsewhere");
+  testing::writeFile("LINKED.BBS", source);
+  testing::writeFile("PRECIOUS", "elsewhere");
   std::filesystem::create_symlink("PRECIOUS", "@LINKED.BBS");
-  writeBytes("SAME.BBS", source);
+  testing::writeFile("SAME.BBS", source);
   std::filesystem::create_hard_link("SAME.BBS", "@SAME.BBS");
-  writeBytes("@@@@@@@@.BBS", source);  // its copy's name is its own
+  testing::writeFile("@@@@@@@@.BBS", source);  // its copy's name is its own
 
   for (const Text name : {"locked.bbs", "linked.bbs", "same.bbs", "@@@@@@@@.bbs"}) {
     EXPECT_TRUE(isRunError(convertFailure(name), ErrorNumber::AccessRefused, Location::OpenCopy))
         << name;
   }
-  EXPECT_EQ(readBytes("@LOCKED.BBS"), "read-only copy");
-  EXPECT_EQ(readBytes("PRECIOUS"), "elsewhere");
+  EXPECT_EQ(testing::readFile("@LOCKED.BBS"), "read-only copy");
+  EXPECT_EQ(testing::readFile("PRECIOUS"), "elsewhere");
   EXPECT_TRUE(std::filesystem::is_symlink("@LINKED.BBS"));
   for (const char* name : {"LOCKED.BBS", "LINKED.BBS", "SAME.BBS", "@@@@@@@@.BBS"}) {
-    EXPECT_EQ(readBytes(name), source) << name;
+    EXPECT_EQ(testing::readFile(name), source) << name;
   }
 }
 
@@ -157,7 +157,7 @@ TEST_F(ConvertFileTest, FifoAsSourceIsRefusedWithoutWaiting) {
 TEST_F(ConvertFileTest, FullDiskKeepsTheLinesThatFit) {
   std::string source;
   for (int i = 0; i < 10; ++i) source += xs(30) + "@07@\r\n";
-  writeBytes("BIG.BBS", source);
+  testing::writeFile("BIG.BBS", source);
   const std::string line = xs(30) + "\r\n";
   // At 100 bytes the fourth line is cut short; at 96 the fourth write finds the file full
   // (the host's SIGXFSZ, which must not end the process).
@@ -176,8 +176,8 @@ TEST_F(ConvertFileTest, FullDiskKeepsTheLinesThatFit) {
     ASSERT_EQ(::waitpid(child, &status, 0), child);
     ASSERT_TRUE(WIFEXITED(status)) << "the child was killed by signal " << WTERMSIG(status);
     EXPECT_EQ(WEXITSTATUS(status), 0) << "no RunError 61 at WriteCopy";
-    EXPECT_EQ(readBytes("@BIG.BBS"), (line + line + line + xs(4)).substr(0, fileSizeLimit));
-    EXPECT_EQ(readBytes("BIG.BBS"), source);
+    EXPECT_EQ(testing::readFile("@BIG.BBS"), (line + line + line + xs(4)).substr(0, fileSizeLimit));
+    EXPECT_EQ(testing::readFile("BIG.BBS"), source);
   }
 }
 

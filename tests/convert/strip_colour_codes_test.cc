@@ -57,7 +57,7 @@ TEST(StripColourCodesTest, AgreesWithAlternatingMarkersOnGeneratedLines) {
   for (int round = 0; round < 20000; ++round) {
     Text line(length(random), ' ');
     for (char& byte : line) byte = alphabet[pick(random)];
-    ASSERT_EQ(stripColourCodes(line), keepOutsideSpans(line)) << testing::PrintToString(line);
+    ASSERT_EQ(stripColourCodes(line), keepOutsideSpans(line)) << ::testing::PrintToString(line);
   }
 }
 

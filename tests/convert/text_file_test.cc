@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/run_error_of.h"
-#include "platform/scratch_directory.h"
+#include "run_error_of.h"
+#include "scratch_directory.h"
 
 namespace decolor {
 namespace {
@@ -15,10 +15,10 @@ constexpr Location kAt = Location::ReadSource;
 
 Text xs(std::size_t count) { return Text(count, 'x'); }
 
-class TextFileTest : public testing::Test {
+class TextFileTest : public ::testing::Test {
  protected:
   std::vector<Text> linesOf(const std::string& bytes) {
-    writeBytes("IN.TXT", bytes);
+    testing::writeFile("IN.TXT", bytes);
     TextFile file;
     file.openForReading("in.txt", kAt);
     std::vector<Text> lines;
@@ -27,7 +27,7 @@ class TextFileTest : public testing::Test {
     return lines;
   }
 
-  ScratchDirectory scratch_;
+  testing::ScratchDirectory scratch_;
 };
 
 TEST_F(TextFileTest, ReadingRules) {
@@ -88,7 +88,7 @@ TEST_F(TextFileTest, LineEndAndCtrlZAcrossBlockBoundaries) {
 }
 
 TEST_F(TextFileTest, ReadingPastTheEndIs62) {
-  writeBytes("ONE.TXT", "only\r\n");
+  testing::writeFile("ONE.TXT", "only\r\n");
   TextFile file;
   file.openForReading("one.txt", kAt);
   EXPECT_EQ(file.readLine(kAt), "only");
@@ -100,7 +100,7 @@ TEST_F(TextFileTest, ReadingPastTheEndIs62) {
 TEST_F(TextFileTest, CloseOfAFileNotOpenDoesNothing) {
   TextFile never;
   never.close(kAt);
-  writeBytes("A.TXT", "a");
+  testing::writeFile("A.TXT", "a");
   TextFile file;
   file.openForReading("a.txt", kAt);
   file.close(kAt);
@@ -113,14 +113,14 @@ TEST_F(TextFileTest, WriteLineAddsCrLfAndReachesTheFileAtOnce) {
   file.openForWriting("out.txt", Location::OpenCopy);
   file.writeLine("A", Location::WriteCopy);
   file.writeLine("", Location::WriteCopy);
-  EXPECT_EQ(readBytes("OUT.TXT"), "A\r\n\r\n");
+  EXPECT_EQ(testing::readFile("OUT.TXT"), "A\r\n\r\n");
   file.writeLine(xs(300) + "\x1A", Location::WriteCopy);
   file.close(Location::CloseCopy);
-  EXPECT_EQ(readBytes("OUT.TXT"), "A\r\n\r\n" + xs(300) + "\x1A\r\n");
+  EXPECT_EQ(testing::readFile("OUT.TXT"), "A\r\n\r\n" + xs(300) + "\x1A\r\n");
 }
 
 TEST_F(TextFileTest, ReaderGoneOnDestructionFreesTheFileForWriting) {
-  writeBytes("LIST.TXT", "A\r\n");
+  testing::writeFile("LIST.TXT", "A\r\n");
   {
     TextFile reader;
     reader.openForReading("list.txt", kAt);
@@ -131,7 +131,7 @@ TEST_F(TextFileTest, ReaderGoneOnDestructionFreesTheFileForWriting) {
   TextFile writer;
   writer.openForWriting("LIST.TXT", kAt);
   writer.writeLine("B", kAt);
-  EXPECT_EQ(readBytes("LIST.TXT"), "B\r\n");
+  EXPECT_EQ(testing::readFile("LIST.TXT"), "B\r\n");
 }
 
 }  // namespace

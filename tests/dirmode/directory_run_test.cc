@@ -46,9 +46,9 @@ TEST(DirectoryRunTest, ConvertsTheListedFilesAndRemovesBothTemporaryFiles) {
   const std::string plain = "Welcome to the board\r\n";
   writeFile("menu.bbs", coloured);
   writeFile("c100.txt", std::string(98, 'x') + "\r\n");
-  std::string twelveHundred;
-  for (int line = 0; line < 100; ++line) twelveHundred += "0123456789\r\n";
-  writeFile("c1200.txt", twelveHundred);
+  std::string lines1200;  // ten lines of 120 bytes: lines stay under the 255-byte cut
+  for (int line = 0; line < 10; ++line) lines1200 += std::string(118, 'y') + "\r\n";
+  writeFile("c1200.txt", lines1200);
   writeFile("readme", "@1E@no extension\r\n");
   writeFile("empty.txt", "");
   for (const char* excluded : {"prog.exe", "prog.com", "pack.zip", "pack.arc"}) writeFile(excluded, coloured);
@@ -64,7 +64,7 @@ TEST(DirectoryRunTest, ConvertsTheListedFilesAndRemovesBothTemporaryFiles) {
   }
   EXPECT_EQ(readFile(*findDosName("@MENU.BBS")), plain);
   EXPECT_EQ(readFile(*findDosName("@C100.TXT")), std::string(98, 'x') + "\r\n");
-  EXPECT_EQ(readFile(*findDosName("@C1200.TXT")), twelveHundred);
+  EXPECT_EQ(readFile(*findDosName("@C1200.TXT")), lines1200);
   EXPECT_EQ(readFile(*findDosName("@README")), "no extension\r\n");
   for (const char* notMade : {"@EMPTY.TXT", "@PROG.EXE", "@PROG.COM", "@PACK.ZIP", "@PACK.ARC", "@SUB",
                               "@LONG-NA.BBS", "@ZZZZ.ZZZ", "@ZZZZ.DAT"}) {

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "../support/program_run.h"
-#include "../support/scratch_directory.h"  // not the file services' helper of the same name
+#include "program_run.h"
+#include "scratch_directory.h"
 
 namespace decolor {
 namespace {

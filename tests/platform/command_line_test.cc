@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "run/run_error.h"
-#include "../support/scratch_directory.h"  // not the file services' helper of the same name
+#include "scratch_directory.h"
 
 namespace decolor {
 namespace {

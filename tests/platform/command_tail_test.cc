@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/run_error_of.h"
+#include "run_error_of.h"
 
 namespace decolor {
 namespace {

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/run_error_of.h"
-#include "platform/scratch_directory.h"
+#include "run_error_of.h"
+#include "scratch_directory.h"
 
 namespace decolor {
 namespace {
@@ -40,9 +40,9 @@ struct Resolution {
   }
 };
 
-class ResolveDosNameTest : public testing::TestWithParam<Resolution> {
+class ResolveDosNameTest : public ::testing::TestWithParam<Resolution> {
  protected:
-  ScratchDirectory scratch_;
+  testing::ScratchDirectory scratch_;
 };
 
 TEST_P(ResolveDosNameTest, FindsTheFileDosWouldOpen) {
@@ -50,14 +50,14 @@ TEST_P(ResolveDosNameTest, FindsTheFileDosWouldOpen) {
     std::filesystem::create_directories(std::filesystem::path(file).parent_path().empty()
                                             ? "."
                                             : std::filesystem::path(file).parent_path());
-    writeBytes(file, "x");
+    testing::writeFile(file, "x");
   }
   EXPECT_EQ(resolveDosName(GetParam().name, Location::OpenSource), GetParam().path);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Names, ResolveDosNameTest,
-    testing::Values(
+    ::testing::Values(
         Resolution{{"MENU.BBS"}, "menu.bbs", "MENU.BBS"},
         Resolution{{"Menu.Bbs"}, "menu.bbs", "Menu.Bbs"},
         Resolution{{"menu.bbs"}, "MENU.BBS", "menu.bbs"},
@@ -76,7 +76,7 @@ INSTANTIATE_TEST_SUITE_P(
         Resolution{{}, "readme.", "README"}));
 
 TEST(ResolveDosNameErrorTest, EmptyOrNulNameIsBadFileName) {
-  ScratchDirectory scratch;
+  testing::ScratchDirectory scratch;
   EXPECT_TRUE(isRunError(runErrorOf([] { resolveDosName("", Location::OpenCopy); }),
                          ErrorNumber::BadFileName, Location::OpenCopy));
   EXPECT_TRUE(isRunError(

@@ -7,17 +7,17 @@
 #include <filesystem>
 #include <string>
 
-#include "platform/run_error_of.h"
-#include "platform/scratch_directory.h"
+#include "run_error_of.h"
+#include "scratch_directory.h"
 
 namespace decolor {
 namespace {
 
 constexpr Location kAt = Location::OpenCopy;
 
-class HostFileTest : public testing::Test {
+class HostFileTest : public ::testing::Test {
  protected:
-  ScratchDirectory scratch_;
+  testing::ScratchDirectory scratch_;
 };
 
 std::string readAll(HostFile& file) {
@@ -30,7 +30,7 @@ std::string readAll(HostFile& file) {
 }
 
 TEST_F(HostFileTest, ReadsAFileFoundWithoutRegardToCase) {
-  writeBytes("Menu.Bbs", std::string("a\0b\r\n\xFF tail", 10));
+  testing::writeFile("Menu.Bbs", std::string("a\0b\r\n\xFF tail", 10));
   HostFile file = HostFile::openForReading("menu.bbs", kAt);
   EXPECT_EQ(readAll(file), std::string("a\0b\r\n\xFF tail", 10));
   file.close(kAt);
@@ -39,26 +39,26 @@ TEST_F(HostFileTest, ReadsAFileFoundWithoutRegardToCase) {
 }
 
 TEST_F(HostFileTest, WriteLineReachesTheFileAtOnce) {
-  writeBytes("OUT.TXT", "old contents that must go");
+  testing::writeFile("OUT.TXT", "old contents that must go");
   HostFile file = HostFile::openForWriting("out.txt", kAt);
-  EXPECT_EQ(readBytes("OUT.TXT"), "");
+  EXPECT_EQ(testing::readFile("OUT.TXT"), "");
   file.writeLine("first", kAt);
   file.writeLine("", kAt);
-  EXPECT_EQ(readBytes("OUT.TXT"), "first\r\n\r\n");  // still open: nothing is held back
+  EXPECT_EQ(testing::readFile("OUT.TXT"), "first\r\n\r\n");  // still open: nothing is held back
   file.writeLine(std::string("\0\x1A@", 3), kAt);
   file.close(kAt);
-  EXPECT_EQ(readBytes("OUT.TXT"), std::string("first\r\n\r\n\0\x1A@\r\n", 14));
+  EXPECT_EQ(testing::readFile("OUT.TXT"), std::string("first\r\n\r\n\0\x1A@\r\n", 14));
 }
 
 TEST_F(HostFileTest, CreatesANewFileInCapitals) {
   HostFile::openForWriting("new.txt", kAt).writeLine("x", kAt);
-  EXPECT_EQ(readBytes("NEW.TXT"), "x\r\n");
+  EXPECT_EQ(testing::readFile("NEW.TXT"), "x\r\n");
   EXPECT_FALSE(std::filesystem::exists("new.txt"));
 }
 
 TEST_F(HostFileTest, OpeningFailuresHaveTheirDosNumbers) {
   std::filesystem::create_directory("DIR");
-  writeBytes("PLAIN", "x");
+  testing::writeFile("PLAIN", "x");
   struct Case {
     const char* name;
     ErrorNumber reading;
@@ -83,17 +83,17 @@ TEST_F(HostFileTest, OpeningFailuresHaveTheirDosNumbers) {
 }
 
 TEST_F(HostFileTest, ReadOnlyFileIsRefusedForWritingEvenForRoot) {
-  writeBytes("LOCKED.TXT", "keep me");
+  testing::writeFile("LOCKED.TXT", "keep me");
   ::chmod("LOCKED.TXT", 0444);
   EXPECT_TRUE(isRunError(runErrorOf([] { HostFile::openForWriting("locked.txt", kAt); }),
                          ErrorNumber::AccessRefused, kAt));
-  EXPECT_EQ(readBytes("LOCKED.TXT"), "keep me");
+  EXPECT_EQ(testing::readFile("LOCKED.TXT"), "keep me");
   HostFile reading = HostFile::openForReading("locked.txt", kAt);  // reading it is fine
   EXPECT_EQ(readAll(reading), "keep me");
 }
 
 TEST_F(HostFileTest, SymbolicLinkIsNeverFollowedForWriting) {
-  writeBytes("TARGET.TXT", "precious");
+  testing::writeFile("TARGET.TXT", "precious");
   std::filesystem::create_symlink("TARGET.TXT", "LINK.TXT");
   std::filesystem::create_symlink("NOWHERE.TXT", "DANGLING.TXT");
   for (const char* name : {"link.txt", "dangling.txt"}) {
@@ -101,12 +101,12 @@ TEST_F(HostFileTest, SymbolicLinkIsNeverFollowedForWriting) {
                            ErrorNumber::AccessRefused, kAt))
         << name;
   }
-  EXPECT_EQ(readBytes("TARGET.TXT"), "precious");
+  EXPECT_EQ(testing::readFile("TARGET.TXT"), "precious");
   EXPECT_FALSE(std::filesystem::exists("NOWHERE.TXT"));
 }
 
 TEST_F(HostFileTest, FileOpenForReadingIsRefusedForWritingUntilClosed) {
-  writeBytes("SOURCE.TXT", "source");
+  testing::writeFile("SOURCE.TXT", "source");
   std::filesystem::create_hard_link("SOURCE.TXT", "ALIAS.TXT");
   HostFile source = HostFile::openForReading("source.txt", kAt);
   for (const char* name : {"SOURCE.TXT", "alias.txt"}) {
@@ -114,14 +114,14 @@ TEST_F(HostFileTest, FileOpenForReadingIsRefusedForWritingUntilClosed) {
                            ErrorNumber::AccessRefused, kAt))
         << name;
   }
-  EXPECT_EQ(readBytes("SOURCE.TXT"), "source");
+  EXPECT_EQ(testing::readFile("SOURCE.TXT"), "source");
   source.close(kAt);
   HostFile::openForWriting("alias.txt", kAt).writeLine("new", kAt);
-  EXPECT_EQ(readBytes("SOURCE.TXT"), "new\r\n");
+  EXPECT_EQ(testing::readFile("SOURCE.TXT"), "new\r\n");
 }
 
 TEST_F(HostFileTest, DestroyedReaderNoLongerBlocksWriting) {
-  writeBytes("SOURCE.TXT", "source");
+  testing::writeFile("SOURCE.TXT", "source");
   { HostFile source = HostFile::openForReading("source.txt", kAt); }
   HostFile moved;
   {
@@ -145,8 +145,8 @@ TEST_F(HostFileTest, FifoIsRefusedWithoutWaiting) {
 }
 
 TEST_F(HostFileTest, DeleteFileRemovesOneNamedFile) {
-  writeBytes("ZZZZ.DAT", "list");
-  writeBytes("OTHER", "x");
+  testing::writeFile("ZZZZ.DAT", "list");
+  testing::writeFile("OTHER", "x");
   deleteFile("zzzz.dat", kAt);
   EXPECT_FALSE(std::filesystem::exists("ZZZZ.DAT"));
   EXPECT_TRUE(std::filesystem::exists("OTHER"));
@@ -154,7 +154,7 @@ TEST_F(HostFileTest, DeleteFileRemovesOneNamedFile) {
 
 TEST_F(HostFileTest, DeleteFailuresHaveTheirDosNumbers) {
   std::filesystem::create_directory("DIR");
-  writeBytes("LOCKED", "x");
+  testing::writeFile("LOCKED", "x");
   ::chmod("LOCKED", 0444);
   struct Case {
     const char* name;

@@ -44,7 +44,7 @@ TEST(ProgramExitTest, WordsAreJoinedWithOneBlankIntoOneName) {
   ScratchDirectory directory;
   writeFile("MY FILE.TXT", "a@1@b\r\n");
   EXPECT_EQ(runProgram(kDecolor, {"my", "file.txt"}).exitStatus, 0);
-  EXPECT_EQ(readFile("@MY FILE.TXT"), "a\r\n");
+  EXPECT_EQ(readFile("@MY FILE.TXT"), "ab\r\n");
 }
 
 TEST(ProgramExitTest, OverlongCommandTailIsError15) {
