@@ -28,7 +28,7 @@ constexpr std::uint32_t kWordCount = sizeof kWords / sizeof kWords[0];
 
 // One display line: words, a colour code before about a third of them, CR LF.
 void appendLine(std::string& out, Generator& random) {
-  const std::uint32_t words = 4 + random.next(6);
+  const std::uint32_t words = 3 + random.next(5);
   for (std::uint32_t i = 0; i < words; ++i) {
     if (i > 0) out.push_back(' ');
     if (random.next(3) == 0) {
