@@ -74,5 +74,33 @@ TEST(ProgramExitTest, FullDiskKeepsTheLinesThatFitAndTheSource) {
   EXPECT_EQ(readFile("big.txt"), source);
 }
 
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kSanitized = true;
+#elif defined(__has_feature)
+constexpr bool kSanitized = __has_feature(address_sanitizer);
+#else
+constexpr bool kSanitized = false;
+#endif
+
+TEST(ProgramExitTest, TooLittleMemoryToStartSaysSoAndChangesNothing) {
+  if (kSanitized) GTEST_SKIP() << "the sanitizer's shadow memory needs an unlimited address space";
+  ScratchDirectory directory;
+  writeFile("menu.bbs", "@0F@Menu\r\n");
+  // Between the limit too small to load the program at all and the one it runs under there
+  // lies a band where it loads but cannot get its working memory.
+  bool failedStartSeen = false;
+  for (rlim_t limit = 2u << 20; limit <= 32u << 20; limit += 128u << 10) {
+    testing::ProgramOptions options;
+    options.addressSpaceLimit = limit;
+    const testing::ProgramResult result = runProgram(kDecolor, {"menu.bbs"}, options);
+    if (result.standardOutput.empty()) continue;  // the loader gave up, or the run went ahead
+    EXPECT_EQ(result.standardOutput, "Program too big to fit in memory") << limit;
+    EXPECT_EQ(result.exitStatus, 1) << limit;
+    EXPECT_FALSE(fileExists("@MENU.BBS")) << limit;
+    failedStartSeen = true;
+  }
+  EXPECT_TRUE(failedStartSeen);
+}
+
 }  // namespace
 }  // namespace decolor

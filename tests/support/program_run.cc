@@ -47,6 +47,7 @@ void setLimit(int resource, rlim_t value) {
   }
   if (options.fileSizeLimit) setLimit(RLIMIT_FSIZE, *options.fileSizeLimit);
   if (options.openFilesLimit) setLimit(RLIMIT_NOFILE, *options.openFilesLimit);
+  if (options.addressSpaceLimit) setLimit(RLIMIT_AS, *options.addressSpaceLimit);
   std::vector<char*> argv;
   argv.push_back(const_cast<char*>(program.c_str()));
   for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));

@@ -16,6 +16,8 @@ struct ProgramOptions {
   std::optional<rlim_t> fileSizeLimit;
   /// An open-files limit (RLIMIT_NOFILE) for the program.
   std::optional<rlim_t> openFilesLimit;
+  /// An address-space limit (RLIMIT_AS) for the program, to make memory run out.
+  std::optional<rlim_t> addressSpaceLimit;
 };
 
 /// What a finished program left: exit status (or the signal that ended it) and its output.
