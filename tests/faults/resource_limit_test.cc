@@ -14,6 +14,7 @@
 
 #include "decolor_run.h"
 #include "fenced_directory.h"
+#include "pty_harness.h"
 
 namespace decolor {
 namespace {
@@ -59,6 +60,7 @@ TEST(DiskFullTest, TheCopyKeepsWhatFitAndTheRunStopsWith61AtTheWrite) {
       {"single file, limit at a line end", {"menu.bbs"}, 996},
       {"single file, limit inside a line", {"menu.bbs"}, 1000},
       {"second file of a list", {"@list"}, 1000},
+      {"directory run", {"/D"}, 1000},  // FIRST.BBS, LIST, MENU.BBS in name order
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -75,8 +77,12 @@ TEST(DiskFullTest, TheCopyKeepsWhatFitAndTheRunStopsWith61AtTheWrite) {
     EXPECT_EQ(result.standardError, errorReport(61, 204));
     EXPECT_EQ(result.standardOutput, "");
     EXPECT_EQ(readFile("@MENU.BBS"), numberedCopy(200, "menu").substr(0, c.limit));
-    if (c.arguments[0] == "@list") {
+    if (c.arguments[0] != "menu.bbs") {
       EXPECT_EQ(readFile("@FIRST.BBS"), numberedCopy(3, "frst")) << "a finished copy stays";
+    }
+    if (c.arguments[0] == "/D") {
+      EXPECT_TRUE(fileExists("ZZZZ.DAT")) << "a failed directory run leaves its list";
+      EXPECT_FALSE(fileExists("ZZZZ.ZZZ")) << "the listing was deleted before the first file";
     }
     EXPECT_TRUE(fence.untouched());
   }
@@ -156,6 +162,55 @@ TEST(OpenFilesTest, TooManyOpenFilesStopsWith67BeforeAnythingIsEmptied) {
     EXPECT_TRUE(result.standardError.ends_with(errorReport(67, c.location))) << result.standardError;
     EXPECT_EQ(readFile("@MENU.BBS"), "an earlier copy\r\n");
     EXPECT_EQ(readFile("ZZZZ.DAT"), "AN.EARLIER LIST\r\n");
+    EXPECT_TRUE(fence.untouched());
+  }
+}
+
+// The same stops on a terminal: the report row where the status screen's cursor stood, and the
+// terminal given back. The terminal takes a descriptor of its own.
+TEST(ErrorStopOnATerminalTest, ReportsTheLimitAndGivesTheTerminalBack) {
+  keepDescriptorsFromPrograms();
+  struct Case {
+    const char* name;
+    int resource;
+    rlim_t limit;
+    int error;
+    const char* report;
+    int row;  // below the last status field written
+    std::string copy;
+  };
+  const Case cases[] = {
+      {"disk full", RLIMIT_FSIZE, 1000, 61, "Error 61  at pgm-ctr: 204 ", 16,
+       numberedCopy(200, "menu").substr(0, 1000)},
+      {"no descriptor for the copy", RLIMIT_NOFILE, 5, 67, "Error 67  at pgm-ctr: 201 ", 15,
+       "an earlier copy\r\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    FencedDirectory fence;
+    fence.writeSource("MENU.BBS", numberedSource(200, "menu"));
+    writeFile("@MENU.BBS", "an earlier copy\r\n");
+    testing::PtyOptions options;
+    options.directory = fence.path();
+    testing::PtySession session(
+        [&c] {
+          const rlimit limit{c.limit, c.limit};
+          if (setrlimit(c.resource, &limit) != 0) return 126;
+          execl(DECOLOR_PROGRAM, DECOLOR_PROGRAM, "menu.bbs", nullptr);
+          return 127;
+        },
+        options);
+
+    const testing::ExitStatus status = session.waitForExit();
+
+    EXPECT_TRUE(status.exited);
+    EXPECT_EQ(status.code, c.error);
+    EXPECT_EQ(session.screen().rowText(c.row).substr(0, 26), c.report);
+    EXPECT_EQ(session.screen().cursorRow(), c.row);
+    EXPECT_EQ(session.screen().cursorColumn(), 27);
+    EXPECT_TRUE(session.screen().cursorVisible());
+    EXPECT_TRUE(session.echoOn());
+    EXPECT_EQ(readFile("@MENU.BBS"), c.copy);
     EXPECT_TRUE(fence.untouched());
   }
 }
