@@ -77,6 +77,7 @@ TEST(OddFileTest, FilesThatAreNoDisplayFilesStopTheRunWithTheirNumbers) {
        {"@list"}, 76, 201, {}},  // the copy's name, "@/...", is a path in the working directory
       {"ZZZZ.DAT a link out of the directory",
        [](FencedDirectory& fence) { fence.linkToTarget("ZZZZ.DAT"); }, {"/D"}, 75, 302, {}},
+      // The interpreter will not write the listing into it, and reading it is refused.
       {"ZZZZ.ZZZ a FIFO", [](FencedDirectory&) { makeFifo("ZZZZ.ZZZ"); }, {"/D"}, 75, 301, {}},
   };
   for (const Case& c : cases) {
