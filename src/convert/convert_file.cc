@@ -1,5 +1,7 @@
 #include "convert/convert_file.h"
 
+#include <utility>
+
 #include "convert/output_name.h"
 #include "convert/strip_colour_codes.h"
 #include "convert/text_file.h"
@@ -12,11 +14,12 @@ void convertFile(const Text& name, const std::function<void(Count)>& reportLine)
   TextFile copy;
   copy.openForWriting(makeOutputName(name), Location::OpenCopy);
   Count lines;
+  Text line;
   while (!source.atEnd(Location::SourceAtEnd)) {
-    Text line = source.readLine(Location::ReadSource);
+    source.readLine(line, Location::ReadSource);
     ++lines;
     reportLine(lines);
-    if (line.find('@') != Text::npos) line = stripColourCodes(line);
+    if (line.find('@') != Text::npos) line = stripColourCodes(std::move(line));
     copy.writeLine(line, Location::WriteCopy);
   }
   source.close(Location::CloseSource);

@@ -4,24 +4,24 @@
 
 namespace decolor {
 
-Text stripColourCodes(const Text& line) {
-  Text result;
-  result.reserve(line.size());
+Text stripColourCodes(Text line) {
+  // The result is never longer than the line, so it is built in the line's own storage.
+  char* kept = line.data();
   const char* next = line.data();
   const char* const end = next + line.size();
   while (next < end) {
     const auto* opening = static_cast<const char*>(std::memchr(next, '@', end - next));
-    if (opening == nullptr) {
-      result.append(next, end);
-      break;
-    }
-    result.append(next, opening);
+    const char* const plainEnd = opening == nullptr ? end : opening;
+    std::memmove(kept, next, plainEnd - next);
+    kept += plainEnd - next;
+    if (opening == nullptr) break;
     const auto* closing =
         static_cast<const char*>(std::memchr(opening + 1, '@', end - opening - 1));
     if (closing == nullptr) break;
     next = closing + 1;
   }
-  return result;
+  line.resize(kept - line.data());
+  return line;
 }
 
 }  // namespace decolor

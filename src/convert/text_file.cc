@@ -1,5 +1,7 @@
 #include "convert/text_file.h"
 
+#include <algorithm>
+#include <cstring>
 #include <utility>
 
 #include "run/error_number.h"
@@ -13,6 +15,15 @@ constexpr char kLineFeed = '\n';
 constexpr char kCtrlZ = '\x1A';
 // Large blocks for speed; what reading delivers does not depend on the size.
 constexpr std::size_t kBlockSize = 64 * 1024;
+
+// The first CR or Ctrl-Z among `size` bytes, or the end of them.
+const char* findLineStop(const char* begin, std::size_t size) {
+  const auto* carriageReturn = static_cast<const char*>(std::memchr(begin, kCarriageReturn, size));
+  const std::size_t before = carriageReturn == nullptr ? size : carriageReturn - begin;
+  const auto* ctrlZ = static_cast<const char*>(std::memchr(begin, kCtrlZ, before));
+  if (ctrlZ != nullptr) return ctrlZ;
+  return begin + before;
+}
 
 }  // namespace
 
@@ -51,31 +62,44 @@ void TextFile::dropLineFeeds(Location at) {
 }
 
 Text TextFile::readLine(Location at) {
-  if (atEnd(at)) throw RunError(ErrorNumber::InputPastEnd, at);
   Text line;
-  line.reserve(kMaxLineLength);
+  readLine(line, at);
+  return line;
+}
+
+void TextFile::readLine(Text& line, Location at) {
+  if (atEnd(at)) throw RunError(ErrorNumber::InputPastEnd, at);
+  line.clear();
   bool afterLineFeed = std::exchange(cutAfterLineFeed_, false);
-  for (int byte = peekByte(at); byte >= 0; byte = peekByte(at)) {
-    const bool endsLine = byte == kCarriageReturn && !afterLineFeed;
+  while (peekByte(at) >= 0) {
     if (line.size() == kMaxLineLength) {
       // A line end right after the cut belongs to this line; any other byte starts the next.
-      if (endsLine) {
+      if (block_[next_] == kCarriageReturn && !afterLineFeed) {
         ++next_;
         dropLineFeeds(at);
       } else {
         cutAfterLineFeed_ = afterLineFeed;
       }
-      return line;
+      return;
     }
+    // Take the ordinary bytes up to the next CR or Ctrl-Z in one piece.
+    const char* const begin = block_.get() + next_;
+    const std::size_t window = std::min(filled_ - next_, kMaxLineLength - line.size());
+    const char* const stop = findLineStop(begin, window);
+    line.append(begin, stop);
+    next_ += stop - begin;
+    if (stop != begin) afterLineFeed = stop[-1] == kLineFeed;
+    // The window's end (a refill or the cut) and a Ctrl-Z are met by peekByte.
+    if (stop == begin + window || *stop == kCtrlZ) continue;
     ++next_;
-    if (endsLine) {
+    if (!afterLineFeed) {
       dropLineFeeds(at);
-      return line;
+      return;
     }
-    line.push_back(static_cast<char>(byte));
-    afterLineFeed = byte == kLineFeed;
+    // A CR directly after an LF is an ordinary byte.
+    line.push_back(kCarriageReturn);
+    afterLineFeed = false;
   }
-  return line;
 }
 
 void TextFile::writeLine(const Text& line, Location at) { file_.writeLine(line, at); }

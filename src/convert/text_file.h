@@ -31,6 +31,8 @@ class TextFile {
   bool atEnd(Location at);
   /// The next line; 62 when nothing is left.
   Text readLine(Location at);
+  /// The next line into `line`, reusing its storage: the conversion reads one per line.
+  void readLine(Text& line, Location at);
   /// Writes the line's bytes and CR LF, at once.
   void writeLine(const Text& line, Location at);
   /// Ends the use of the file; a file that is not open is left alone.

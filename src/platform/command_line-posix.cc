@@ -11,7 +11,7 @@
 #include <string>
 
 #include "platform/command_line.h"
-#include "platform/cp437.h"
+#include "platform/dos_name.h"
 #include "run/run_error.h"
 
 extern char** environ;
@@ -53,20 +53,6 @@ std::optional<std::string> interpreterPath() {
     if (isExecutableFile(candidate)) return candidate;
   }
   return std::nullopt;
-}
-
-// The command line in the host's encoding: CP437 letters above 127 become UTF-8.
-std::string hostText(const Text& text) {
-  std::string host;
-  for (char c : text) {
-    auto byte = static_cast<std::uint8_t>(c);
-    if (byte < 0x80) {
-      host += c;
-    } else {
-      appendUtf8(host, cp437ToUnicode(byte));
-    }
-  }
-  return host;
 }
 
 // A missing file is 53 unless a directory on its way is missing too, which DOS reports as 76.
@@ -129,7 +115,7 @@ void runCommandLine(const Text& commandLine, TerminalHandover& terminal, Locatio
   sigemptyset(&ignore.sa_mask);
   struct sigaction previous {};
   sigaction(SIGINT, &ignore, &previous);
-  int error = spawnAndWait(*path, hostText(commandLine));
+  int error = spawnAndWait(*path, hostNameBytes(commandLine));
   sigaction(SIGINT, &previous, nullptr);
   terminal.reclaimTerminal();
 

@@ -1,10 +1,10 @@
 #include "platform/dos_name.h"
 
-#include <dirent.h>
 #include <sys/stat.h>
 
 #include <vector>
 
+#include "platform/folded_directory.h"
 #include "run/error_number.h"
 #include "run/run_error.h"
 
@@ -46,24 +46,6 @@ std::string joinPath(const std::string& directory, const std::string& part) {
   return directory + "/" + part;
 }
 
-// The entry of `directory` that equals `part` without regard to case, if any; of several, the
-// lowest in byte order, so the choice does not depend on the order the directory lists them.
-// A directory that cannot be listed has no such entry: opening the name then reports why.
-std::string findFolded(const std::string& directory, const std::string& part) {
-  DIR* listing = ::opendir(directory.empty() ? "." : directory.c_str());
-  if (listing == nullptr) return {};
-  const std::string wanted = foldHostName(part);
-  std::string best;
-  while (const dirent* entry = ::readdir(listing)) {
-    const std::string entryName = entry->d_name;
-    if (entryName == "." || entryName == "..") continue;
-    if (foldHostName(entryName) != wanted) continue;
-    if (best.empty() || entryName < best) best = entryName;
-  }
-  ::closedir(listing);
-  return best;
-}
-
 }  // namespace
 
 std::string resolveDosName(const Text& name, Location at) {
@@ -80,7 +62,7 @@ std::string resolveDosName(const Text& name, Location at) {
       path = exact;
       continue;
     }
-    const std::string folded = findFolded(path, part);
+    const std::string folded = findFoldedEntry(path, part);
     path = folded.empty() ? exact : joinPath(path, folded);
   }
   return path;

@@ -8,7 +8,7 @@
 
 namespace decolor {
 
-/// The host bytes of a CP437 name: as they are when they already form UTF-8 (ASCII included),
+/// The host bytes of a CP437 name or command line: as they are when they already form UTF-8,
 /// else each byte from 80h up in its UTF-8 form, so names typed on either side meet.
 std::string hostNameBytes(const Text& name);
 

@@ -11,6 +11,7 @@
 #include <utility>
 
 #include "platform/dos_name.h"
+#include "platform/folded_directory.h"
 #include "platform/host_error.h"
 #include "run/error_number.h"
 #include "run/run_error.h"
@@ -81,6 +82,7 @@ int openExistingOrCreate(const std::string& path, Location at) {
     if (errno != ENOENT) raiseHostError(errno, path, at);
     if (const int created = openRetrying(path, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW);
         created >= 0) {
+      noteCreatedEntry(path);
       makeBlocking(created, at);
       return created;
     }

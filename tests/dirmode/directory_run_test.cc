@@ -4,10 +4,12 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <cstring>
 #include <optional>
 #include <string>
 
 #include "program_run.h"
+#include "pty_harness.h"
 #include "scratch_directory.h"
 
 namespace decolor {
@@ -31,6 +33,7 @@ std::optional<std::string> findDosName(const std::string& dosName) {
   return found;
 }
 
+// `comspec` is the COMSPEC entry to set, or the bare name to remove it.
 int runDirectoryMode(const std::string& comspec = "COMSPEC") {
   testing::ProgramOptions options;
   options.environment = {comspec};
@@ -69,6 +72,32 @@ TEST(DirectoryRunTest, ConvertsTheListedFilesAndRemovesBothTemporaryFiles) {
   }
   EXPECT_FALSE(fileExists("sub/@inner.bbs") || fileExists("sub/@INNER.BBS"));
   EXPECT_FALSE(findDosName("ZZZZ.ZZZ"));
+  EXPECT_FALSE(findDosName("ZZZZ.DAT"));
+}
+
+extern "C" char** environ;
+
+// At a terminal, as a sysop runs it: the total counts the listed files, and the status screen
+// is still there after the interpreter had the terminal.
+TEST(DirectoryRunTest, TheStatusScreenCountsTheListedFiles) {
+  testing::ScratchDirectory scratch;
+  for (const char* name : {"a.bbs", "b.bbs", "c100.txt", "prog.exe", "empty.txt"}) {
+    writeFile(name, std::strcmp(name, "empty.txt") == 0 ? "" : std::string(98, 'x') + "\r\n");
+  }
+  testing::PtyOptions options;
+  options.directory = scratch.path();
+  for (char** entry = environ; *entry != nullptr; ++entry) {
+    if (std::strncmp(*entry, "COMSPEC=", 8) != 0) options.environment.push_back(*entry);
+  }
+  testing::PtySession session({DECOLOR_PROGRAM, "/D"}, options);
+  const testing::ExitStatus status = session.waitForExit();
+  ASSERT_TRUE(status.exited);
+  EXPECT_EQ(status.code, 0);
+  EXPECT_NE(session.screen().rowText(11).find("Total Files:  3 "), std::string::npos)
+      << session.screen().rowText(11);
+  EXPECT_NE(session.screen().rowText(12).find("Number:  3 "), std::string::npos)
+      << session.screen().rowText(12);
+  EXPECT_TRUE(findDosName("@C100.TXT"));
   EXPECT_FALSE(findDosName("ZZZZ.DAT"));
 }
 

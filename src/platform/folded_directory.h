@@ -1,0 +1,17 @@
+#pragma once
+
+#include <string>
+
+namespace decolor {
+
+/// The entry of `directory` ("" for the current one) that equals `part` without regard to case,
+/// or "" when there is none; of several, the lowest in byte order. The folded names of a
+/// directory are kept while the directory is unchanged, so a run that makes thousands of copies
+/// in one directory does not list it once per copy.
+std::string findFoldedEntry(const std::string& directory, const std::string& part);
+
+/// Notes that this run has just created the file `path`, so the kept names of its directory stay
+/// current without listing it again.
+void noteCreatedEntry(const std::string& path);
+
+}  // namespace decolor

@@ -1,0 +1,333 @@
+// The whole program on an 80x25 pseudo-terminal, checked cell by cell as a user would see it.
+#include <signal.h>
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/cp437.h"
+#include "program_run.h"
+#include "pty_harness.h"
+#include "scratch_directory.h"
+
+namespace decolor::testing {
+namespace {
+
+const std::string kProgram = DECOLOR_PROGRAM;
+
+// PC colours as the terminal's palette shows them (PC 4 red is ANSI 1).
+constexpr int kBlack = 0, kRed = 1, kGreen = 2, kLightGrey = 7, kLightMagenta = 13, kWhite = 15;
+
+PtyOptions utf8Terminal() {
+  PtyOptions options;
+  options.environment = {"LC_ALL=C.UTF-8", "TERM=xterm", "PATH=/usr/bin:/bin"};
+  return options;
+}
+
+std::vector<std::string> command(std::vector<std::string> arguments) {
+  arguments.insert(arguments.begin(), kProgram);
+  return arguments;
+}
+
+// `length` cells from (row, column) as UTF-8.
+std::string cells(const VirtualTerminal& screen, int row, int column, int length) {
+  std::string text;
+  for (int c = column; c < column + length; ++c) appendUtf8(text, screen.character(row, c));
+  return text;
+}
+
+std::string trimmedRow(const VirtualTerminal& screen, int row) {
+  std::string text = screen.rowText(row);
+  return text.erase(text.find_last_not_of(' ') + 1);
+}
+
+void expectColours(const VirtualTerminal& screen, int row, int column, int length, int foreground,
+                   int background) {
+  for (int c = column; c < column + length; ++c) {
+    EXPECT_EQ(screen.foreground(row, c), foreground) << "row " << row << " column " << c;
+    EXPECT_EQ(screen.background(row, c), background) << "row " << row << " column " << c;
+  }
+}
+
+// The terminal is as the user had it: cursor shown, typed keys echoed.
+void expectTerminalGivenBack(const PtySession& session) {
+  EXPECT_TRUE(session.screen().cursorVisible());
+  EXPECT_TRUE(session.echoOn());
+}
+
+std::string repeat(const std::string& piece, int count) {
+  std::string out;
+  for (int i = 0; i < count; ++i) out += piece;
+  return out;
+}
+
+std::string boxRow(const char* left, const char* fill, const char* right) {
+  return left + repeat(fill, 39) + right;
+}
+
+// The first `count` characters of a UTF-8 text.
+std::string firstCells(const std::string& utf8, int count) {
+  std::string out;
+  for (char32_t c : decodeUtf8(utf8).value().substr(0, static_cast<std::size_t>(count))) appendUtf8(out, c);
+  return out;
+}
+
+// A value field of the status box (columns 42-59) holding `value` and blanks.
+std::string field(const std::string& value) { return value + std::string(18 - value.size(), ' '); }
+
+const std::string kBoxTop = boxRow("\u2554", "\u2550", "\u2557");
+const std::string kBoxBottom = boxRow("\u255A", "\u2550", "\u255D");
+
+// The status box as drawn, before any value is written (rows 8-15, columns 20-60).
+const std::vector<std::string> kStatusBox = {
+    kBoxTop,
+    "\u2551        PROCESSING STATUS              \u2551",
+    boxRow("\u255F", "\u2500", "\u2562"),
+    "\u2551        Total Files:                   \u2551",
+    "\u2551             Number:                   \u2551",
+    "\u2551               Name:                   \u2551",
+    "\u2551               Line:                   \u2551",
+    kBoxBottom,
+};
+
+// Checks both boxes, their colours and the empty rows around them; the value fields of rows
+// 11-14 (columns 42-59) are left to the caller.
+void expectStatusFrame(const VirtualTerminal& screen) {
+  EXPECT_EQ(cells(screen, 1, 20, 41), kBoxTop);
+  EXPECT_EQ(cells(screen, 2, 20, 41), "\u2551 WILDCAT 3.0 COLOR CODED FILE STRIPPER \u2551");
+  EXPECT_EQ(cells(screen, 4, 20, 41), kBoxBottom);
+  for (int row = 1; row <= 4; ++row) expectColours(screen, row, 20, 41, kWhite, kGreen);
+  for (int row = 8; row <= 15; ++row) {
+    const std::string& expected = kStatusBox[static_cast<std::size_t>(row - 8)];
+    if (row >= 11 && row <= 14) {
+      EXPECT_EQ(cells(screen, row, 20, 22), firstCells(expected, 22)) << "row " << row;
+      EXPECT_EQ(cells(screen, row, 60, 1), "\u2551") << "row " << row;
+    } else {
+      EXPECT_EQ(cells(screen, row, 20, 41), expected) << "row " << row;
+    }
+    expectColours(screen, row, 20, 22, kWhite, kRed);
+  }
+  for (int row : {5, 6, 7, 16, 20, 25}) {
+    EXPECT_EQ(screen.rowText(row), std::string(80, ' ')) << "row " << row;
+    expectColours(screen, row, 1, 80, kLightGrey, kBlack);
+  }
+  for (int row = 1; row <= 15; ++row) expectColours(screen, row, 1, 19, kLightGrey, kBlack);
+}
+
+// A display file of `count` numbered lines with colour codes, and its copy's expected bytes.
+struct DisplayFile {
+  std::string bytes;
+  std::string copy;
+};
+
+DisplayFile numberedLines(int count) {
+  DisplayFile file;
+  for (int i = 1; i <= count; ++i) {
+    file.bytes += "@0F@line @1E@" + std::to_string(i) + "\r\n";
+    file.copy += "line " + std::to_string(i) + "\r\n";
+  }
+  return file;
+}
+
+TEST(DecolorOnATerminal, HelpRun) {
+  ScratchDirectory directory;
+  PtySession session(command({}), utf8Terminal());
+  const ExitStatus status = session.waitForExit();
+  ASSERT_TRUE(status.exited);
+  EXPECT_EQ(status.code, 0);
+  const VirtualTerminal& screen = session.screen();
+  const std::vector<std::string> usage = {
+      "                         WELCOME TO DECOLOR!!",
+      "  This little program is for sysops of Wildcat V3.0+ to allow the",
+      "  Wildcat color codes (@0F@) to be removed from display files restoring",
+      "  the original text.  It is simple to use.  It allows 3 options:",
+      "",
+      "  1. Type the file name of the file to be converted on the command line:",
+      "",
+      "     DECOLOR filename.ext    <--- convert only filename.ext",
+      "",
+      "  2. Type the name of a FILE LIST you have in ACSII text format BUT include",
+      "     an @ before its name: i.e. if your list is named MYFILES.LST then type:",
+      "",
+      "     DECOLOR @myfiles.lst    <--- myfiles.lst contains the files to convert",
+      "",
+      "  3. Just add the parameter  /D  to converted all files in the directory:",
+      "",
+      "     DECOLOR /D              <--- this excludes .EXE,.COM,.ZIP, and .ARC files",
+      "",
+      "  In each case your original file(s) will remain intact and the output",
+      "  file(s) created will all have the same names EXCEPT they will have an",
+      "  @ before their names: i.e. FILE.HLP will be named @FILE.HLP.",
+  };
+  for (std::size_t i = 0; i < usage.size(); ++i) {
+    EXPECT_EQ(trimmedRow(screen, static_cast<int>(i) + 1), usage[i]) << "row " << i + 1;
+  }
+  for (int row = 22; row <= 24; ++row) EXPECT_FALSE(trimmedRow(screen, row).empty()) << row;
+  EXPECT_EQ(trimmedRow(screen, 25), "");
+  for (int row = 1; row <= 25; ++row) expectColours(screen, row, 1, 80, kLightGrey, kBlack);
+  EXPECT_EQ(screen.cursorRow(), 24);
+  EXPECT_EQ(screen.cursorColumn(), static_cast<int>(trimmedRow(screen, 24).size()) + 1);
+  expectTerminalGivenBack(session);
+}
+
+TEST(DecolorOnATerminal, SingleFileRun) {
+  ScratchDirectory directory;
+  const DisplayFile file = numberedLines(3);
+  writeFile("menu.bbs", file.bytes);
+  PtySession session(command({"menu.bbs"}), utf8Terminal());
+  const ExitStatus status = session.waitForExit();
+  ASSERT_TRUE(status.exited);
+  EXPECT_EQ(status.code, 0);
+  const VirtualTerminal& screen = session.screen();
+  expectStatusFrame(screen);
+  EXPECT_EQ(cells(screen, 11, 42, 18), field(" 1 "));
+  EXPECT_EQ(cells(screen, 12, 42, 18), field(" 1 "));
+  EXPECT_EQ(cells(screen, 13, 42, 18), field("MENU.BBS"));
+  EXPECT_EQ(cells(screen, 14, 42, 18), field(" 3 "));
+  for (const auto& [row, written] : {std::pair{11, 3}, {12, 3}, {13, 12}, {14, 3}}) {
+    expectColours(screen, row, 42, written, kLightMagenta, kRed);
+  }
+  EXPECT_EQ(screen.cursorRow(), 15);
+  EXPECT_EQ(screen.cursorColumn(), 1);
+  expectTerminalGivenBack(session);
+  EXPECT_EQ(readFile("@MENU.BBS"), file.copy);
+}
+
+TEST(DecolorOnATerminal, MissingFileReportsOverTheBoxBorder) {
+  ScratchDirectory directory;
+  PtySession session(command({"nothere.txt"}), utf8Terminal());
+  const ExitStatus status = session.waitForExit();
+  ASSERT_TRUE(status.exited);
+  EXPECT_EQ(status.code, 53);
+  const VirtualTerminal& screen = session.screen();
+  EXPECT_EQ(cells(screen, 13, 42, 12), "NOTHERE.TXT ");
+  EXPECT_EQ(cells(screen, 15, 1, 26), "Error 53  at pgm-ctr: 200 ");
+  expectColours(screen, 15, 1, 26, kLightGrey, kBlack);
+  EXPECT_EQ(cells(screen, 15, 27, 34), repeat("\u2550", 33) + "\u255D");
+  expectColours(screen, 15, 27, 34, kWhite, kRed);
+  EXPECT_EQ(screen.cursorRow(), 15);
+  EXPECT_EQ(screen.cursorColumn(), 27);
+  expectTerminalGivenBack(session);
+  EXPECT_FALSE(fileExists("@NOTHERE.TXT"));
+}
+
+TEST(DecolorOnATerminal, MissingListFileReportsUnderTheCommandLine) {
+  ScratchDirectory directory;
+  PtyOptions options = utf8Terminal();
+  options.shownBefore = "earlier output\r\n$ decolor @nolist.lst\r\n";
+  PtySession session(command({"@nolist.lst"}), options);
+  const ExitStatus status = session.waitForExit();
+  ASSERT_TRUE(status.exited);
+  EXPECT_EQ(status.code, 53);
+  const VirtualTerminal& screen = session.screen();
+  EXPECT_EQ(trimmedRow(screen, 1), "earlier output") << "nothing is cleared";
+  EXPECT_EQ(trimmedRow(screen, 2), "$ decolor @nolist.lst");
+  EXPECT_EQ(screen.foreground(2, 1), -1) << "the shell's cells keep the shell's colours";
+  EXPECT_EQ(trimmedRow(screen, 3), "");
+  EXPECT_EQ(cells(screen, 4, 1, 26), "Error 53  at pgm-ctr: 110 ");
+  expectColours(screen, 4, 1, 25, kLightGrey, kBlack);
+  EXPECT_EQ(screen.cursorRow(), 4);
+  EXPECT_EQ(screen.cursorColumn(), 27);
+  expectTerminalGivenBack(session);
+}
+
+TEST(DecolorOnATerminal, ListRunLeavesTheDigitsOfLongerValues) {
+  ScratchDirectory directory;
+  const DisplayFile first = numberedLines(123);
+  const DisplayFile second = numberedLines(1);
+  writeFile("LONGER.TXT", first.bytes);
+  writeFile("B.TXT", second.bytes);
+  writeFile("FILES.LST", "LONGER.TXT\r\nB.TXT\r\n");
+  PtySession session(command({"@files.lst"}), utf8Terminal());
+  const ExitStatus status = session.waitForExit();
+  ASSERT_TRUE(status.exited);
+  EXPECT_EQ(status.code, 0);
+  const VirtualTerminal& screen = session.screen();
+  expectStatusFrame(screen);
+  EXPECT_EQ(cells(screen, 11, 42, 18), field(" 2 "));
+  EXPECT_EQ(cells(screen, 12, 42, 18), field(" 2 "));
+  EXPECT_EQ(cells(screen, 13, 42, 18), field("B.TXT"));
+  EXPECT_EQ(cells(screen, 14, 42, 18), field(" 1 3")) << "the 3 of line 123 stays";
+  expectTerminalGivenBack(session);
+  EXPECT_EQ(readFile("@LONGER.TXT"), first.copy);
+  EXPECT_EQ(readFile("@B.TXT"), second.copy);
+}
+
+TEST(DecolorOnATerminal, ABreakEndsTheRunBetweenLinesAndTheProcessByItsSignal) {
+  const struct {
+    const char* name;
+    const char* keys;  // typed on the terminal, or nothing
+    int signalNumber;  // sent directly when no keys are typed, and expected at the end
+  } cases[] = {
+      {"Ctrl+C", "\x03", SIGINT},
+      {"SIGTERM", nullptr, SIGTERM},
+      {"SIGHUP", nullptr, SIGHUP},
+  };
+  constexpr int kLines = 2000000;
+  ScratchDirectory directory;
+  const DisplayFile file = numberedLines(kLines);
+  writeFile("BIG.TXT", file.bytes);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    PtySession session(command({"big.txt"}), utf8Terminal());
+    ASSERT_TRUE(session.waitFor([](const VirtualTerminal& screen) {
+      return screen.character(14, 46) != U' ';  // line 1000 or later
+    }));
+    if (c.keys != nullptr) {
+      session.sendKeys(c.keys);
+    } else {
+      session.sendSignal(c.signalNumber);
+    }
+    const ExitStatus status = session.waitForExit(30s);
+    EXPECT_FALSE(status.exited) << "exit code " << status.code;
+    EXPECT_EQ(status.signal, c.signalNumber);
+    const VirtualTerminal& screen = session.screen();
+    EXPECT_EQ(cells(screen, 15, 20, 41), kBoxBottom) << "no report";
+    EXPECT_EQ(trimmedRow(screen, 16), "");
+    for (int row = 1; row <= 25; ++row) {
+      EXPECT_EQ(screen.rowText(row).find("^C"), std::string::npos) << "echoed on row " << row;
+    }
+    expectTerminalGivenBack(session);
+    const std::string copy = readFile("@BIG.TXT");
+    EXPECT_GT(copy.size(), 0u);
+    EXPECT_LT(copy.size(), file.copy.size());
+    EXPECT_EQ(copy, file.copy.substr(0, copy.size()));
+    EXPECT_TRUE(copy.size() >= 2 && copy.substr(copy.size() - 2) == "\r\n") << "whole lines only";
+  }
+}
+
+TEST(DecolorOnATerminal, RedirectedStandardOutputGetsNothing) {
+  ScratchDirectory directory;
+  writeFile("MENU.BBS", numberedLines(2).bytes);
+  PtyOptions options = utf8Terminal();
+  options.stdoutPath = directory.path() + "/stdout.txt";
+  PtySession session(command({"menu.bbs"}), options);
+  const ExitStatus status = session.waitForExit();
+  EXPECT_EQ(status.code, 0);
+  EXPECT_EQ(cells(session.screen(), 13, 42, 8), "MENU.BBS") << "the screen is still drawn";
+  EXPECT_EQ(readFile("stdout.txt"), "");
+}
+
+TEST(DecolorWithoutATerminal, ConvertsWithoutDrawing) {
+  ScratchDirectory directory;
+  const DisplayFile file = numberedLines(5);
+  writeFile("MENU.BBS", file.bytes);
+  const ProgramResult result = runProgram(kProgram, {"menu.bbs"});
+  EXPECT_EQ(result.exitStatus, 0);
+  EXPECT_EQ(result.standardOutput, "");
+  EXPECT_EQ(result.standardError, "");
+  EXPECT_EQ(readFile("@MENU.BBS"), file.copy);
+}
+
+TEST(DecolorWithoutATerminal, TellsStandardErrorWhyTheRunFailed) {
+  ScratchDirectory directory;
+  const ProgramResult result = runProgram(kProgram, {"nothere.txt"});
+  EXPECT_EQ(result.exitStatus, 53);
+  EXPECT_EQ(result.standardOutput, "");
+  EXPECT_NE(result.standardError.find("Error 53  at pgm-ctr: 200"), std::string::npos)
+      << result.standardError;
+}
+
+}  // namespace
+}  // namespace decolor::testing

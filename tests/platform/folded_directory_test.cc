@@ -1,0 +1,54 @@
+#include "platform/folded_directory.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "platform/host_file.h"
+#include "scratch_directory.h"
+
+namespace decolor {
+namespace {
+
+using testing::ScratchDirectory;
+using testing::writeFile;
+
+TEST(FoldedDirectoryTest, FindsTheLowestEntryEqualWithoutRegardToCase) {
+  ScratchDirectory scratch;
+  writeFile("readme.txt", "");
+  writeFile("ReadMe.TXT", "");
+  writeFile("other", "");
+  EXPECT_EQ(findFoldedEntry("", "README.TXT"), "ReadMe.TXT");
+  EXPECT_EQ(findFoldedEntry("", "OTHER"), "other");
+  EXPECT_EQ(findFoldedEntry("", "MISSING"), "");
+  mkdir("sub", 0700);
+  writeFile("sub/Inner.bbs", "");
+  EXPECT_EQ(findFoldedEntry("sub", "INNER.BBS"), "Inner.bbs");
+}
+
+TEST(FoldedDirectoryTest, KeptNamesFollowChangesMadeOutsideTheRun) {
+  ScratchDirectory scratch;
+  EXPECT_EQ(findFoldedEntry("", "LATE.TXT"), "");
+  writeFile("late.txt", "");
+  EXPECT_EQ(findFoldedEntry("", "LATE.TXT"), "late.txt");
+  ASSERT_EQ(rename("late.txt", "Late.Txt"), 0);
+  EXPECT_EQ(findFoldedEntry("", "LATE.TXT"), "Late.Txt");
+  ASSERT_EQ(unlink("Late.Txt"), 0);
+  EXPECT_EQ(findFoldedEntry("", "LATE.TXT"), "");
+}
+
+TEST(FoldedDirectoryTest, FilesThisRunCreatesAreFoundAtOnce) {
+  ScratchDirectory scratch;
+  writeFile("a.txt", "");
+  EXPECT_EQ(findFoldedEntry("", "@A.TXT"), "");
+  HostFile copy = HostFile::openForWriting("@a.txt", Location::OpenCopy);
+  EXPECT_EQ(findFoldedEntry("", "@a.txt"), "@A.TXT");
+  // Another process adding an entry afterwards is still seen, once the directory's timestamp
+  // can tell the two changes apart (older kernels stamp directories at timer-tick resolution).
+  usleep(50000);
+  writeFile("b.txt", "");
+  EXPECT_EQ(findFoldedEntry("", "B.TXT"), "b.txt");
+}
+
+}  // namespace
+}  // namespace decolor
