@@ -2,6 +2,7 @@
 // "/C" and one command line and knows one command, DIR, with an optional "> FILE".
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -54,13 +55,28 @@ void writeAll(int fd, const std::string& bytes) {
   }
 }
 
+// The file after ">", created or emptied. Never reached through a symbolic link, which would put
+// the listing wherever the link points, and only a regular file: a FIFO would hold the run until
+// something read it. (O_NONBLOCK only keeps a FIFO from blocking the open; a regular file
+// ignores it.)
+int openListingFile(const std::string& name) {
+  const int fd =
+      open(name.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0666);
+  if (fd < 0) throw std::runtime_error(name + ": " + std::strerror(errno));
+  struct stat status {};
+  if (fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
+    close(fd);
+    throw std::runtime_error(name + ": not a regular file");
+  }
+  return fd;
+}
+
 // DIR of the current directory to standard output or, after "> FILE", into FILE, which is
 // created or emptied first, so it lists itself with size 0.
 void runDir(const std::vector<std::string>& args) {
   int out = STDOUT_FILENO;
   if (args.size() == 2 && args[0] == ">") {
-    out = open(args[1].c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-    if (out < 0) throw std::runtime_error(args[1] + ": " + std::strerror(errno));
+    out = openListingFile(args[1]);
   } else if (!args.empty()) {
     throw std::runtime_error("DIR takes only \"> FILE\"");
   }

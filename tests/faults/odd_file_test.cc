@@ -1,0 +1,168 @@
+// Names and files that are not ordinary display files: directories, FIFOs, names too long for
+// the host, paths through a file, symbolic links out of the working directory, and list lines
+// holding bytes from 80h up or directory separators.
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "decolor_run.h"
+#include "fenced_directory.h"
+#include "platform/cp437.h"
+
+namespace decolor {
+namespace {
+
+using testing::errorReport;
+using testing::FencedDirectory;
+using testing::fileExists;
+using testing::readFile;
+using testing::runDecolor;
+using testing::writeFile;
+
+const std::string kSource = "@0F@Welcome@07@ aboard\r\n";
+const std::string kCopy = "Welcome aboard\r\n";
+
+void makeFifo(const char* name) { ASSERT_EQ(mkfifo(name, 0644), 0) << name; }
+
+// Each run here must end by itself: a FIFO that the program waited on would hang it, and the
+// test's time-out would tell.
+TEST(OddFileTest, FilesThatAreNoDisplayFilesStopTheRunWithTheirNumbers) {
+  struct Case {
+    const char* name;
+    std::function<void(FencedDirectory&)> setUp;
+    std::vector<std::string> arguments;
+    int error;
+    int location;
+    std::map<std::string, std::string> leftBehind;  // files that must hold these bytes after
+  };
+  const Case cases[] = {
+      {"a directory as the source", [](FencedDirectory&) { mkdir("DIR.BBS", 0755); },
+       {"dir.bbs"}, 75, 200, {}},
+      // The file services open only regular files; a FIFO is refused at once (75) instead of
+      // waiting for a writer, and so is one where the copy or the list would be.
+      {"a FIFO named as a source in a list",
+       [](FencedDirectory& fence) {
+         makeFifo("PIPE.BBS");
+         fence.writeSource("LIST", "menu.bbs\r\npipe.bbs\r\nmenu.bbs\r\n");
+       },
+       {"@list"}, 75, 200, {{"@MENU.BBS", kCopy}}},
+      {"a FIFO as the list file", [](FencedDirectory&) { makeFifo("LIST"); }, {"@list"}, 75, 110,
+       {}},
+      {"a FIFO where the copy goes", [](FencedDirectory&) { makeFifo("@MENU.BBS"); },
+       {"menu.bbs"}, 75, 201, {}},
+      // No host file name part may pass 255 bytes.
+      {"a name of 300 characters", {}, {std::string(296, 'A') + ".BBS"}, 64, 200, {}},
+      {"a path through a file", {}, {"MENU.BBS\\X"}, 76, 200, {}},
+      {"the copy's path through a file",
+       [](FencedDirectory& fence) {
+         mkdir("SUB", 0755);
+         fence.writeSource("SUB/MENU.BBS", kSource);
+         writeFile("@SUB", "a file, not a directory\r\n");
+       },
+       {"sub\\menu.bbs"}, 76, 201, {{"@SUB", "a file, not a directory\r\n"}}},
+      {"the copy's name a link out of the directory",
+       [](FencedDirectory& fence) { fence.linkToTarget("@MENU.BBS"); }, {"menu.bbs"}, 75, 201,
+       {}},
+      {"a list line naming a file outside by its full path",
+       [](FencedDirectory& fence) { fence.writeSource("LIST", fence.sentinelPath() + "\r\n"); },
+       {"@list"}, 76, 201, {}},  // the copy's name, "@/...", is a path in the working directory
+      {"ZZZZ.DAT a link out of the directory",
+       [](FencedDirectory& fence) { fence.linkToTarget("ZZZZ.DAT"); }, {"/D"}, 75, 302, {}},
+      // The interpreter will not write the listing into it, and reading it is refused.
+      {"ZZZZ.ZZZ a FIFO", [](FencedDirectory&) { makeFifo("ZZZZ.ZZZ"); }, {"/D"}, 75, 301, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    FencedDirectory fence;
+    fence.writeSource("MENU.BBS", kSource);
+    if (c.setUp) c.setUp(fence);
+
+    const auto result = runDecolor(c.arguments, {});
+
+    EXPECT_EQ(result.exitStatus, c.error);
+    EXPECT_TRUE(result.standardError.ends_with(errorReport(c.error, c.location)))
+        << result.standardError;
+    for (const auto& [name, bytes] : c.leftBehind) EXPECT_EQ(readFile(name), bytes) << name;
+    EXPECT_TRUE(fence.untouched());
+  }
+}
+
+// A listing file that is a link: the interpreter must not write the listing through it.
+TEST(OddFileTest, ADirectoryRunNeverWritesTheListingThroughALink) {
+  FencedDirectory fence;
+  fence.writeSource("MENU.BBS", kSource);
+  fence.linkToTarget("ZZZZ.ZZZ");
+
+  runDecolor({"/D"}, {});
+
+  EXPECT_TRUE(fence.untouched());
+}
+
+// The host name of CP437 bytes: each byte's glyph in UTF-8.
+std::string hostName(const std::string& cp437) {
+  std::string name;
+  for (const char byte : cp437) appendUtf8(name, cp437ToUnicode(static_cast<std::uint8_t>(byte)));
+  return name;
+}
+
+std::string byteRange(int first, int last) {
+  std::string bytes;
+  for (int byte = first; byte <= last; ++byte) bytes.push_back(static_cast<char>(byte));
+  return bytes;
+}
+
+TEST(OddFileTest, ListLinesWithHighBytesAndSeparatorsNameTheirFiles) {
+  struct Case {
+    const char* name;
+    std::string listLine;
+    std::vector<std::string> sources;  // host names
+    std::vector<std::string> copies;   // host names
+  };
+  const Case cases[] = {
+      {"bytes 80h-BFh, not UTF-8, read as CP437", byteRange(0x80, 0xBF) + ".BBS",
+       {hostName(byteRange(0x80, 0xBF)) + ".BBS"}, {"@Çüéâäàå.BBS"}},
+      {"bytes C0h-FFh, not UTF-8, read as CP437", byteRange(0xC0, 0xFF) + ".BBS",
+       {hostName(byteRange(0xC0, 0xFF)) + ".BBS"}, {"@└┴┬├─┼╞.BBS"}},
+      {"a UTF-8 name, matched without regard to case", "été.bbs", {"ÉTÉ.BBS"}, {"@éTé.BBS"}},
+      {"a slash between directories", "sub/intro.bbs", {"SUB/INTRO.BBS"}, {"@SUB/INT.BBS"}},
+      {"a backslash between directories", "Sub\\News.bbs", {"SUB/NEWS.BBS"}, {"@SUB/NEW.BBS"}},
+      {"a line of 300 bytes is two names: lines are cut after 255 bytes",
+       std::string(251, 'b') + ".BBS" + std::string(41, 'c') + ".BBS",
+       {std::string(251, 'B') + ".BBS", std::string(41, 'C') + ".BBS"},
+       {"@BBBBBBB.BBS", "@CCCCCCC.BBS"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    FencedDirectory fence;
+    mkdir("SUB", 0755);
+    mkdir("@SUB", 0755);
+    for (const std::string& source : c.sources) fence.writeSource(source, kSource);
+    fence.writeSource("LIST", c.listLine + "\r\n");
+
+    const auto result = runDecolor({"@list"}, {});
+
+    EXPECT_EQ(result.exitStatus, 0) << result.standardError;
+    for (const std::string& copy : c.copies) {
+      ASSERT_TRUE(fileExists(copy)) << copy;
+      EXPECT_EQ(readFile(copy), kCopy);
+    }
+    std::set<std::string> expected = {"SUB", "@SUB", "LIST"};
+    for (const auto& names : {c.sources, c.copies}) {
+      for (const std::string& name : names) expected.insert(name.substr(0, name.find('/')));
+    }
+    EXPECT_EQ(FencedDirectory::entries(), expected) << "nothing else is made";
+    EXPECT_TRUE(fence.untouched());
+  }
+}
+
+}  // namespace
+}  // namespace decolor
