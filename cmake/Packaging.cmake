@@ -1,6 +1,6 @@
 # Debian package of the installed tree: `cpack -G DEB` in the build directory.
 
-set(DECOLOR_MAINTAINER "DECOLOR maintainers <maintainers@users.noreply.c-seed-d0f5b3f6.example>"
+set(DECOLOR_MAINTAINER "DECOLOR maintainers <decolor@example.org>"
     CACHE STRING "Maintainer field of the Debian package")
 
 set(CPACK_PACKAGE_NAME decolor)
