@@ -232,6 +232,41 @@ TEST(DecolorOnATerminal, MissingListFileReportsUnderTheCommandLine) {
   expectTerminalGivenBack(session);
 }
 
+TEST(DecolorOnATerminal, MissingListFileOnAFullScreenScrollsTheShellTextLikeAPc) {
+  const struct {
+    int cursorRow;
+    int reportRow;
+    int scrolls;  // of rows 1-24
+  } cases[] = {{24, 24, 1}, {25, 24, 1}, {10, 11, 0}};
+  const auto shellText = [](int row) { return "$ shell output line " + std::to_string(row); };
+  for (const auto& c : cases) {
+    SCOPED_TRACE("cursor on row " + std::to_string(c.cursorRow));
+    ScratchDirectory directory;
+    PtyOptions options = utf8Terminal();
+    for (int row = 1; row <= 25; ++row) {
+      if (row != c.cursorRow) options.shownBefore += "\x1b[" + std::to_string(row) + ";1H" + shellText(row);
+    }
+    options.shownBefore += "\x1b[" + std::to_string(c.cursorRow) + ";1H";
+    PtySession session(command({"@missing.lst"}), options);
+    const ExitStatus status = session.waitForExit();
+    ASSERT_TRUE(status.exited);
+    EXPECT_EQ(status.code, 53);
+    const VirtualTerminal& screen = session.screen();
+    for (int row = 1; row <= 25; ++row) {
+      const int from = row <= 24 ? row + c.scrolls : row;
+      const std::string expected = row == c.reportRow     ? "Error 53  at pgm-ctr: 110"
+                                   : from == c.cursorRow ? ""
+                                                         : shellText(from);
+      EXPECT_EQ(trimmedRow(screen, row), expected) << "row " << row;
+    }
+    expectColours(screen, c.reportRow, 1, 25, kLightGrey, kBlack);
+    EXPECT_EQ(screen.foreground(1, 1), -1) << "the shell's cells keep the shell's colours";
+    EXPECT_EQ(screen.cursorRow(), c.reportRow);
+    EXPECT_EQ(screen.cursorColumn(), 27);
+    expectTerminalGivenBack(session);
+  }
+}
+
 TEST(DecolorOnATerminal, ListRunLeavesTheDigitsOfLongerValues) {
   ScratchDirectory directory;
   const DisplayFile first = numberedLines(123);
