@@ -332,6 +332,44 @@ TEST(DecolorOnATerminal, ABreakEndsTheRunBetweenLinesAndTheProcessByItsSignal) {
   }
 }
 
+TEST(DecolorOnATerminal, CtrlZStopsTheRunWithTheTerminalUsableAndFgFinishesItExactly) {
+  constexpr int kLines = 300000;
+  ScratchDirectory directory;
+  const DisplayFile file = numberedLines(kLines);
+  writeFile("BIG.TXT", file.bytes);
+  PtyOptions options = utf8Terminal();
+  options.asJob = true;
+  PtySession session(command({"big.txt"}), options);
+  ASSERT_TRUE(session.waitFor([](const VirtualTerminal& screen) {
+    return screen.character(14, 46) != U' ';  // line 1000 or later
+  }));
+  session.sendKeys("\x1a");
+  ASSERT_TRUE(session.waitFor([](const VirtualTerminal& screen) { return screen.cursorVisible(); }));
+  EXPECT_TRUE(session.echoOn());
+  const std::string lineWhenStopped = cells(session.screen(), 14, 42, 18);
+  EXPECT_FALSE(session.waitFor([](const VirtualTerminal&) { return false; }, 300ms));
+  EXPECT_EQ(cells(session.screen(), 14, 42, 18), lineWhenStopped) << "the run stands still";
+  EXPECT_LT(readFile("@BIG.TXT").size(), file.copy.size());
+
+  session.sendKeys("fg\n");  // echoed where the cursor stands, over the status screen
+  const ExitStatus status = session.waitForExit(30s);
+  ASSERT_TRUE(status.exited) << "signal " << status.signal;
+  EXPECT_EQ(status.code, 0);
+  const VirtualTerminal& screen = session.screen();
+  expectStatusFrame(screen);
+  EXPECT_EQ(cells(screen, 11, 42, 18), field(" 1 "));
+  EXPECT_EQ(cells(screen, 12, 42, 18), field(" 1 "));
+  EXPECT_EQ(cells(screen, 13, 42, 18), field("BIG.TXT"));
+  EXPECT_EQ(cells(screen, 14, 42, 18), field(" " + std::to_string(kLines) + " "));
+  for (int row = 1; row <= 25; ++row) {
+    EXPECT_EQ(screen.rowText(row).find("fg"), std::string::npos) << "left on row " << row;
+  }
+  EXPECT_EQ(screen.cursorRow(), 15);
+  EXPECT_EQ(screen.cursorColumn(), 1);
+  expectTerminalGivenBack(session);
+  EXPECT_EQ(readFile("@BIG.TXT"), file.copy);
+}
+
 TEST(DecolorOnATerminal, RedirectedStandardOutputGetsNothing) {
   ScratchDirectory directory;
   writeFile("MENU.BBS", numberedLines(2).bytes);
