@@ -12,6 +12,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/stop_signals.h"
 #include "platform/terminal.h"
 #include "platform/terminal_renderer.h"
 
@@ -98,8 +99,11 @@ class PosixTerminal final : public Terminal {
         userModes_(userModes),
         quietModes_(quietModes),
         start_(start),
-        renderer_(size, start.originRow, glyphEncodingFromLocale()) {
+        renderer_(size, start.originRow, glyphEncodingFromLocale()),
+        stops_(fd, userModes, quietModes) {
+    const StopSignalsHeld held;
     send(renderer_.begin());
+    stops_.setStopBytes(renderer_.handBack(nullptr));
   }
 
   ~PosixTerminal() override {
@@ -120,37 +124,59 @@ class PosixTerminal final : public Terminal {
     if (finished_) return;
     finished_ = true;
     // Also after a release: the report of a failed interpreter start may follow it.
-    send(renderer_.release(console_));
-    tcsetattr(fd_, TCSANOW, &userModes_);
+    giveBack();
   }
 
-  void bell() override { send("\a"); }
+  void bell() override {
+    const StopSignalsHeld held;
+    send("\a");
+  }
 
   void discardKeys() override { tcflush(fd_, TCIFLUSH); }
 
   void changed() override {
     if (released_ || finished_ || console_ == nullptr) return;
-    if (coarseNow() - lastRefresh_ >= kRefreshInterval) refresh();
+    // After a resume at once: the screen may show the shell's text until then.
+    if (stops_.resumed() || coarseNow() - lastRefresh_ >= kRefreshInterval) refresh();
   }
 
   void releaseTerminal() override {
     if (released_ || finished_) return;
     released_ = true;
-    send(renderer_.release(console_));
-    tcsetattr(fd_, TCSANOW, &userModes_);
+    giveBack();
   }
 
   void reclaimTerminal() override {
     if (!released_ || finished_) return;
     released_ = false;
+    const StopSignalsHeld held;
     tcsetattr(fd_, TCSANOW, &quietModes_);
     send(renderer_.begin());
+    stops_.setStopBytes(renderer_.handBack(console_));
+    stops_.setOwned(true);
   }
 
  private:
   void refresh() {
     lastRefresh_ = coarseNow();
-    if (console_ != nullptr) send(renderer_.refresh(*console_));
+    if (console_ == nullptr) return;
+    const StopSignalsHeld held;
+    redrawAfterResume();
+    send(renderer_.refresh(*console_));
+    stops_.setStopBytes(renderer_.handBack(console_));
+  }
+
+  // The last refresh, the cursor shown, the user's modes: for the interpreter or for good.
+  void giveBack() {
+    const StopSignalsHeld held;
+    stops_.setOwned(false);
+    redrawAfterResume();
+    send(renderer_.release(console_));
+    tcsetattr(fd_, TCSANOW, &userModes_);
+  }
+
+  void redrawAfterResume() {
+    if (stops_.takeResumed()) renderer_.redrawAll();
   }
 
   void send(std::string_view bytes) { writeAll(fd_, bytes, broken_); }
@@ -160,6 +186,7 @@ class PosixTerminal final : public Terminal {
   termios quietModes_;
   StartPlacement start_;
   TerminalRenderer renderer_;
+  StopSignals stops_;
   Console* console_ = nullptr;
   Clock::duration lastRefresh_{};
   bool broken_ = false;

@@ -12,6 +12,9 @@ constexpr std::array<int, 8> kAnsiColour = {0, 4, 2, 6, 1, 5, 3, 7};
 // move, which costs about as many bytes.
 constexpr int kMaxGap = 4;
 
+// Rows 1-24 of the model scroll; row 25 never does.
+constexpr int kScrollRows = Console::kRows - 1;
+
 std::size_t cellIndex(int row, int column) {
   return static_cast<std::size_t>((row - 1) * Console::kColumns + (column - 1));
 }
@@ -52,12 +55,15 @@ std::string TerminalRenderer::begin() {
 }
 
 std::string TerminalRenderer::refresh(const Console& console) {
+  std::string out;
   if (console.cleared() && !sawClear_) {
     sawClear_ = true;
     originRow_ = 1;
     shown_.fill(std::nullopt);
+  } else if (!sawClear_) {
+    followScrolls(out, console.scrollCount() - scrollsShown_);
   }
-  std::string out;
+  scrollsShown_ = console.scrollCount();
   const int lastRow = std::min(Console::kRows, size_.rows - originRow_ + 1);
   for (int row = 1; row <= lastRow; ++row) drawRow(out, console, row);
   return out;
@@ -66,14 +72,45 @@ std::string TerminalRenderer::refresh(const Console& console) {
 std::string TerminalRenderer::release(const Console* console) {
   std::string out;
   if (console != nullptr) out = refresh(*console);
-  out += "\x1b[0m";
+  out += handBack(console);
   attribute_.reset();
+  cursorRow_.reset();
+  return out;
+}
+
+std::string TerminalRenderer::handBack(const Console* console) const {
+  std::string out = "\x1b[0m";
   if (console != nullptr && size_.rows > 0 && size_.columns > 0) {
-    moveTo(out, std::min(originRow_ + console->cursorRow() - 1, size_.rows),
-           std::min(console->cursorColumn(), size_.columns));
+    out += "\x1b[" + std::to_string(std::min(originRow_ + console->cursorRow() - 1, size_.rows)) + ";" +
+           std::to_string(std::min(console->cursorColumn(), size_.columns)) + "H";
   }
   out += "\x1b[?25h";
   return out;
+}
+
+void TerminalRenderer::redrawAll() {
+  shown_.fill(std::nullopt);
+  cursorRow_.reset();
+  attribute_.reset();
+}
+
+// Before the first clear the terminal's rows hold the user's text, which the model only knows as
+// blanks; the terminal scrolls them itself, as a PC's screen would. The rows above the model move
+// too, so the user's text stays in one piece, as when the terminal scrolls on its own; model row
+// 25 stays. Line feeds at the bottom of a scrolling region are understood by every terminal.
+void TerminalRenderer::followScrolls(std::string& out, std::uint64_t scrolls) {
+  if (scrolls == 0) return;
+  const int bottom = std::min(originRow_ + kScrollRows - 1, size_.rows);
+  const int count = static_cast<int>(std::min<std::uint64_t>(scrolls, static_cast<std::uint64_t>(bottom)));
+  out += "\x1b[0m\x1b[1;" + std::to_string(bottom) + "r\x1b[" + std::to_string(bottom) + ";1H" +
+         std::string(static_cast<std::size_t>(count), '\n') + "\x1b[r";
+  attribute_.reset();
+  cursorRow_.reset();
+  // The shadow moves with the rows; the rows that came in blank are drawn in the model's colours.
+  const int shownRows = bottom - originRow_ + 1;
+  const auto rowStart = [this](int row) { return shown_.begin() + (row - 1) * Console::kColumns; };
+  if (count < shownRows) std::copy(rowStart(count + 1), rowStart(shownRows + 1), rowStart(1));
+  std::fill(rowStart(std::max(shownRows - count, 0) + 1), rowStart(shownRows + 1), std::nullopt);
 }
 
 bool TerminalRenderer::same(const Console& console, int row, int column) const {

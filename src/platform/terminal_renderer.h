@@ -34,7 +34,8 @@ std::string selectGraphicRendition(std::uint8_t attribute);
 /// Turns the Console model into ECMA-48 output the way a video card shows its memory: it keeps a
 /// shadow of what the terminal shows and sends only the cells that differ, in runs, with the
 /// terminal's cursor and colours cached. Cells the model has not written since the start keep
-/// whatever the terminal showed; the first clear takes over the top-left 80x25 cells.
+/// whatever the terminal showed, and scroll with the model's rows 1-24 until the first clear,
+/// which takes over the top-left 80x25 cells.
 class TerminalRenderer {
  public:
   /// A renderer for a terminal of `size` whose model row 1 is terminal row `originRow` until cleared.
@@ -45,11 +46,18 @@ class TerminalRenderer {
   std::string begin();
   /// Bytes that show every model cell that differs from the terminal; empty when nothing changed.
   std::string refresh(const Console& console);
-  /// Bytes that hand the terminal over: a last refresh, default colours, the cursor shown at the
-  /// model's cursor (or left where it is when there is no model).
+  /// Bytes that hand the terminal over: a last refresh, then `handBack`.
   std::string release(const Console* console);
+  /// Bytes that give the terminal back as the last refresh left it: default colours, the cursor
+  /// shown at the model's cursor (or left where it is when there is no model). Changes nothing,
+  /// so they can be made ahead for a moment when no refresh is possible (a stop signal).
+  std::string handBack(const Console* console) const;
+  /// Forgets what the terminal shows, its cursor and colours, so the next refresh sends every
+  /// model cell: someone else may have written over the screen.
+  void redrawAll();
 
  private:
+  void followScrolls(std::string& out, std::uint64_t scrolls);
   bool same(const Console& console, int row, int column) const;
   void moveTo(std::string& out, int terminalRow, int column);
   void drawCell(std::string& out, const Console& console, int row, int column);
@@ -59,6 +67,8 @@ class TerminalRenderer {
   int originRow_;
   GlyphEncoding glyphs_;
   bool sawClear_ = false;
+  // The model's scroll count at the last refresh.
+  std::uint64_t scrollsShown_ = 0;
   // What the terminal shows for each model cell; nothing when unknown (must be drawn).
   std::array<std::optional<Cell>, Console::kRows * Console::kColumns> shown_;
   // The terminal's cursor and colours as last sent; nothing when unknown.

@@ -206,6 +206,7 @@ void Console::scroll() {
   std::fill(rowStart(kScrollRows), rowStart(kScrollRows + 1), Cell{' ', attribute_});
   cursorRow_ = kScrollRows;
   cursorColumn_ = 1;
+  ++scrollCount_;
 }
 
 void Console::blankAll() {

@@ -74,6 +74,9 @@ class Console {
   bool breakRequested() const { return breakRequested_ != 0; }
   /// True once the screen has been cleared in this run (the renderer then maps it to the top rows).
   bool cleared() const { return cleared_; }
+  /// How many times rows 1-24 have scrolled in this run, so a renderer can move the terminal's
+  /// own rows (text the model never held) the same way.
+  std::uint64_t scrollCount() const { return scrollCount_; }
 
  private:
   static constexpr int kScrollRows = 24;
@@ -96,6 +99,7 @@ class Console {
   std::uint8_t attribute_ = 7;
   bool wrapPending_ = false;
   bool cleared_ = false;
+  std::uint64_t scrollCount_ = 0;
   volatile std::sig_atomic_t breakRequested_ = 0;
   ConsoleDevice* device_ = nullptr;
 };

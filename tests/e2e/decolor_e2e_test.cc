@@ -232,6 +232,41 @@ TEST(DecolorOnATerminal, MissingListFileReportsUnderTheCommandLine) {
   expectTerminalGivenBack(session);
 }
 
+TEST(DecolorOnATerminal, MissingListFileOnAFullScreenScrollsTheShellTextLikeAPc) {
+  const struct {
+    int cursorRow;
+    int reportRow;
+    int scrolls;  // of rows 1-24
+  } cases[] = {{24, 24, 1}, {25, 24, 1}, {10, 11, 0}};
+  const auto shellText = [](int row) { return "$ shell output line " + std::to_string(row); };
+  for (const auto& c : cases) {
+    SCOPED_TRACE("cursor on row " + std::to_string(c.cursorRow));
+    ScratchDirectory directory;
+    PtyOptions options = utf8Terminal();
+    for (int row = 1; row <= 25; ++row) {
+      if (row != c.cursorRow) options.shownBefore += "\x1b[" + std::to_string(row) + ";1H" + shellText(row);
+    }
+    options.shownBefore += "\x1b[" + std::to_string(c.cursorRow) + ";1H";
+    PtySession session(command({"@missing.lst"}), options);
+    const ExitStatus status = session.waitForExit();
+    ASSERT_TRUE(status.exited);
+    EXPECT_EQ(status.code, 53);
+    const VirtualTerminal& screen = session.screen();
+    for (int row = 1; row <= 25; ++row) {
+      const int from = row <= 24 ? row + c.scrolls : row;
+      const std::string expected = row == c.reportRow     ? "Error 53  at pgm-ctr: 110"
+                                   : from == c.cursorRow ? ""
+                                                         : shellText(from);
+      EXPECT_EQ(trimmedRow(screen, row), expected) << "row " << row;
+    }
+    expectColours(screen, c.reportRow, 1, 25, kLightGrey, kBlack);
+    EXPECT_EQ(screen.foreground(1, 1), -1) << "the shell's cells keep the shell's colours";
+    EXPECT_EQ(screen.cursorRow(), c.reportRow);
+    EXPECT_EQ(screen.cursorColumn(), 27);
+    expectTerminalGivenBack(session);
+  }
+}
+
 TEST(DecolorOnATerminal, ListRunLeavesTheDigitsOfLongerValues) {
   ScratchDirectory directory;
   const DisplayFile first = numberedLines(123);
@@ -295,6 +330,44 @@ TEST(DecolorOnATerminal, ABreakEndsTheRunBetweenLinesAndTheProcessByItsSignal) {
     EXPECT_EQ(copy, file.copy.substr(0, copy.size()));
     EXPECT_TRUE(copy.size() >= 2 && copy.substr(copy.size() - 2) == "\r\n") << "whole lines only";
   }
+}
+
+TEST(DecolorOnATerminal, CtrlZStopsTheRunWithTheTerminalUsableAndFgFinishesItExactly) {
+  constexpr int kLines = 300000;
+  ScratchDirectory directory;
+  const DisplayFile file = numberedLines(kLines);
+  writeFile("BIG.TXT", file.bytes);
+  PtyOptions options = utf8Terminal();
+  options.asJob = true;
+  PtySession session(command({"big.txt"}), options);
+  ASSERT_TRUE(session.waitFor([](const VirtualTerminal& screen) {
+    return screen.character(14, 46) != U' ';  // line 1000 or later
+  }));
+  session.sendKeys("\x1a");
+  ASSERT_TRUE(session.waitFor([](const VirtualTerminal& screen) { return screen.cursorVisible(); }));
+  EXPECT_TRUE(session.echoOn());
+  const std::string lineWhenStopped = cells(session.screen(), 14, 42, 18);
+  EXPECT_FALSE(session.waitFor([](const VirtualTerminal&) { return false; }, 300ms));
+  EXPECT_EQ(cells(session.screen(), 14, 42, 18), lineWhenStopped) << "the run stands still";
+  EXPECT_LT(readFile("@BIG.TXT").size(), file.copy.size());
+
+  session.sendKeys("fg\n");  // echoed where the cursor stands, over the status screen
+  const ExitStatus status = session.waitForExit(30s);
+  ASSERT_TRUE(status.exited) << "signal " << status.signal;
+  EXPECT_EQ(status.code, 0);
+  const VirtualTerminal& screen = session.screen();
+  expectStatusFrame(screen);
+  EXPECT_EQ(cells(screen, 11, 42, 18), field(" 1 "));
+  EXPECT_EQ(cells(screen, 12, 42, 18), field(" 1 "));
+  EXPECT_EQ(cells(screen, 13, 42, 18), field("BIG.TXT"));
+  EXPECT_EQ(cells(screen, 14, 42, 18), field(" " + std::to_string(kLines) + " "));
+  for (int row = 1; row <= 25; ++row) {
+    EXPECT_EQ(screen.rowText(row).find("fg"), std::string::npos) << "left on row " << row;
+  }
+  EXPECT_EQ(screen.cursorRow(), 15);
+  EXPECT_EQ(screen.cursorColumn(), 1);
+  expectTerminalGivenBack(session);
+  EXPECT_EQ(readFile("@BIG.TXT"), file.copy);
 }
 
 TEST(DecolorOnATerminal, RedirectedStandardOutputGetsNothing) {

@@ -56,6 +56,44 @@ struct ExecArguments {
   _exit(code);
 }
 
+// What a job-control shell does for one foreground job: gives it the terminal, takes the terminal
+// back while the job is stopped and hands it over again at the next typed line; ends as the job.
+[[noreturn]] void runAsJob(const std::function<void()>& child) {
+  signal(SIGTTOU, SIG_IGN);  // handing the terminal on from the background
+  const pid_t job = fork();
+  if (job < 0) _exit(126);
+  if (job == 0) {
+    setpgid(0, 0);
+    tcsetpgrp(STDIN_FILENO, getpid());
+    signal(SIGTTOU, SIG_DFL);
+    child();
+    _exit(127);
+  }
+  setpgid(job, job);
+  tcsetpgrp(STDIN_FILENO, job);
+  while (true) {
+    int raw = 0;
+    if (waitpid(job, &raw, WUNTRACED) < 0) {
+      if (errno == EINTR) continue;
+      _exit(126);
+    }
+    if (WIFSTOPPED(raw)) {
+      tcsetpgrp(STDIN_FILENO, getpgrp());
+      char key = 0;
+      while (read(STDIN_FILENO, &key, 1) == 1 && key != '\n') {
+      }
+      tcsetpgrp(STDIN_FILENO, job);
+      kill(-job, SIGCONT);
+    } else if (WIFEXITED(raw)) {
+      _exit(WEXITSTATUS(raw));
+    } else if (WIFSIGNALED(raw)) {
+      signal(WTERMSIG(raw), SIG_DFL);
+      raise(WTERMSIG(raw));
+      _exit(128 + WTERMSIG(raw));
+    }
+  }
+}
+
 ExitStatus statusOf(int raw) {
   ExitStatus status;
   if (WIFEXITED(raw)) {
@@ -120,6 +158,7 @@ void PtySession::start(const std::function<void()>& child, const PtyOptions& opt
       if (out < 0 || dup2(out, STDOUT_FILENO) < 0) _exit(126);
       close(out);
     }
+    if (options.asJob) runAsJob(child);
     child();
     _exit(127);
   }

@@ -33,6 +33,9 @@ struct PtyOptions {
   std::string stdoutPath;                ///< when given, standard output goes to this file
   std::string shownBefore;               ///< on the screen before the child starts, as a shell left it
   bool answerQueries = true;             ///< pass the terminal's answers (cursor reports) back
+  /// Start it as a job of a job-control shell, in its own foreground process group: Ctrl+Z then
+  /// stops it, and a line typed while it is stopped resumes it in the foreground (like "fg").
+  bool asJob = false;
 };
 
 /// A program (or a function in a child process) running on a pseudo-terminal whose output is

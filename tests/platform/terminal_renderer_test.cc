@@ -219,6 +219,93 @@ TEST(TerminalRenderer, UnwrittenCellsKeepWhatTheTerminalShowed) {
   EXPECT_EQ(screen.cursorColumn(), 27);
 }
 
+// The user's text on every terminal row, in the shell's own colours.
+std::string shellLine(int row) { return "shell line " + std::to_string(row); }
+
+TEST(TerminalRenderer, UnwrittenTextScrollsWithTheModelUntilCleared) {
+  const struct {
+    const char* name;
+    TerminalSize size;
+    int cursorRow;
+    int lineBreaks;
+    bool refreshEach;  // a refresh after each line break, or one for all of them
+    int scrolls;       // of the terminal rows 1 to `bottom`
+    int bottom;        // the terminal row that shows model row 24
+    int reportRow;
+  } cases[] = {
+      {"cursor on row 10", {25, 80}, 10, 1, false, 0, 24, 11},
+      {"cursor on row 24", {25, 80}, 24, 1, false, 1, 24, 24},
+      {"cursor on row 25", {25, 80}, 25, 1, false, 1, 24, 24},
+      {"three scrolls at once", {25, 80}, 24, 3, false, 3, 24, 24},
+      {"three scrolls, shown one by one", {25, 80}, 25, 3, true, 3, 24, 24},
+      {"more scrolls than rows", {25, 80}, 24, 30, false, 24, 24, 24},
+      {"tall terminal, cursor low", {40, 80}, 35, 1, false, 1, 34, 34},
+      {"tall terminal, cursor at the top", {40, 80}, 3, 1, false, 0, 24, 4},
+      {"short terminal", {24, 80}, 24, 1, false, 1, 24, 24},
+  };
+  const std::string report = "Error 53  at pgm-ctr: 110 ";
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    VirtualTerminal screen(c.size.rows, c.size.columns);
+    for (int row = 1; row <= c.size.rows; ++row) {
+      screen.feed("\x1b[" + std::to_string(row) + ";1H" + shellLine(row));
+    }
+    screen.feed("\x1b[" + std::to_string(c.cursorRow) + ";1H");
+    const StartPlacement start = placeStart(c.size, c.cursorRow, 1);
+    Console console(start.cursorRow, start.cursorColumn);
+    TerminalRenderer renderer(c.size, start.originRow, GlyphEncoding::Utf8);
+    screen.feed(renderer.begin());
+    for (int i = 0; i < c.lineBreaks; ++i) {
+      console.endLine();
+      if (c.refreshEach) screen.feed(renderer.refresh(console));
+    }
+    console.writeUnchecked(report);
+    screen.feed(renderer.release(&console));
+
+    for (int row = 1; row <= c.size.rows; ++row) {
+      std::string expected;
+      if (row == c.reportRow) {
+        expected = report;
+      } else if (row > c.bottom) {
+        expected = shellLine(row);
+      } else if (row + c.scrolls <= c.bottom) {
+        expected = shellLine(row + c.scrolls);
+      }
+      expected.resize(static_cast<std::size_t>(c.size.columns), ' ');
+      EXPECT_EQ(screen.rowText(row), expected) << "row " << row;
+    }
+    for (int row = std::max(c.bottom - c.scrolls + 1, 1); row <= c.bottom; ++row) {
+      EXPECT_EQ(screen.foreground(row, 80), 7) << "rows that came in are the model's blanks";
+      EXPECT_EQ(screen.background(row, 80), 0) << "rows that came in are the model's blanks";
+    }
+    EXPECT_EQ(screen.foreground(c.reportRow, 1), 7);
+    EXPECT_EQ(screen.cursorRow(), c.reportRow);
+    EXPECT_EQ(screen.cursorColumn(), 27);
+
+    const std::string secondRow = screen.rowText(2);
+    screen.feed("\x1b[" + std::to_string(c.size.rows) + ";1H\n");
+    EXPECT_EQ(screen.rowText(1), secondRow) << "the whole screen scrolls again";
+  }
+}
+
+TEST(TerminalRenderer, CellsShownBeforeAScrollMoveWithTheUsersText) {
+  VirtualTerminal screen(25, 80);
+  for (int row = 1; row <= 25; ++row) screen.feed("\x1b[" + std::to_string(row) + ";1H" + shellLine(row));
+  Console console(23, 1);
+  TerminalRenderer renderer({25, 80}, 1, GlyphEncoding::Utf8);
+  screen.feed(renderer.begin());
+  console.writeUnchecked("X");
+  screen.feed(renderer.refresh(console));
+  console.moveCursor(25, 1, Location::Unknown);
+  console.endLine();
+  console.writeUnchecked("Y");
+  screen.feed(renderer.release(&console));
+  EXPECT_EQ(screen.rowText(22).substr(0, 14), "Xhell line 23 ");
+  EXPECT_EQ(screen.rowText(23).substr(0, 14), "shell line 24 ") << "untouched text is not blanked";
+  EXPECT_EQ(screen.rowText(24).substr(0, 2), "Y ");
+  EXPECT_EQ(screen.rowText(25).substr(0, 14), "shell line 25 ");
+}
+
 TEST(TerminalRenderer, TallerTerminalShowsTheModelAtTheCursorUntilCleared) {
   VirtualTerminal screen(40, 100);
   for (int line = 1; line <= 34; ++line) screen.feed("shell line " + std::to_string(line) + "\r\n");

@@ -233,6 +233,65 @@ TEST(TerminalSession, HandsTheTerminalToTheInterpreterAndTakesItBack) {
   EXPECT_TRUE(screen.cursorVisible());
 }
 
+TEST(TerminalSession, CtrlZGivesTheTerminalBackUntilTheRunGoesOn) {
+  for (const bool continueIgnored : {false, true}) {
+    SCOPED_TRACE(continueIgnored ? "SIGCONT ignored" : "SIGCONT caught");
+    PtyOptions options;
+    options.asJob = true;
+    PtySession session(
+        [continueIgnored] {
+          if (continueIgnored) signal(SIGCONT, SIG_IGN);
+          auto terminal = openTerminal();
+          if (!terminal) return 3;
+          Console console(terminal->startRow(), terminal->startColumn());
+          terminal->attach(console);
+          console.clearScreen();
+          console.moveCursor(5, 5, Location::Unknown);
+          console.writeText("A");
+          std::this_thread::sleep_for(50ms);
+          console.moveCursor(5, 6, Location::Unknown);  // shown at once: the last refresh is old
+          raise(SIGTSTP);                                 // as Ctrl+Z does
+          const bool quietAgain = !ttyEchoes();
+          console.moveCursor(6, 6, Location::Unknown);
+          console.writeText("B");
+          terminal->finish();
+          return quietAgain ? 0 : 1;
+        },
+        options);
+    ASSERT_TRUE(session.waitFor([](const VirtualTerminal& screen) {
+      return screen.character(5, 5) == U'A' && screen.cursorVisible();
+    }));
+    EXPECT_TRUE(session.echoOn());
+    EXPECT_EQ(session.screen().cursorRow(), 5);
+    EXPECT_EQ(session.screen().cursorColumn(), 6);
+    session.sendKeys("fg\n");  // echoed over the screen, as a shell would show it
+    const auto status = session.waitForExit();
+    ASSERT_TRUE(status.exited) << "signal " << status.signal;
+    EXPECT_EQ(status.code, 0) << "echo off again after the resume";
+    const VirtualTerminal& screen = session.screen();
+    EXPECT_EQ(screen.rowText(5).substr(0, 8), "    A   ") << "the whole screen is drawn again";
+    EXPECT_EQ(screen.rowText(6).substr(0, 8), "     B  ");
+    EXPECT_TRUE(screen.cursorVisible());
+    EXPECT_TRUE(session.echoOn());
+  }
+}
+
+TEST(TerminalSession, StopSignalsIgnoredAtStartStayIgnored) {
+  PtySession session([] {
+    signal(SIGTSTP, SIG_IGN);
+    signal(SIGCONT, SIG_IGN);
+    auto terminal = openTerminal();
+    if (!terminal) return 3;
+    struct sigaction stop {};
+    struct sigaction resume {};
+    sigaction(SIGTSTP, nullptr, &stop);
+    sigaction(SIGCONT, nullptr, &resume);
+    terminal->finish();
+    return stop.sa_handler == SIG_IGN && resume.sa_handler == SIG_IGN ? 0 : 1;
+  });
+  EXPECT_EQ(session.waitForExit().code, 0);
+}
+
 TEST(TerminalSession, AHungUpTerminalDoesNotStopTheRun) {
   PtySession session([] {
     signal(SIGHUP, SIG_IGN);

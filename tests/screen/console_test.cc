@@ -35,6 +35,7 @@ class ConsoleTest : public ::testing::Test {
       EXPECT_EQ(rowText(console, row), from <= 24 ? filled(from) : paddedRow("")) << "row " << row;
     }
     EXPECT_EQ(rowText(console, 25), filled(25));
+    EXPECT_EQ(console.scrollCount(), static_cast<std::uint64_t>(scrolls));
   }
 
   void expectCursor(int row, int column) const {
@@ -283,6 +284,52 @@ TEST_F(ConsoleTest, GlyphInColumn80OfRow23WrapsWithoutScrolling) {
   EXPECT_FALSE(console.wrapPending());
   expectCursor(24, 1);
   EXPECT_EQ(rowText(console, 1), filled(1));
+}
+
+TEST_F(ConsoleTest, ScrollCountCountsEveryScrollOfTheRun) {
+  const struct {
+    const char* name;
+    void (*operations)(Console&);
+    std::uint64_t scrolls;
+  } cases[] = {
+      {"line breaks down from row 1", [](Console& c) {
+         for (int i = 0; i < 100; ++i) c.endLine();
+       }, 77},
+      {"full row 24, then a line break", [](Console& c) {
+         c.moveCursor(24, 1, Location::Unknown);
+         c.writeText(std::string(80, 'x'));
+         c.endLine();
+       }, 2},
+      {"a pending wrap is not counted before it is taken", [](Console& c) {
+         c.moveCursor(25, 80, Location::Unknown);
+         c.writeText("x");
+       }, 0},
+      {"a pending wrap is counted when the next write takes it", [](Console& c) {
+         c.moveCursor(25, 80, Location::Unknown);
+         c.writeText("x");
+         c.writeText("y");
+       }, 1},
+      {"long text on row 24", [](Console& c) {
+         c.moveCursor(24, 42, Location::Unknown);
+         c.writeText(std::string(100, 'x'));
+       }, 1},
+      {"moves of the cursor never scroll", [](Console& c) {
+         c.moveCursor(24, 80, Location::Unknown);
+         c.writeUnchecked("\x1c\x1f\x1e\x1f\x1f");
+       }, 0},
+      {"clearing keeps the count", [](Console& c) {
+         c.moveCursor(25, 1, Location::Unknown);
+         c.endLine();
+         c.clearScreen();
+         c.writeText("\x0c");
+       }, 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Console fresh;
+    c.operations(fresh);
+    EXPECT_EQ(fresh.scrollCount(), c.scrolls);
+  }
 }
 
 TEST_F(ConsoleTest, MoveAndClearDropAPendingWrap) {

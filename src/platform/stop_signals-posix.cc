@@ -1,0 +1,155 @@
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <cerrno>
+#include <csignal>
+#include <cstring>
+
+#include "platform/stop_signals.h"
+
+namespace decolor {
+namespace {
+
+constexpr char kHideCursor[] = "\x1b[?25l";
+
+// What the handlers need, set up before they are installed; the flags and the stop bytes change
+// only while the signals are held.
+struct StopState {
+  int fd = -1;
+  termios userModes{};
+  termios programModes{};
+  volatile std::sig_atomic_t owned = 0;
+  volatile std::sig_atomic_t resumed = 0;
+  std::array<char, 64> stopBytes{};
+  volatile std::sig_atomic_t stopLength = 0;
+  bool stopInstalled = false;
+  bool continueInstalled = false;
+  struct sigaction previousStop {};
+  struct sigaction previousContinue {};
+};
+
+StopState state;
+
+void writeQuietly(const char* bytes, std::size_t length) {
+  while (length > 0) {
+    const ssize_t written = ::write(state.fd, bytes, length);
+    if (written > 0) {
+      bytes += written;
+      length -= static_cast<std::size_t>(written);
+    } else if (written >= 0 || errno != EINTR) {
+      return;
+    }
+  }
+}
+
+// The modes first: once the cursor shows, the user's shell may already read the keys.
+void giveBack() {
+  if (state.owned == 0) return;
+  tcsetattr(state.fd, TCSANOW, &state.userModes);
+  writeQuietly(state.stopBytes.data(), static_cast<std::size_t>(state.stopLength));
+}
+
+void takeBack() {
+  state.resumed = 1;
+  if (state.owned == 0) return;
+  tcsetattr(state.fd, TCSANOW, &state.programModes);
+  writeQuietly(kHideCursor, sizeof kHideCursor - 1);
+}
+
+struct sigaction handlerFor(void (*handler)(int), int alsoHeld) {
+  struct sigaction action {};
+  action.sa_handler = handler;
+  // File operations of the run must not fail with EINTR because the user stopped it.
+  action.sa_flags = SA_RESTART;
+  sigemptyset(&action.sa_mask);
+  if (alsoHeld != 0) sigaddset(&action.sa_mask, alsoHeld);
+  return action;
+}
+
+// Stops the process by the signal's default action, then takes the terminal back: also when no
+// resume handler runs (SIGCONT ignored) or the stop is refused (an orphaned process group).
+void onStop(int) {
+  const int savedErrno = errno;
+  giveBack();
+  struct sigaction byDefault {};
+  byDefault.sa_handler = SIG_DFL;
+  sigemptyset(&byDefault.sa_mask);
+  sigaction(SIGTSTP, &byDefault, nullptr);
+  raise(SIGTSTP);
+  sigset_t stop;
+  sigemptyset(&stop);
+  sigaddset(&stop, SIGTSTP);
+  sigprocmask(SIG_UNBLOCK, &stop, nullptr);  // stopped here until resumed
+  const struct sigaction ours = handlerFor(onStop, SIGCONT);
+  sigaction(SIGTSTP, &ours, nullptr);
+  takeBack();
+  errno = savedErrno;
+}
+
+// Also a resume after a stop the program did not see (SIGSTOP): the shell may have changed the
+// terminal's modes and written over the screen.
+void onContinue(int) {
+  const int savedErrno = errno;
+  takeBack();
+  errno = savedErrno;
+}
+
+bool install(int signalNumber, const struct sigaction& action, struct sigaction& previous) {
+  sigaction(signalNumber, nullptr, &previous);
+  if (previous.sa_handler == SIG_IGN) return false;
+  sigaction(signalNumber, &action, nullptr);
+  return true;
+}
+
+}  // namespace
+
+StopSignals::StopSignals(int fd, const termios& userModes, const termios& programModes) {
+  StopSignalsHeld held;
+  state.fd = fd;
+  state.userModes = userModes;
+  state.programModes = programModes;
+  state.owned = 1;
+  state.resumed = 0;
+  state.stopLength = 0;
+  // The resume handler runs after the stop handler has put itself back.
+  state.stopInstalled = install(SIGTSTP, handlerFor(onStop, SIGCONT), state.previousStop);
+  state.continueInstalled = install(SIGCONT, handlerFor(onContinue, 0), state.previousContinue);
+}
+
+StopSignals::~StopSignals() {
+  StopSignalsHeld held;
+  if (state.stopInstalled) sigaction(SIGTSTP, &state.previousStop, nullptr);
+  if (state.continueInstalled) sigaction(SIGCONT, &state.previousContinue, nullptr);
+  state.stopInstalled = false;
+  state.continueInstalled = false;
+  state.owned = 0;
+}
+
+void StopSignals::setOwned(bool owned) { state.owned = owned ? 1 : 0; }
+
+void StopSignals::setStopBytes(std::string_view bytes) {
+  const std::size_t length = std::min(bytes.size(), state.stopBytes.size());
+  std::memcpy(state.stopBytes.data(), bytes.data(), length);
+  state.stopLength = static_cast<std::sig_atomic_t>(length);
+}
+
+bool StopSignals::takeResumed() {
+  const bool resumed = state.resumed != 0;
+  state.resumed = 0;
+  return resumed;
+}
+
+bool StopSignals::resumed() const { return state.resumed != 0; }
+
+StopSignalsHeld::StopSignalsHeld() {
+  sigset_t stopAndResume;
+  sigemptyset(&stopAndResume);
+  sigaddset(&stopAndResume, SIGTSTP);
+  sigaddset(&stopAndResume, SIGCONT);
+  sigprocmask(SIG_BLOCK, &stopAndResume, &previous_);
+}
+
+StopSignalsHeld::~StopSignalsHeld() { sigprocmask(SIG_SETMASK, &previous_, nullptr); }
+
+}  // namespace decolor
