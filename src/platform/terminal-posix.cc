@@ -6,9 +6,9 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <charconv>
 #include <chrono>
 #include <optional>
-#include <regex>
 #include <string>
 #include <string_view>
 
@@ -64,12 +64,27 @@ struct CursorPosition {
   int column;
 };
 
+// The position in the first complete cursor-position report ("ESC [ row ; column R") of
+// `answer`; keys typed ahead may stand before it.
+std::optional<CursorPosition> parseCursorReport(std::string_view answer) {
+  const char* const end = answer.data() + answer.size();
+  for (std::size_t start = answer.find("\x1b["); start != std::string_view::npos;
+       start = answer.find("\x1b[", start + 1)) {
+    CursorPosition position{};
+    const auto [afterRow, rowError] = std::from_chars(answer.data() + start + 2, end, position.row);
+    if (rowError != std::errc() || afterRow == end || *afterRow != ';') continue;
+    const auto [afterColumn, columnError] = std::from_chars(afterRow + 1, end, position.column);
+    if (columnError != std::errc() || afterColumn == end || *afterColumn != 'R') continue;
+    return position;
+  }
+  return std::nullopt;
+}
+
 // Asks the terminal where its cursor is (ECMA-48 DSR 6); needs non-canonical input.
 std::optional<CursorPosition> askCursorPosition(int fd) {
   bool broken = false;
   writeAll(fd, "\x1b[6n", broken);
   if (broken) return std::nullopt;
-  static const std::regex kReport("\x1b\\[([0-9]+);([0-9]+)R");
   std::string answer;
   const auto deadline = Clock::now() + kCursorReportWait;
   while (true) {
@@ -84,10 +99,7 @@ std::optional<CursorPosition> askCursorPosition(int fd) {
     if (got < 0 && errno == EINTR) continue;
     if (got <= 0) return std::nullopt;
     answer.append(buffer, static_cast<std::size_t>(got));
-    std::smatch match;
-    if (std::regex_search(answer, match, kReport)) {
-      return CursorPosition{std::stoi(match[1]), std::stoi(match[2])};
-    }
+    if (const std::optional<CursorPosition> position = parseCursorReport(answer)) return position;
   }
 }
 
