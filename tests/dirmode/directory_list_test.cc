@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "run/run_error.h"
+#include "comspec_guard.h"
 #include "scratch_directory.h"
 
 namespace decolor {
@@ -25,22 +26,9 @@ class RecordingTerminal : public TerminalHandover {
   std::vector<std::string> events;
 };
 
-// Runs each test in a scratch directory with COMSPEC as the test sets it, and puts the
-// caller's COMSPEC back afterwards.
+// Runs each test in a scratch directory with COMSPEC as the test sets it.
 class DirectoryListTest : public ::testing::Test {
  protected:
-  DirectoryListTest() {
-    if (const char* value = std::getenv("COMSPEC")) saved_ = value;
-    unsetenv("COMSPEC");
-  }
-  ~DirectoryListTest() override {
-    if (saved_) {
-      setenv("COMSPEC", saved_->c_str(), 1);
-    } else {
-      unsetenv("COMSPEC");
-    }
-  }
-
   // An interpreter that ignores its command and writes `listing` as ZZZZ.ZZZ.
   void useFakeInterpreter(const std::string& listing) {
     writeFile("listing.src", listing);
@@ -60,11 +48,9 @@ class DirectoryListTest : public ::testing::Test {
     return ErrorNumber{};
   }
 
+  testing::ComspecGuard comspec_;
   testing::ScratchDirectory scratch_;
   RecordingTerminal terminal_;
-
- private:
-  std::optional<std::string> saved_;
 };
 
 TEST_F(DirectoryListTest, WritesTheSelectedEntriesAndDeletesTheListing) {

@@ -10,6 +10,7 @@
 #include "program_run.h"
 #include "pty_harness.h"
 #include "scratch_directory.h"
+#include "usage_rows.h"
 
 namespace decolor::testing {
 namespace {
@@ -137,31 +138,8 @@ TEST(DecolorOnATerminal, HelpRun) {
   ASSERT_TRUE(status.exited);
   EXPECT_EQ(status.code, 0);
   const VirtualTerminal& screen = session.screen();
-  const std::vector<std::string> usage = {
-      "                         WELCOME TO DECOLOR!!",
-      "  This little program is for sysops of Wildcat V3.0+ to allow the",
-      "  Wildcat color codes (@0F@) to be removed from display files restoring",
-      "  the original text.  It is simple to use.  It allows 3 options:",
-      "",
-      "  1. Type the file name of the file to be converted on the command line:",
-      "",
-      "     DECOLOR filename.ext    <--- convert only filename.ext",
-      "",
-      "  2. Type the name of a FILE LIST you have in ACSII text format BUT include",
-      "     an @ before its name: i.e. if your list is named MYFILES.LST then type:",
-      "",
-      "     DECOLOR @myfiles.lst    <--- myfiles.lst contains the files to convert",
-      "",
-      "  3. Just add the parameter  /D  to converted all files in the directory:",
-      "",
-      "     DECOLOR /D              <--- this excludes .EXE,.COM,.ZIP, and .ARC files",
-      "",
-      "  In each case your original file(s) will remain intact and the output",
-      "  file(s) created will all have the same names EXCEPT they will have an",
-      "  @ before their names: i.e. FILE.HLP will be named @FILE.HLP.",
-  };
-  for (std::size_t i = 0; i < usage.size(); ++i) {
-    EXPECT_EQ(trimmedRow(screen, static_cast<int>(i) + 1), usage[i]) << "row " << i + 1;
+  for (std::size_t i = 0; i < testing::kUsageRows.size(); ++i) {
+    EXPECT_EQ(trimmedRow(screen, static_cast<int>(i) + 1), testing::kUsageRows[i]) << "row " << i + 1;
   }
   for (int row = 22; row <= 24; ++row) EXPECT_FALSE(trimmedRow(screen, row).empty()) << row;
   EXPECT_EQ(trimmedRow(screen, 25), "");

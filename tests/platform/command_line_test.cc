@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "run/run_error.h"
+#include "comspec_guard.h"
 #include "scratch_directory.h"
 
 namespace decolor {
@@ -31,18 +32,6 @@ class RecordingTerminal : public TerminalHandover {
 
 class RunCommandLineTest : public ::testing::Test {
  protected:
-  RunCommandLineTest() {
-    if (const char* value = std::getenv("COMSPEC")) saved_ = value;
-    unsetenv("COMSPEC");
-  }
-  ~RunCommandLineTest() override {
-    if (saved_) {
-      setenv("COMSPEC", saved_->c_str(), 1);
-    } else {
-      unsetenv("COMSPEC");
-    }
-  }
-
   void writeScript(const std::string& name, const std::string& body) {
     writeFile(name, "#!/bin/sh\n" + body);
     chmod(name.c_str(), 0755);
@@ -59,11 +48,9 @@ class RunCommandLineTest : public ::testing::Test {
     return std::nullopt;
   }
 
+  testing::ComspecGuard comspec_;
   testing::ScratchDirectory scratch_;
   RecordingTerminal terminal_;
-
- private:
-  std::optional<std::string> saved_;
 };
 
 TEST_F(RunCommandLineTest, PassesSlashCAndTheCommandAsTwoArguments) {

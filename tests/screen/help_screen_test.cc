@@ -6,33 +6,11 @@
 #include <string>
 
 #include "screen_fixture.h"
+#include "usage_rows.h"
 
 namespace decolor {
 namespace {
 
-const std::array<std::string, 21> kUsageRows = {
-    "                         WELCOME TO DECOLOR!!",
-    "  This little program is for sysops of Wildcat V3.0+ to allow the",
-    "  Wildcat color codes (@0F@) to be removed from display files restoring",
-    "  the original text.  It is simple to use.  It allows 3 options:",
-    "",
-    "  1. Type the file name of the file to be converted on the command line:",
-    "",
-    "     DECOLOR filename.ext    <--- convert only filename.ext",
-    "",
-    "  2. Type the name of a FILE LIST you have in ACSII text format BUT include",
-    "     an @ before its name: i.e. if your list is named MYFILES.LST then type:",
-    "",
-    "     DECOLOR @myfiles.lst    <--- myfiles.lst contains the files to convert",
-    "",
-    "  3. Just add the parameter  /D  to converted all files in the directory:",
-    "",
-    "     DECOLOR /D              <--- this excludes .EXE,.COM,.ZIP, and .ARC files",
-    "",
-    "  In each case your original file(s) will remain intact and the output",
-    "  file(s) created will all have the same names EXCEPT they will have an",
-    "  @ before their names: i.e. FILE.HLP will be named @FILE.HLP.",
-};
 
 // The written part of a row: everything up to its last non-blank character.
 std::string written(const Console& console, int row) {
@@ -58,7 +36,7 @@ class HelpScreenTest : public ::testing::Test {
 TEST_F(HelpScreenTest, UsageRowsFillRows1To21) {
   showHelp(console);
   for (int row = 1; row <= 21; ++row) {
-    EXPECT_EQ(rowText(console, row), paddedRow(kUsageRows[row - 1])) << "row " << row;
+    EXPECT_EQ(rowText(console, row), paddedRow(testing::kUsageRows[row - 1])) << "row " << row;
   }
 }
 
@@ -78,7 +56,7 @@ TEST_F(HelpScreenTest, CreditRowsAreShortPlainLines) {
 TEST_F(HelpScreenTest, EndsAfterRow24WithoutScrolling) {
   showHelp(console);
   EXPECT_EQ(rowText(console, 25), paddedRow(""));
-  EXPECT_EQ(rowText(console, 1), paddedRow(kUsageRows[0]));
+  EXPECT_EQ(rowText(console, 1), paddedRow(testing::kUsageRows[0]));
   EXPECT_EQ(console.cursorRow(), 24);
   EXPECT_EQ(console.cursorColumn(), static_cast<int>(written(console, 24).size()) + 1);
   EXPECT_FALSE(console.wrapPending());
