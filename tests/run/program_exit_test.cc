@@ -5,12 +5,14 @@
 #include <string>
 
 #include "program_run.h"
+#include "sanitized.h"
 #include "scratch_directory.h"
 
 namespace decolor {
 namespace {
 
 using testing::fileExists;
+using testing::kSanitized;
 using testing::readFile;
 using testing::runProgram;
 using testing::ScratchDirectory;
@@ -73,14 +75,6 @@ TEST(ProgramExitTest, FullDiskKeepsTheLinesThatFitAndTheSource) {
   EXPECT_EQ(copy, expected.substr(0, copy.size()));
   EXPECT_EQ(readFile("big.txt"), source);
 }
-
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool kSanitized = true;
-#elif defined(__has_feature)
-constexpr bool kSanitized = __has_feature(address_sanitizer);
-#else
-constexpr bool kSanitized = false;
-#endif
 
 TEST(ProgramExitTest, TooLittleMemoryToStartSaysSoAndChangesNothing) {
   if (kSanitized) GTEST_SKIP() << "the sanitizer's shadow memory needs an unlimited address space";
