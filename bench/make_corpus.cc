@@ -21,9 +21,9 @@ class Generator {
   std::uint64_t state_;
 };
 
-const char* const kWords[] = {"the",   "message", "area",  "files", "sysop", "board", "welcome",
-                              "menu",  "door",    "games", "mail",  "node",  "caller", "upload",
-                              "today", "bulletin", "news", "chat",  "time",  "online"};
+const char* const kWords[] = {"the",   "message",  "area",  "files", "sysop", "board",  "welcome",
+                              "menu",  "door",     "games", "mail",  "node",  "caller", "upload",
+                              "today", "bulletin", "news",  "chat",  "time",  "online"};
 constexpr std::uint32_t kWordCount = sizeof kWords / sizeof kWords[0];
 
 // One display line: words, a colour code before about a third of them, CR LF.

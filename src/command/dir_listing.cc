@@ -29,7 +29,8 @@ struct ShortName {
 std::optional<ShortName> shortName(const std::string& fileName) {
   if (fileName == "." || fileName == "..") return ShortName{fileName, ""};
   std::size_t dot = fileName.find('.');
-  ShortName result{fileName.substr(0, dot), dot == std::string::npos ? "" : fileName.substr(dot + 1)};
+  ShortName result{fileName.substr(0, dot),
+                   dot == std::string::npos ? "" : fileName.substr(dot + 1)};
   if (result.name.empty() || result.name.size() > 8 || result.extension.size() > 3 ||
       result.extension.find('.') != std::string::npos) {
     return std::nullopt;
@@ -93,7 +94,8 @@ std::vector<std::string> dirListing(const std::string& directory) {
   std::vector<std::string> lines = {" Directory of " + directory, ""};
   lines.insert(lines.end(), entries.begin(), entries.end());
   char summary[64];
-  std::snprintf(summary, sizeof summary, " %8zu File(s) %12llu bytes free", entries.size(), freeBytes);
+  std::snprintf(summary, sizeof summary, " %8zu File(s) %12llu bytes free", entries.size(),
+                freeBytes);
   lines.push_back(summary);
   return lines;
 }

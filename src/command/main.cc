@@ -50,7 +50,8 @@ void writeAll(int fd, const std::string& bytes) {
   while (done < bytes.size()) {
     ssize_t written = write(fd, bytes.data() + done, bytes.size() - done);
     if (written < 0 && errno == EINTR) continue;
-    if (written < 0) throw std::runtime_error(std::string("writing the listing: ") + std::strerror(errno));
+    if (written < 0)
+      throw std::runtime_error(std::string("writing the listing: ") + std::strerror(errno));
     done += static_cast<std::size_t>(written);
   }
 }

@@ -31,10 +31,16 @@ double parseRadixNumber(const Text& text, std::size_t pos) {
   int base = 8;
   if (pos < text.size()) {
     switch (upper(text[pos])) {
-      case 'H': base = 16; ++pos; break;
+      case 'H':
+        base = 16;
+        ++pos;
+        break;
       case 'O':
       case 'Q': ++pos; break;
-      case 'B': base = 2; ++pos; break;
+      case 'B':
+        base = 2;
+        ++pos;
+        break;
       default: break;
     }
   }
@@ -99,7 +105,8 @@ struct DecimalReader {
       readDigits(true);
     }
     if (!anyDigit) return 0;
-    if (pos < text.size() && (upper(text[pos]) == 'E' || upper(text[pos]) == 'D') && !readExponent()) {
+    if (pos < text.size() && (upper(text[pos]) == 'E' || upper(text[pos]) == 'D') &&
+        !readExponent()) {
       return 0;
     }
     double value = 0;

@@ -23,7 +23,8 @@ constexpr const char* kBundledInterpreter = "decolor-cmd";
 
 bool isExecutableFile(const std::string& path) {
   struct stat status {};
-  return stat(path.c_str(), &status) == 0 && S_ISREG(status.st_mode) && access(path.c_str(), X_OK) == 0;
+  return stat(path.c_str(), &status) == 0 && S_ISREG(status.st_mode) &&
+         access(path.c_str(), X_OK) == 0;
 }
 
 // The directory of the running executable, with its final "/".
@@ -91,8 +92,8 @@ int spawnAndWait(const std::string& path, const std::string& commandLine) {
   posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
 
   std::string slashC = "/C";
-  char* argv[] = {const_cast<char*>(path.c_str()), slashC.data(), const_cast<char*>(commandLine.c_str()),
-                  nullptr};
+  char* argv[] = {const_cast<char*>(path.c_str()), slashC.data(),
+                  const_cast<char*>(commandLine.c_str()), nullptr};
   pid_t child = 0;
   int error = posix_spawn(&child, path.c_str(), nullptr, &attributes, argv, environ);
   posix_spawnattr_destroy(&attributes);

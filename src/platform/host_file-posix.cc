@@ -51,8 +51,7 @@ void failUnless(bool succeeded, int descriptor, Location at) {
 // regular file, reads and writes block as usual.
 void makeBlocking(int descriptor, Location at) {
   const int flags = ::fcntl(descriptor, F_GETFL);
-  failUnless(flags >= 0 && ::fcntl(descriptor, F_SETFL, flags & ~O_NONBLOCK) == 0, descriptor,
-             at);
+  failUnless(flags >= 0 && ::fcntl(descriptor, F_SETFL, flags & ~O_NONBLOCK) == 0, descriptor, at);
 }
 
 // Opened non-blocking, and retried only when a signal interrupted it; -1 and errno on failure.
@@ -95,8 +94,7 @@ int openExistingOrCreate(const std::string& path, Location at) {
 
 void startFileServices() { std::signal(SIGXFSZ, SIG_IGN); }
 
-HostFile::HostFile(HostFile&& other) noexcept
-    : descriptor_(std::exchange(other.descriptor_, -1)) {}
+HostFile::HostFile(HostFile&& other) noexcept : descriptor_(std::exchange(other.descriptor_, -1)) {}
 
 HostFile& HostFile::operator=(HostFile&& other) noexcept {
   if (this != &other) {

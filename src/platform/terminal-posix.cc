@@ -88,7 +88,8 @@ std::optional<CursorPosition> askCursorPosition(int fd) {
   std::string answer;
   const auto deadline = Clock::now() + kCursorReportWait;
   while (true) {
-    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
+    const auto left =
+        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
     if (left.count() <= 0) return std::nullopt;
     pollfd input{fd, POLLIN, 0};
     const int ready = poll(&input, 1, static_cast<int>(left.count()));

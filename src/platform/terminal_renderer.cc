@@ -81,8 +81,8 @@ std::string TerminalRenderer::release(const Console* console) {
 std::string TerminalRenderer::handBack(const Console* console) const {
   std::string out = "\x1b[0m";
   if (console != nullptr && size_.rows > 0 && size_.columns > 0) {
-    out += "\x1b[" + std::to_string(std::min(originRow_ + console->cursorRow() - 1, size_.rows)) + ";" +
-           std::to_string(std::min(console->cursorColumn(), size_.columns)) + "H";
+    out += "\x1b[" + std::to_string(std::min(originRow_ + console->cursorRow() - 1, size_.rows)) +
+           ";" + std::to_string(std::min(console->cursorColumn(), size_.columns)) + "H";
   }
   out += "\x1b[?25h";
   return out;
@@ -101,7 +101,8 @@ void TerminalRenderer::redrawAll() {
 void TerminalRenderer::followScrolls(std::string& out, std::uint64_t scrolls) {
   if (scrolls == 0) return;
   const int bottom = std::min(originRow_ + kScrollRows - 1, size_.rows);
-  const int count = static_cast<int>(std::min<std::uint64_t>(scrolls, static_cast<std::uint64_t>(bottom)));
+  const int count =
+      static_cast<int>(std::min<std::uint64_t>(scrolls, static_cast<std::uint64_t>(bottom)));
   out += "\x1b[0m\x1b[1;" + std::to_string(bottom) + "r\x1b[" + std::to_string(bottom) + ";1H" +
          std::string(static_cast<std::size_t>(count), '\n') + "\x1b[r";
   attribute_.reset();

@@ -38,7 +38,8 @@ std::string selectGraphicRendition(std::uint8_t attribute);
 /// which takes over the top-left 80x25 cells.
 class TerminalRenderer {
  public:
-  /// A renderer for a terminal of `size` whose model row 1 is terminal row `originRow` until cleared.
+  /// A renderer for a terminal of `size` whose model row 1 is terminal row `originRow` until
+  /// cleared.
   TerminalRenderer(TerminalSize size, int originRow, GlyphEncoding glyphs);
 
   /// Bytes that hide the cursor and forget the terminal's cursor and colours: at start, and when

@@ -7,8 +7,8 @@
 namespace decolor {
 
 Text errorReportText(const RunError& error) {
-  return "Error" + Console::numberForm(static_cast<int>(error.errorNumber)) + " at pgm-ctr:" +
-         Console::numberForm(static_cast<int>(error.location));
+  return "Error" + Console::numberForm(static_cast<int>(error.errorNumber)) +
+         " at pgm-ctr:" + Console::numberForm(static_cast<int>(error.location));
 }
 
 void reportRunError(Console& console, const RunError& error) {

@@ -20,13 +20,13 @@ enum class Location : int {
   EndDeleteList = 131,   ///< deleting ZZZZ.DAT at the end of a directory run
 
   // File conversion
-  OpenSource = 200,      ///< opening the display file
-  OpenCopy = 201,        ///< creating the "@" copy
-  SourceAtEnd = 202,     ///< testing for the end of the display file
-  ReadSource = 203,      ///< reading a line of the display file
-  WriteCopy = 204,       ///< writing a line of the copy
-  CloseSource = 205,     ///< closing the display file
-  CloseCopy = 206,       ///< closing the copy
+  OpenSource = 200,   ///< opening the display file
+  OpenCopy = 201,     ///< creating the "@" copy
+  SourceAtEnd = 202,  ///< testing for the end of the display file
+  ReadSource = 203,   ///< reading a line of the display file
+  WriteCopy = 204,    ///< writing a line of the copy
+  CloseSource = 205,  ///< closing the display file
+  CloseCopy = 206,    ///< closing the copy
 
   // Directory list builder
   RunListingCommand = 300,  ///< starting the command interpreter for "DIR > ZZZZ.ZZZ"
@@ -40,10 +40,10 @@ enum class Location : int {
   CloseList = 308,          ///< closing ZZZZ.DAT
 
   // Screens
-  StatusFrame = 400,   ///< drawing the status screen
-  FileNumber = 401,    ///< showing the file number
-  FileName = 402,      ///< showing the file name
-  LineNumber = 403,    ///< showing the line number
+  StatusFrame = 400,  ///< drawing the status screen
+  FileNumber = 401,   ///< showing the file number
+  FileName = 402,     ///< showing the file name
+  LineNumber = 403,   ///< showing the line number
 };
 
 }  // namespace decolor

@@ -45,7 +45,8 @@ class NoTerminal final : public TerminalHandover {
   } catch (const RunError& error) {
     stopOnError(error, console, terminal.get());
   } catch (const std::bad_alloc&) {
-    stopOnError(RunError(ErrorNumber::OutOfStringSpace, Location::Unknown), console, terminal.get());
+    stopOnError(RunError(ErrorNumber::OutOfStringSpace, Location::Unknown), console,
+                terminal.get());
   } catch (const UserBreak&) {
     endProgram(terminal.get(), RunEnd::UserBreak);
   }

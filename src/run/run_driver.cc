@@ -78,12 +78,8 @@ RunMode runModeOf(const Text& argument) {
 void runDriver(const Text& commandTail, Console& console, TerminalHandover& terminal) {
   const Text argument = normaliseArgument(commandTail);
   switch (runModeOf(argument)) {
-    case RunMode::Help:
-      showHelp(console);
-      return;
-    case RunMode::SingleFile:
-      convertSingleFile(argument, console);
-      return;
+    case RunMode::Help: showHelp(console); return;
+    case RunMode::SingleFile: convertSingleFile(argument, console); return;
     case RunMode::ListFile:
       // The name is taken as it follows the "@", without further trimming.
       convertList(argument.substr(1), console);

@@ -128,19 +128,16 @@ void Console::writeByte(std::uint8_t byte, bool last) {
       if (device_ != nullptr) device_->bell();
       break;
     case kTab:
-      for (int n = kTabWidth - (cursorColumn_ - 1) % kTabWidth; n > 0; --n) storeGlyph(' ', last && n == 1);
+      for (int n = kTabWidth - (cursorColumn_ - 1) % kTabWidth; n > 0; --n)
+        storeGlyph(' ', last && n == 1);
       break;
     case kLineFeed:
-    case kCarriageReturn:
-      lineBreak();
-      break;
+    case kCarriageReturn: lineBreak(); break;
     case kHome:
       cursorRow_ = 1;
       cursorColumn_ = 1;
       break;
-    case kFormFeed:
-      blankAll();
-      break;
+    case kFormFeed: blankAll(); break;
     case kRight:
       if (cursorColumn_ < kColumns) {
         ++cursorColumn_;
@@ -163,8 +160,7 @@ void Console::writeByte(std::uint8_t byte, bool last) {
     case kDown:
       if (cursorRow_ < kScrollRows) ++cursorRow_;
       break;
-    default:
-      storeGlyph(byte, last);
+    default: storeGlyph(byte, last);
   }
 }
 

@@ -66,7 +66,9 @@ class Console {
   /// Notes the user's break; safe to call from a signal handler.
   void requestBreak() { breakRequested_ = 1; }
 
-  const Cell& cell(int row, int column) const { return cells_[(row - 1) * kColumns + (column - 1)]; }
+  const Cell& cell(int row, int column) const {
+    return cells_[(row - 1) * kColumns + (column - 1)];
+  }
   int cursorRow() const { return cursorRow_; }
   int cursorColumn() const { return cursorColumn_; }
   std::uint8_t attribute() const { return attribute_; }

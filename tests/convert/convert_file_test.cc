@@ -52,7 +52,10 @@ TEST_F(ConvertFileTest, CopiesAreByteExact) {
       {"codes", "AB@0F@CD\r\n@0F@\r\nplain\r\n", "ABCD\r\n\r\nplain\r\n"},
       {"line ends", "A\rB\r\n\nC\r\n\r\nD\nE", "A\r\nB\r\nC\r\n\r\nD\nE\r\n"},
       {"CR after LF", "A\n\rB@1@\r", "A\n\rB\r\n"},
-      {"Ctrl-Z", "A\r\nB@\x1A" "C\r\n", "A\r\nB\r\n"},
+      {"Ctrl-Z",
+       "A\r\nB@\x1A"
+       "C\r\n",
+       "A\r\nB\r\n"},
       {"lone @", "A@B\r\n@\r\nx@@y\r\n", "A\r\n\r\nxy\r\n"},
       {"bytes kept", std::string("\0\t\x80\xFF@07@\xB0\r\n", 11),
        std::string("\0\t\x80\xFF\xB0\r\n", 7)},
@@ -148,8 +151,8 @@ TEST_F(ConvertFileTest, CopiesThatMustNotBeWrittenAreRefused) {
 TEST_F(ConvertFileTest, FifoAsSourceIsRefusedWithoutWaiting) {
   ASSERT_EQ(::mkfifo("PIPE.BBS", 0666), 0);
   ::alarm(10);  // a hang kills the test instead of stalling the run
-  EXPECT_TRUE(isRunError(convertFailure("pipe.bbs"), ErrorNumber::AccessRefused,
-                         Location::OpenSource));
+  EXPECT_TRUE(
+      isRunError(convertFailure("pipe.bbs"), ErrorNumber::AccessRefused, Location::OpenSource));
   ::alarm(0);
   EXPECT_FALSE(std::filesystem::exists("@PIPE.BBS"));
 }

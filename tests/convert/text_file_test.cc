@@ -38,7 +38,10 @@ TEST_F(TextFileTest, ReadingRules) {
     Lines lines;
   } cases[] = {
       {"empty file", "", {}},
-      {"Ctrl-Z first", "\x1A" "A\r\n", {}},
+      {"Ctrl-Z first",
+       "\x1A"
+       "A\r\n",
+       {}},
       {"CR LF", "A\r\nB\r\n", {"A", "B"}},
       {"CR alone", "A\rB\r", {"A", "B"}},
       {"CR LF LF", "A\r\n\nB", {"A", "B"}},
@@ -46,11 +49,15 @@ TEST_F(TextFileTest, ReadingRules) {
       {"CR first", "\rA", {"", "A"}},
       {"LF alone", "A\nB\n", {"A\nB\n"}},
       {"CR after LF", "A\n\rB\r\nC", {"A\n\rB", "C"}},
-      {"Ctrl-Z inside", "A\r\nB\x1A" "C\r\n", {"A", "B"}},
+      {"Ctrl-Z inside",
+       "A\r\nB\x1A"
+       "C\r\n",
+       {"A", "B"}},
       {"Ctrl-Z after line end", "A\r\n\x1A\r\nB", {"A"}},
       {"no last line end", "A\r\nlast", {"A", "last"}},
       {"lone @", "@\r\n", {"@"}},
-      {"NUL, TAB, high bytes", std::string("\0\t\x80\xFF\x1B\r\n", 7),
+      {"NUL, TAB, high bytes",
+       std::string("\0\t\x80\xFF\x1B\r\n", 7),
        {std::string("\0\t\x80\xFF\x1B", 5)}},
       {"254 bytes", xs(254) + "\r\n", {xs(254)}},
       {"255 bytes", xs(255) + "\r\nB", {xs(255), "B"}},
@@ -84,7 +91,9 @@ TEST_F(TextFileTest, LineEndAndCtrlZAcrossBlockBoundaries) {
   // 256 lines of 256 bytes fill one block exactly; the Ctrl-Z opens the next.
   std::string full;
   for (int i = 0; i < 256; ++i) full += xs(254) + "\r\n";
-  EXPECT_EQ(linesOf(full + "\x1A" "after\r\n"), std::vector<Text>(256, xs(254)));
+  EXPECT_EQ(linesOf(full + "\x1A"
+                           "after\r\n"),
+            std::vector<Text>(256, xs(254)));
 }
 
 TEST_F(TextFileTest, ReadingPastTheEndIs62) {

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "run/run_error.h"
 #include "comspec_guard.h"
+#include "run/run_error.h"
 #include "scratch_directory.h"
 
 namespace decolor {
@@ -89,14 +89,16 @@ TEST_F(DirectoryListTest, ListsTheDirectoryWithTheBundledInterpreter) {
   writeFile("k121.bbs", std::string(1210, 'x'));
   writeFile("empty.txt", "");
   writeFile("noext", "abc");
-  for (const char* excluded : {"prog.exe", "prog.com", "pack.zip", "pack.arc"}) writeFile(excluded, "MZ");
+  for (const char* excluded : {"prog.exe", "prog.com", "pack.zip", "pack.arc"})
+    writeFile(excluded, "MZ");
   mkdir("sub", 0755);
   writeFile("sub/inner.txt", "inside");
   writeFile("ZZZZ.DAT", "left from an earlier run\r\n");
 
   buildDirectoryList(terminal_);
   EXPECT_EQ(readFile("ZZZZ.DAT"),
-            "FIVE.TXT\r\nHUNDRED.TXT\r\nHUNDRED1.TXT\r\nK12.BBS\r\nK121.BBS\r\nNOEXT.\r\nTEN.TXT\r\nZZZZ.DAT\r\n");
+            "FIVE.TXT\r\nHUNDRED.TXT\r\nHUNDRED1.TXT\r\nK12.BBS\r\nK121.BBS\r\nNOEXT.\r\nTEN."
+            "TXT\r\nZZZZ.DAT\r\n");
   EXPECT_FALSE(fileExists("ZZZZ.ZZZ"));
 }
 

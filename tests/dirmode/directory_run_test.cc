@@ -51,7 +51,8 @@ TEST(DirectoryRunTest, ConvertsTheListedFilesAndRemovesBothTemporaryFiles) {
   writeFile("c1200.txt", lines1200);
   writeFile("readme", "@1E@no extension\r\n");
   writeFile("empty.txt", "");
-  for (const char* excluded : {"prog.exe", "prog.com", "pack.zip", "pack.arc"}) writeFile(excluded, coloured);
+  for (const char* excluded : {"prog.exe", "prog.com", "pack.zip", "pack.arc"})
+    writeFile(excluded, coloured);
   mkdir("sub", 0755);
   writeFile("sub/inner.bbs", coloured);
   writeFile("long-name.bbs", coloured);
@@ -66,8 +67,8 @@ TEST(DirectoryRunTest, ConvertsTheListedFilesAndRemovesBothTemporaryFiles) {
   EXPECT_EQ(readFile(*findDosName("@C100.TXT")), std::string(98, 'x') + "\r\n");
   EXPECT_EQ(readFile(*findDosName("@C1200.TXT")), lines1200);
   EXPECT_EQ(readFile(*findDosName("@README")), "no extension\r\n");
-  for (const char* notMade : {"@EMPTY.TXT", "@PROG.EXE", "@PROG.COM", "@PACK.ZIP", "@PACK.ARC", "@SUB",
-                              "@LONG-NA.BBS", "@ZZZZ.ZZZ", "@ZZZZ.DAT"}) {
+  for (const char* notMade : {"@EMPTY.TXT", "@PROG.EXE", "@PROG.COM", "@PACK.ZIP", "@PACK.ARC",
+                              "@SUB", "@LONG-NA.BBS", "@ZZZZ.ZZZ", "@ZZZZ.DAT"}) {
     EXPECT_FALSE(findDosName(notMade)) << notMade << " made";
   }
   EXPECT_FALSE(fileExists("sub/@inner.bbs") || fileExists("sub/@INNER.BBS"));

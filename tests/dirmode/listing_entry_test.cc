@@ -25,7 +25,8 @@ void PrintTo(const LineCase& line, std::ostream* out) { *out << line.what; }
 class ListingEntryTest : public ::testing::TestWithParam<LineCase> {};
 
 TEST_P(ListingEntryTest, SelectsFileEntries) {
-  EXPECT_EQ(listingEntry(GetParam().line), GetParam().entry) << ::testing::PrintToString(GetParam().line);
+  EXPECT_EQ(listingEntry(GetParam().line), GetParam().entry)
+      << ::testing::PrintToString(GetParam().line);
 }
 
 INSTANTIATE_TEST_SUITE_P(

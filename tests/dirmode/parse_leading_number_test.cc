@@ -14,34 +14,40 @@ struct NumberCase {
   double value;
 };
 
-void PrintTo(const NumberCase& number, std::ostream* out) { *out << ::testing::PrintToString(number.text); }
+void PrintTo(const NumberCase& number, std::ostream* out) {
+  *out << ::testing::PrintToString(number.text);
+}
 
 class ParseLeadingNumberTest : public ::testing::TestWithParam<NumberCase> {};
 
 TEST_P(ParseLeadingNumberTest, ReadsTheLeadingNumber) {
-  EXPECT_DOUBLE_EQ(parseLeadingNumber(GetParam().text), GetParam().value) << "\"" << GetParam().text << "\"";
+  EXPECT_DOUBLE_EQ(parseLeadingNumber(GetParam().text), GetParam().value)
+      << "\"" << GetParam().text << "\"";
 }
 
 // The two-character texts a size mark can hold, then the rules on longer texts.
 INSTANTIATE_TEST_SUITE_P(
     SizeMarks, ParseLeadingNumberTest,
-    ::testing::Values(NumberCase{"07", 7}, NumberCase{" 5", 5}, NumberCase{"5 ", 5}, NumberCase{"10", 10},
-                      NumberCase{"00", 0}, NumberCase{"  ", 0}, NumberCase{"", 0}, NumberCase{"R>", 0},
-                      NumberCase{"-1", -1}, NumberCase{"1-", 1}, NumberCase{"+5", 5}, NumberCase{".5", 0.5},
-                      NumberCase{"5E", 0}, NumberCase{"&7", 7}, NumberCase{"&H", 0}, NumberCase{"&8", 0},
-                      NumberCase{"&&", 0}, NumberCase{"5.", 5}, NumberCase{"+.", 0}, NumberCase{"5e", 0},
-                      NumberCase{"5D", 0}, NumberCase{"\t3", 3}, NumberCase{"\n3", 3},
-                      NumberCase{Text("\0" "5", 2), 0}, NumberCase{"<D", 0}));
+    ::testing::Values(NumberCase{"07", 7}, NumberCase{" 5", 5}, NumberCase{"5 ", 5},
+                      NumberCase{"10", 10}, NumberCase{"00", 0}, NumberCase{"  ", 0},
+                      NumberCase{"", 0}, NumberCase{"R>", 0}, NumberCase{"-1", -1},
+                      NumberCase{"1-", 1}, NumberCase{"+5", 5}, NumberCase{".5", 0.5},
+                      NumberCase{"5E", 0}, NumberCase{"&7", 7}, NumberCase{"&H", 0},
+                      NumberCase{"&8", 0}, NumberCase{"&&", 0}, NumberCase{"5.", 5},
+                      NumberCase{"+.", 0}, NumberCase{"5e", 0}, NumberCase{"5D", 0},
+                      NumberCase{"\t3", 3}, NumberCase{"\n3", 3},
+                      NumberCase{Text(1, '\0') + "5", 0}, NumberCase{"<D", 0}));
 
 INSTANTIATE_TEST_SUITE_P(
     LongerTexts, ParseLeadingNumberTest,
     ::testing::Values(NumberCase{"     1200", 1200}, NumberCase{"123456789", 123456789},
-                      NumberCase{"    <DIR>", 0}, NumberCase{" \t\n 42 rest", 42}, NumberCase{"1.2.3", 1.2},
-                      NumberCase{"-0.25", -0.25}, NumberCase{"1E3", 1000}, NumberCase{"1.5e-1", 0.15},
-                      NumberCase{"2D+2", 200}, NumberCase{"7E+", 0}, NumberCase{"7E-x", 0},
-                      NumberCase{"&H1f", 31}, NumberCase{"&o17", 15}, NumberCase{"&Q17", 15},
-                      NumberCase{"&b102", 2}, NumberCase{"&19", 1}, NumberCase{"& 7", 0},
-                      NumberCase{"0.000125", 0.000125}, NumberCase{"00012", 12}));
+                      NumberCase{"    <DIR>", 0}, NumberCase{" \t\n 42 rest", 42},
+                      NumberCase{"1.2.3", 1.2}, NumberCase{"-0.25", -0.25}, NumberCase{"1E3", 1000},
+                      NumberCase{"1.5e-1", 0.15}, NumberCase{"2D+2", 200}, NumberCase{"7E+", 0},
+                      NumberCase{"7E-x", 0}, NumberCase{"&H1f", 31}, NumberCase{"&o17", 15},
+                      NumberCase{"&Q17", 15}, NumberCase{"&b102", 2}, NumberCase{"&19", 1},
+                      NumberCase{"& 7", 0}, NumberCase{"0.000125", 0.000125},
+                      NumberCase{"00012", 12}));
 
 // Texts far longer than a size field: no crash, a sensible value, and linear time.
 TEST(ParseLeadingNumberLongTextTest, HandlesTextsOfTheLongestLength) {

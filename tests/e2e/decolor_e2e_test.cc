@@ -70,7 +70,8 @@ std::string boxRow(const char* left, const char* fill, const char* right) {
 // The first `count` characters of a UTF-8 text.
 std::string firstCells(const std::string& utf8, int count) {
   std::string out;
-  for (char32_t c : decodeUtf8(utf8).value().substr(0, static_cast<std::size_t>(count))) appendUtf8(out, c);
+  for (char32_t c : decodeUtf8(utf8).value().substr(0, static_cast<std::size_t>(count)))
+    appendUtf8(out, c);
   return out;
 }
 
@@ -139,7 +140,8 @@ TEST(DecolorOnATerminal, HelpRun) {
   EXPECT_EQ(status.code, 0);
   const VirtualTerminal& screen = session.screen();
   for (std::size_t i = 0; i < testing::kUsageRows.size(); ++i) {
-    EXPECT_EQ(trimmedRow(screen, static_cast<int>(i) + 1), testing::kUsageRows[i]) << "row " << i + 1;
+    EXPECT_EQ(trimmedRow(screen, static_cast<int>(i) + 1), testing::kUsageRows[i])
+        << "row " << i + 1;
   }
   for (int row = 22; row <= 24; ++row) EXPECT_FALSE(trimmedRow(screen, row).empty()) << row;
   EXPECT_EQ(trimmedRow(screen, 25), "");
@@ -222,7 +224,8 @@ TEST(DecolorOnATerminal, MissingListFileOnAFullScreenScrollsTheShellTextLikeAPc)
     ScratchDirectory directory;
     PtyOptions options = utf8Terminal();
     for (int row = 1; row <= 25; ++row) {
-      if (row != c.cursorRow) options.shownBefore += "\x1b[" + std::to_string(row) + ";1H" + shellText(row);
+      if (row != c.cursorRow)
+        options.shownBefore += "\x1b[" + std::to_string(row) + ";1H" + shellText(row);
     }
     options.shownBefore += "\x1b[" + std::to_string(c.cursorRow) + ";1H";
     PtySession session(command({"@missing.lst"}), options);
@@ -232,7 +235,7 @@ TEST(DecolorOnATerminal, MissingListFileOnAFullScreenScrollsTheShellTextLikeAPc)
     const VirtualTerminal& screen = session.screen();
     for (int row = 1; row <= 25; ++row) {
       const int from = row <= 24 ? row + c.scrolls : row;
-      const std::string expected = row == c.reportRow     ? "Error 53  at pgm-ctr: 110"
+      const std::string expected = row == c.reportRow    ? "Error 53  at pgm-ctr: 110"
                                    : from == c.cursorRow ? ""
                                                          : shellText(from);
       EXPECT_EQ(trimmedRow(screen, row), expected) << "row " << row;
@@ -322,7 +325,8 @@ TEST(DecolorOnATerminal, CtrlZStopsTheRunWithTheTerminalUsableAndFgFinishesItExa
     return screen.character(14, 46) != U' ';  // line 1000 or later
   }));
   session.sendKeys("\x1a");
-  ASSERT_TRUE(session.waitFor([](const VirtualTerminal& screen) { return screen.cursorVisible(); }));
+  ASSERT_TRUE(
+      session.waitFor([](const VirtualTerminal& screen) { return screen.cursorVisible(); }));
   EXPECT_TRUE(session.echoOn());
   const std::string lineWhenStopped = cells(session.screen(), 14, 42, 18);
   EXPECT_FALSE(session.waitFor([](const VirtualTerminal&) { return false; }, 300ms));

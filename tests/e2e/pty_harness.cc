@@ -31,7 +31,8 @@ struct ExecArguments {
   std::vector<char*> argv;
   std::vector<char*> envp;
 
-  ExecArguments(const std::vector<std::string>& command, const std::vector<std::string>& environment)
+  ExecArguments(const std::vector<std::string>& command,
+                const std::vector<std::string>& environment)
       : strings(command) {
     strings.insert(strings.end(), environment.begin(), environment.end());
     for (std::size_t i = 0; i < strings.size(); ++i) {
@@ -132,7 +133,8 @@ PtySession::PtySession(std::vector<std::string> command, PtyOptions options)
 
 PtySession::PtySession(const std::function<int()>& body, PtyOptions options)
     : screen_(options.rows, options.columns), answerQueries_(options.answerQueries) {
-  if (!options.environment.empty()) throw std::invalid_argument("a body runs in the test's environment");
+  if (!options.environment.empty())
+    throw std::invalid_argument("a body runs in the test's environment");
   start([&body] { runBody(body); }, options);
 }
 
@@ -205,7 +207,8 @@ bool PtySession::waitFor(const std::function<bool(const VirtualTerminal&)>& done
                          std::chrono::milliseconds timeout) {
   const auto deadline = Clock::now() + timeout;
   while (!done(screen_)) {
-    if (Clock::now() >= deadline || !pump(std::min(leftUntil(deadline), 20ms))) return done(screen_);
+    if (Clock::now() >= deadline || !pump(std::min(leftUntil(deadline), 20ms)))
+      return done(screen_);
   }
   return true;
 }

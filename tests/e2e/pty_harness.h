@@ -31,8 +31,8 @@ struct PtyOptions {
   std::string directory;                 ///< working directory; empty: the test's own
   std::vector<std::string> environment;  ///< "NAME=value" entries; empty: the test's own
   std::string stdoutPath;                ///< when given, standard output goes to this file
-  std::string shownBefore;               ///< on the screen before the child starts, as a shell left it
-  bool answerQueries = true;             ///< pass the terminal's answers (cursor reports) back
+  std::string shownBefore;    ///< on the screen before the child starts, as a shell left it
+  bool answerQueries = true;  ///< pass the terminal's answers (cursor reports) back
   /// Start it as a job of a job-control shell, in its own foreground process group: Ctrl+Z then
   /// stops it, and a line typed while it is stopped resumes it in the foreground (like "fg").
   bool asJob = false;

@@ -66,9 +66,8 @@ long shownLineNumber(const VirtualTerminal& screen) {
   while (at < copy.size()) {
     const std::string expected = copyLine(number);
     if (copy.compare(at, expected.size(), expected) != 0) {
-      return ::testing::AssertionFailure()
-             << "line " << number << " of the copy is not whole: \""
-             << copy.substr(at, expected.size()) << "\"";
+      return ::testing::AssertionFailure() << "line " << number << " of the copy is not whole: \""
+                                           << copy.substr(at, expected.size()) << "\"";
     }
     at += expected.size();
     ++number;
@@ -127,14 +126,17 @@ TEST_P(BreakSignalTest, EndsByTheSignalWithWholeLinesAndTheTerminalGivenBack) {
 
 INSTANTIATE_TEST_SUITE_P(
     Signals, BreakSignalTest,
-    ::testing::Values(
-        BreakCase{"Sigterm", {"long.bbs"}, SIGTERM, false, {"LONG.BBS", "@LONG.BBS"}},
-        BreakCase{"Sighup", {"long.bbs"}, SIGHUP, false, {"LONG.BBS", "@LONG.BBS"}},
-        BreakCase{"TerminalClosed", {"long.bbs"}, SIGHUP, true, {"LONG.BBS", "@LONG.BBS"}},
-        // A break skips the end of the run, so ZZZZ.DAT stays as after a failure; the listing
-        // was deleted before the first file.
-        BreakCase{"SigtermInADirectoryRun", {"/D"}, SIGTERM, false,
-                  {"LONG.BBS", "@LONG.BBS", "ZZZZ.DAT"}}),
+    ::testing::Values(BreakCase{"Sigterm", {"long.bbs"}, SIGTERM, false, {"LONG.BBS", "@LONG.BBS"}},
+                      BreakCase{"Sighup", {"long.bbs"}, SIGHUP, false, {"LONG.BBS", "@LONG.BBS"}},
+                      BreakCase{
+                          "TerminalClosed", {"long.bbs"}, SIGHUP, true, {"LONG.BBS", "@LONG.BBS"}},
+                      // A break skips the end of the run, so ZZZZ.DAT stays as after a failure; the
+                      // listing was deleted before the first file.
+                      BreakCase{"SigtermInADirectoryRun",
+                                {"/D"},
+                                SIGTERM,
+                                false,
+                                {"LONG.BBS", "@LONG.BBS", "ZZZZ.DAT"}}),
     [](const ::testing::TestParamInfo<BreakCase>& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -45,8 +45,12 @@ TEST(OddFileTest, FilesThatAreNoDisplayFilesStopTheRunWithTheirNumbers) {
     std::map<std::string, std::string> leftBehind;  // files that must hold these bytes after
   };
   const Case cases[] = {
-      {"a directory as the source", [](FencedDirectory&) { mkdir("DIR.BBS", 0755); },
-       {"dir.bbs"}, 75, 200, {}},
+      {"a directory as the source",
+       [](FencedDirectory&) { mkdir("DIR.BBS", 0755); },
+       {"dir.bbs"},
+       75,
+       200,
+       {}},
       // The file services open only regular files; a FIFO is refused at once (75) instead of
       // waiting for a writer, and so is one where the copy or the list would be.
       {"a FIFO named as a source in a list",
@@ -54,11 +58,22 @@ TEST(OddFileTest, FilesThatAreNoDisplayFilesStopTheRunWithTheirNumbers) {
          makeFifo("PIPE.BBS");
          fence.writeSource("LIST", "menu.bbs\r\npipe.bbs\r\nmenu.bbs\r\n");
        },
-       {"@list"}, 75, 200, {{"@MENU.BBS", kCopy}}},
-      {"a FIFO as the list file", [](FencedDirectory&) { makeFifo("LIST"); }, {"@list"}, 75, 110,
+       {"@list"},
+       75,
+       200,
+       {{"@MENU.BBS", kCopy}}},
+      {"a FIFO as the list file",
+       [](FencedDirectory&) { makeFifo("LIST"); },
+       {"@list"},
+       75,
+       110,
        {}},
-      {"a FIFO where the copy goes", [](FencedDirectory&) { makeFifo("@MENU.BBS"); },
-       {"menu.bbs"}, 75, 201, {}},
+      {"a FIFO where the copy goes",
+       [](FencedDirectory&) { makeFifo("@MENU.BBS"); },
+       {"menu.bbs"},
+       75,
+       201,
+       {}},
       // No host file name part may pass 255 bytes.
       {"a name of 300 characters", {}, {std::string(296, 'A') + ".BBS"}, 64, 200, {}},
       {"a path through a file", {}, {"MENU.BBS\\X"}, 76, 200, {}},
@@ -68,15 +83,28 @@ TEST(OddFileTest, FilesThatAreNoDisplayFilesStopTheRunWithTheirNumbers) {
          fence.writeSource("SUB/MENU.BBS", kSource);
          writeFile("@SUB", "a file, not a directory\r\n");
        },
-       {"sub\\menu.bbs"}, 76, 201, {{"@SUB", "a file, not a directory\r\n"}}},
+       {"sub\\menu.bbs"},
+       76,
+       201,
+       {{"@SUB", "a file, not a directory\r\n"}}},
       {"the copy's name a link out of the directory",
-       [](FencedDirectory& fence) { fence.linkToTarget("@MENU.BBS"); }, {"menu.bbs"}, 75, 201,
+       [](FencedDirectory& fence) { fence.linkToTarget("@MENU.BBS"); },
+       {"menu.bbs"},
+       75,
+       201,
        {}},
       {"a list line naming a file outside by its full path",
        [](FencedDirectory& fence) { fence.writeSource("LIST", fence.sentinelPath() + "\r\n"); },
-       {"@list"}, 76, 201, {}},  // the copy's name, "@/...", is a path in the working directory
+       {"@list"},
+       76,
+       201,
+       {}},  // the copy's name, "@/...", is a path in the working directory
       {"ZZZZ.DAT a link out of the directory",
-       [](FencedDirectory& fence) { fence.linkToTarget("ZZZZ.DAT"); }, {"/D"}, 75, 302, {}},
+       [](FencedDirectory& fence) { fence.linkToTarget("ZZZZ.DAT"); },
+       {"/D"},
+       75,
+       302,
+       {}},
       // The interpreter will not write the listing into it, and reading it is refused.
       {"ZZZZ.ZZZ a FIFO", [](FencedDirectory&) { makeFifo("ZZZZ.ZZZ"); }, {"/D"}, 75, 301, {}},
   };
@@ -128,10 +156,14 @@ TEST(OddFileTest, ListLinesWithHighBytesAndSeparatorsNameTheirFiles) {
     std::vector<std::string> copies;   // host names
   };
   const Case cases[] = {
-      {"bytes 80h-BFh, not UTF-8, read as CP437", byteRange(0x80, 0xBF) + ".BBS",
-       {hostName(byteRange(0x80, 0xBF)) + ".BBS"}, {"@Çüéâäàå.BBS"}},
-      {"bytes C0h-FFh, not UTF-8, read as CP437", byteRange(0xC0, 0xFF) + ".BBS",
-       {hostName(byteRange(0xC0, 0xFF)) + ".BBS"}, {"@└┴┬├─┼╞.BBS"}},
+      {"bytes 80h-BFh, not UTF-8, read as CP437",
+       byteRange(0x80, 0xBF) + ".BBS",
+       {hostName(byteRange(0x80, 0xBF)) + ".BBS"},
+       {"@Çüéâäàå.BBS"}},
+      {"bytes C0h-FFh, not UTF-8, read as CP437",
+       byteRange(0xC0, 0xFF) + ".BBS",
+       {hostName(byteRange(0xC0, 0xFF)) + ".BBS"},
+       {"@└┴┬├─┼╞.BBS"}},
       {"a UTF-8 name, matched without regard to case", "été.bbs", {"ÉTÉ.BBS"}, {"@éTé.BBS"}},
       {"a slash between directories", "sub/intro.bbs", {"SUB/INTRO.BBS"}, {"@SUB/INT.BBS"}},
       {"a backslash between directories", "Sub\\News.bbs", {"SUB/NEWS.BBS"}, {"@SUB/NEW.BBS"}},

@@ -117,7 +117,8 @@ TEST(DiskFullTest, TheDirectoryListKeepsWhatFitAndBothTemporaryFilesStay) {
   EXPECT_EQ(result.standardError, errorReport(61, 305));
   EXPECT_EQ(readFile("ZZZZ.DAT"), list.substr(0, 500));
   EXPECT_EQ(readFile("ZZZZ.ZZZ"), listing) << "a failed directory run leaves the listing";
-  EXPECT_EQ(FencedDirectory::entries(), (std::set<std::string>{"INTERP.SH", "ZZZZ.DAT", "ZZZZ.ZZZ"}));
+  EXPECT_EQ(FencedDirectory::entries(),
+            (std::set<std::string>{"INTERP.SH", "ZZZZ.DAT", "ZZZZ.ZZZ"}));
   EXPECT_TRUE(fence.untouched());
 }
 
@@ -162,7 +163,8 @@ TEST(OpenFilesTest, TooManyOpenFilesStopsWith67BeforeAnythingIsEmptied) {
 
     EXPECT_EQ(result.exitStatus, 67);
     // In a directory run the interpreter says first why it could not list.
-    EXPECT_TRUE(result.standardError.ends_with(errorReport(67, c.location))) << result.standardError;
+    EXPECT_TRUE(result.standardError.ends_with(errorReport(67, c.location)))
+        << result.standardError;
     EXPECT_EQ(readFile("@MENU.BBS"), "an earlier copy\r\n");
     EXPECT_EQ(readFile("ZZZZ.DAT"), "AN.EARLIER LIST\r\n");
     EXPECT_TRUE(fence.untouched());

@@ -119,8 +119,9 @@ Screen snapshot(const Console& console) {
 }
 
 std::string describe(const Screen& screen) {
-  return "cursor " + std::to_string(screen.row) + "," + std::to_string(screen.column) + " attribute " +
-         std::to_string(screen.attribute) + (screen.wrapPending ? " wrap pending" : "") +
+  return "cursor " + std::to_string(screen.row) + "," + std::to_string(screen.column) +
+         " attribute " + std::to_string(screen.attribute) +
+         (screen.wrapPending ? " wrap pending" : "") +
          (screen.breakRequested ? " break requested" : "");
 }
 
@@ -130,8 +131,9 @@ std::string difference(const Screen& got, const Screen& expected) {
     for (int c = 1; c <= kColumns; ++c) {
       if (!(got.at(r, c) == expected.at(r, c))) {
         return "cell " + std::to_string(r) + "," + std::to_string(c) + " holds " +
-               std::to_string(got.at(r, c).character) + "/" + std::to_string(got.at(r, c).attribute) +
-               ", expected " + std::to_string(expected.at(r, c).character) + "/" +
+               std::to_string(got.at(r, c).character) + "/" +
+               std::to_string(got.at(r, c).attribute) + ", expected " +
+               std::to_string(expected.at(r, c).character) + "/" +
                std::to_string(expected.at(r, c).attribute);
       }
     }
@@ -147,7 +149,8 @@ Text documentedNumberForm(std::int64_t number) {
 // Every byte is stored as a glyph except the bell, tab, line breaks, home, form feed and the
 // four cursor moves.
 bool isGlyph(char byte) {
-  return std::string_view("\x07\x09\x0A\x0B\x0C\x0D\x1C\x1D\x1E\x1F").find(byte) == std::string_view::npos;
+  return std::string_view("\x07\x09\x0A\x0B\x0C\x0D\x1C\x1D\x1E\x1F").find(byte) ==
+         std::string_view::npos;
 }
 
 // What one operation was, and how far the checks can go on it.
@@ -192,18 +195,14 @@ class ConsoleRun {
         console_.clearScreen();
         expected.clear();
         return {"clearScreen", true, true};
-      case 1:
-        return {setColours(expected)};
-      case 2:
-        return {moveCursor(expected)};
+      case 1: return {setColours(expected)};
+      case 2: return {moveCursor(expected)};
       case 3:
         console_.endLine();
         expected.endLine();
         return {"endLine"};
-      case 4:
-        return writeGlyphText(expected);
-      case 5:
-        return writeNumber(expected);
+      case 4: return writeGlyphText(expected);
+      case 5: return writeNumber(expected);
       case 6:
         console_.requestBreak();
         expected.breakRequested = true;
@@ -218,8 +217,7 @@ class ConsoleRun {
         console_.writeUnchecked(text);
         return {"writeUnchecked(" + fuzz::printable(text) + ")", false, mayWriteRow25(text)};
       }
-      default:
-        return {blanks()};
+      default: return {blanks()};
     }
   }
 
@@ -256,11 +254,12 @@ class ConsoleRun {
     const bool backgroundValid = background >= 0 && background <= 15;
     // The foreground is taken before the background is checked.
     if (foregroundValid) {
-      expected.attribute = static_cast<std::uint8_t>((expected.attribute & 0x70) | (foreground & 15) |
-                                                     (foreground >= 16 ? 0x80 : 0));
+      expected.attribute = static_cast<std::uint8_t>(
+          (expected.attribute & 0x70) | (foreground & 15) | (foreground >= 16 ? 0x80 : 0));
     }
     if (foregroundValid && backgroundValid) {
-      expected.attribute = static_cast<std::uint8_t>((expected.attribute & 0x8F) | ((background & 7) << 4));
+      expected.attribute =
+          static_cast<std::uint8_t>((expected.attribute & 0x8F) | ((background & 7) << 4));
     }
     expectRangeError(operation, !(foregroundValid && backgroundValid),
                      [&] { console_.setColours(foreground, background, kAt); });
@@ -270,7 +269,8 @@ class ConsoleRun {
   std::string moveCursor(Screen& expected) {
     const int row = input_.takeInt(-2, 27);
     const int column = input_.takeInt(-2, 82);
-    const std::string operation = "moveCursor(" + std::to_string(row) + ", " + std::to_string(column) + ")";
+    const std::string operation =
+        "moveCursor(" + std::to_string(row) + ", " + std::to_string(column) + ")";
     const bool valid = row >= 1 && row <= kRows && column >= 1 && column <= kColumns;
     if (valid) {
       expected.row = row;
@@ -299,10 +299,12 @@ class ConsoleRun {
     } catch (const RunError& error) {
       raised = true;
       if (error.errorNumber != ErrorNumber::IllegalFunctionCall || error.location != kAt) {
-        fuzz::mismatch(operation + " raised " + std::to_string(static_cast<int>(error.errorNumber)));
+        fuzz::mismatch(operation + " raised " +
+                       std::to_string(static_cast<int>(error.errorNumber)));
       }
     }
-    if (raised != outOfRange) fuzz::mismatch(operation + (raised ? " raised 5" : " raised nothing"));
+    if (raised != outOfRange)
+      fuzz::mismatch(operation + (raised ? " raised 5" : " raised nothing"));
   }
 
   // A write with a break requested ends the run and writes nothing, clearing the request;

@@ -13,7 +13,8 @@ namespace decolor::fuzz {
 /// any input decodes to some run.
 class FuzzInput {
  public:
-  FuzzInput(const std::uint8_t* data, std::size_t size) : bytes_(reinterpret_cast<const char*>(data), size) {}
+  FuzzInput(const std::uint8_t* data, std::size_t size)
+      : bytes_(reinterpret_cast<const char*>(data), size) {}
 
   bool empty() const { return bytes_.empty(); }
 

@@ -18,7 +18,8 @@ bool isDigit(char c) { return c >= '0' && c <= '9'; }
 // The value of a text of at most two characters, by the rules for the listing's size mark.
 double shortTextValue(std::string_view text) {
   // Blanks, tabs and line feeds at the start are skipped.
-  while (!text.empty() && (text[0] == ' ' || text[0] == '\t' || text[0] == '\n')) text.remove_prefix(1);
+  while (!text.empty() && (text[0] == ' ' || text[0] == '\t' || text[0] == '\n'))
+    text.remove_prefix(1);
   // "&" numbers: with one character after it, an octal digit is the value; a base letter leaves
   // no room for a digit, and anything else gives 0.
   if (!text.empty() && text[0] == '&')
@@ -59,8 +60,8 @@ void checkShortText(const Text& text) {
   const double value = parseLeadingNumber(text);
   const double expected = shortTextValue(text);
   if (value != expected) {
-    fuzz::mismatch("parseLeadingNumber(" + fuzz::printable(text) + ") gave " + std::to_string(value) +
-                   ", the rules give " + std::to_string(expected));
+    fuzz::mismatch("parseLeadingNumber(" + fuzz::printable(text) + ") gave " +
+                   std::to_string(value) + ", the rules give " + std::to_string(expected));
   }
 }
 
@@ -70,9 +71,9 @@ void checkLongText(const Text& text) {
   for (const char blank : {' ', '\t', '\n'}) {
     const double after = parseLeadingNumber(blank + text);
     if (after != value) {
-      fuzz::mismatch("a leading " + fuzz::printable(std::string(1, blank)) + " changed parseLeadingNumber(" +
-                     fuzz::printable(text) + ") from " + std::to_string(value) + " to " +
-                     std::to_string(after));
+      fuzz::mismatch("a leading " + fuzz::printable(std::string(1, blank)) +
+                     " changed parseLeadingNumber(" + fuzz::printable(text) + ") from " +
+                     std::to_string(value) + " to " + std::to_string(after));
     }
   }
 }
@@ -82,8 +83,9 @@ void checkReferenceAgainstTable() {
   const struct {
     std::string_view text;
     double value;
-  } table[] = {{"07", 7},  {" 5", 5}, {"5 ", 5}, {"10", 10},  {"00", 0}, {"  ", 0}, {"", 0},  {"R>", 0},
-               {"-1", -1}, {"1-", 1}, {"+5", 5}, {".5", 0.5}, {"5E", 0}, {"&7", 7}, {"&H", 0}};
+  } table[] = {{"07", 7}, {" 5", 5},   {"5 ", 5}, {"10", 10}, {"00", 0},
+               {"  ", 0}, {"", 0},     {"R>", 0}, {"-1", -1}, {"1-", 1},
+               {"+5", 5}, {".5", 0.5}, {"5E", 0}, {"&7", 7},  {"&H", 0}};
   for (const auto& row : table) {
     if (shortTextValue(row.text) != row.value) {
       fuzz::mismatch("the reference reads " + fuzz::printable(row.text) + " as " +

@@ -33,8 +33,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const Text stripped = stripColourCodes(line);
   const Text expected = withoutMarkedSpans(line);
   if (stripped != expected) {
-    fuzz::mismatch("stripColourCodes(" + fuzz::printable(line) + ") gave " + fuzz::printable(stripped) +
-                   ", the rule gives " + fuzz::printable(expected));
+    fuzz::mismatch("stripColourCodes(" + fuzz::printable(line) + ") gave " +
+                   fuzz::printable(stripped) + ", the rule gives " + fuzz::printable(expected));
   }
   return 0;
 }

@@ -70,7 +70,8 @@ class InputFile {
   }
 
   void write(std::string_view bytes) {
-    const int descriptor = ::open((directory_ / "IN.TXT").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    const int descriptor =
+        ::open((directory_ / "IN.TXT").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     if (descriptor < 0) std::abort();
     const bool written =
         ::write(descriptor, bytes.data(), bytes.size()) == static_cast<ssize_t>(bytes.size());
@@ -119,7 +120,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   input.openForReading(file);
   for (std::size_t i = 0; i < expected.size(); ++i) {
     if (file.atEnd(kAt)) {
-      fuzz::mismatch("atEnd before line " + std::to_string(i + 1) + " of " + std::to_string(expected.size()));
+      fuzz::mismatch("atEnd before line " + std::to_string(i + 1) + " of " +
+                     std::to_string(expected.size()));
     }
     const Text line = file.readLine(kAt);
     if (line != expected[i]) {
@@ -136,8 +138,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     fuzz::mismatch("readLine at the end gave a line");
   } catch (const RunError& error) {
     if (error.errorNumber != ErrorNumber::InputPastEnd || error.location != Location::SourceAtEnd) {
-      fuzz::mismatch("readLine at the end raised " + std::to_string(static_cast<int>(error.errorNumber)) +
-                     " at " + std::to_string(static_cast<int>(error.location)));
+      fuzz::mismatch("readLine at the end raised " +
+                     std::to_string(static_cast<int>(error.errorNumber)) + " at " +
+                     std::to_string(static_cast<int>(error.location)));
     }
   }
   file.close(kAt);

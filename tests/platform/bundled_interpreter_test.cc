@@ -36,8 +36,8 @@ std::vector<std::string> splitCrLf(const std::string& text) {
 
 // The first 21 columns of an entry: name, blank, extension, size field.
 std::string row(const std::string& name, const std::string& extension, const std::string& size) {
-  return name + std::string(8 - name.size(), ' ') + " " + extension + std::string(3 - extension.size(), ' ') +
-         std::string(9 - size.size(), ' ') + size;
+  return name + std::string(8 - name.size(), ' ') + " " + extension +
+         std::string(3 - extension.size(), ' ') + std::string(9 - size.size(), ' ') + size;
 }
 
 // A directory with one of each kind of name and file that directory mode meets.
@@ -81,14 +81,16 @@ TEST_F(BundledInterpreterTest, ListsShortNamesInTheDosColumns) {
     EXPECT_TRUE(std::regex_match(line.substr(21), tail)) << line;
     entries.push_back(line.substr(0, 21));
   }
-  EXPECT_EQ(entries, (std::vector<std::string>{
-                         row(".", "", "<DIR>"), row("..", "", "<DIR>"), row("@COPY", "HLP", "1"),
-                         row("BIG", "DAT", "123456789"), row("LINK", "TXT", "5"), row("MENU1", "BBS", "1200"),
-                         row("NOEXT", "", "42"), row("README", "TXT", "5"), row("SUB", "", "<DIR>"),
-                         row("ZZZZ", "ZZZ", "0")}));
+  EXPECT_EQ(entries,
+            (std::vector<std::string>{row(".", "", "<DIR>"), row("..", "", "<DIR>"),
+                                      row("@COPY", "HLP", "1"), row("BIG", "DAT", "123456789"),
+                                      row("LINK", "TXT", "5"), row("MENU1", "BBS", "1200"),
+                                      row("NOEXT", "", "42"), row("README", "TXT", "5"),
+                                      row("SUB", "", "<DIR>"), row("ZZZZ", "ZZZ", "0")}));
   ASSERT_FALSE(lines.empty());
   EXPECT_EQ(lines.back().substr(0, 18), "       10 File(s) ");
-  EXPECT_NE(lines.front().find("Directory of " + scratch_.path()), std::string::npos) << lines.front();
+  EXPECT_NE(lines.front().find("Directory of " + scratch_.path()), std::string::npos)
+      << lines.front();
 }
 
 TEST_F(BundledInterpreterTest, WritesToStandardOutputWithoutRedirection) {
@@ -107,9 +109,8 @@ TEST_F(BundledInterpreterTest, EmptiesTheRedirectionFileFirst) {
 }
 
 TEST_F(BundledInterpreterTest, RefusesWhatItDoesNotKnow) {
-  for (const std::vector<std::string>& arguments :
-       std::vector<std::vector<std::string>>{{"/C", "COPY A B"}, {"/C", "DIR /W"}, {"/C", "DIR >"},
-                                             {"/C", ""}, {"DIR"}, {}}) {
+  for (const std::vector<std::string>& arguments : std::vector<std::vector<std::string>>{
+           {"/C", "COPY A B"}, {"/C", "DIR /W"}, {"/C", "DIR >"}, {"/C", ""}, {"DIR"}, {}}) {
     testing::ProgramResult result = runProgram(DECOLOR_CMD_PROGRAM, arguments);
     EXPECT_EQ(result.exitStatus, 1) << ::testing::PrintToString(arguments);
     EXPECT_EQ(result.standardOutput, "");

@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "run/run_error.h"
 #include "comspec_guard.h"
+#include "run/run_error.h"
 #include "scratch_directory.h"
 
 namespace decolor {
@@ -25,8 +25,12 @@ using testing::writeFile;
 // Notes each handover and whether the interpreter had left its mark ("ran") by then.
 class RecordingTerminal : public TerminalHandover {
  public:
-  void releaseTerminal() override { events.push_back(fileExists("ran") ? "release after run" : "release"); }
-  void reclaimTerminal() override { events.push_back(fileExists("ran") ? "reclaim after run" : "reclaim"); }
+  void releaseTerminal() override {
+    events.push_back(fileExists("ran") ? "release after run" : "release");
+  }
+  void reclaimTerminal() override {
+    events.push_back(fileExists("ran") ? "reclaim after run" : "reclaim");
+  }
   std::vector<std::string> events;
 };
 
@@ -56,7 +60,8 @@ class RunCommandLineTest : public ::testing::Test {
 TEST_F(RunCommandLineTest, PassesSlashCAndTheCommandAsTwoArguments) {
   writeScript("cmd.sh", "printf '[%s]' \"$@\" > args\nprintf '%s' \"$PROBE\" > probe\n: > ran\n");
   setenv("PROBE", "inherited", 1);
-  EXPECT_EQ(errorOf("   " + scratch_.path() + "/cmd.sh"), std::nullopt);  // blanks after "=" skipped
+  EXPECT_EQ(errorOf("   " + scratch_.path() + "/cmd.sh"),
+            std::nullopt);  // blanks after "=" skipped
   unsetenv("PROBE");
   EXPECT_EQ(readFile("args"), "[/C][DIR > ZZZZ.ZZZ]");
   EXPECT_EQ(readFile("probe"), "inherited");
@@ -124,25 +129,28 @@ struct StartFailure {
 
 void PrintTo(const StartFailure& failure, std::ostream* out) { *out << failure.what; }
 
-class StartFailureTest : public RunCommandLineTest, public ::testing::WithParamInterface<StartFailure> {};
+class StartFailureTest : public RunCommandLineTest,
+                         public ::testing::WithParamInterface<StartFailure> {};
 
 TEST_P(StartFailureTest, MapsToItsNumber) {
   writeFile("plain.txt", "not a program");
   mkdir("folder", 0755);
   const StartFailure& failure = GetParam();
-  EXPECT_EQ(errorOf(failure.inScratch ? scratch_.path() + "/" + failure.comspec : failure.comspec), failure.error);
+  EXPECT_EQ(errorOf(failure.inScratch ? scratch_.path() + "/" + failure.comspec : failure.comspec),
+            failure.error);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Failures, StartFailureTest,
-    ::testing::Values(StartFailure{"empty", "", false, ErrorNumber::IllegalFunctionCall},
-                      StartFailure{"only blanks", "   ", false, ErrorNumber::IllegalFunctionCall},
-                      StartFailure{"missing program", "COMMAND.COM", true, ErrorNumber::FileNotFound},
-                      StartFailure{"missing program, relative", "COMMAND.COM", false, ErrorNumber::FileNotFound},
-                      StartFailure{"missing directory", "NODIR/COMMAND.COM", true, ErrorNumber::PathNotFound},
-                      StartFailure{"file as directory", "plain.txt/COMMAND.COM", true, ErrorNumber::PathNotFound},
-                      StartFailure{"not executable", "plain.txt", true, ErrorNumber::AccessRefused},
-                      StartFailure{"a directory", "folder", true, ErrorNumber::AccessRefused}));
+    ::testing::Values(
+        StartFailure{"empty", "", false, ErrorNumber::IllegalFunctionCall},
+        StartFailure{"only blanks", "   ", false, ErrorNumber::IllegalFunctionCall},
+        StartFailure{"missing program", "COMMAND.COM", true, ErrorNumber::FileNotFound},
+        StartFailure{"missing program, relative", "COMMAND.COM", false, ErrorNumber::FileNotFound},
+        StartFailure{"missing directory", "NODIR/COMMAND.COM", true, ErrorNumber::PathNotFound},
+        StartFailure{"file as directory", "plain.txt/COMMAND.COM", true, ErrorNumber::PathNotFound},
+        StartFailure{"not executable", "plain.txt", true, ErrorNumber::AccessRefused},
+        StartFailure{"a directory", "folder", true, ErrorNumber::AccessRefused}));
 
 TEST_F(RunCommandLineTest, EmptyComspecStartsNothing) {
   EXPECT_EQ(errorOf(""), ErrorNumber::IllegalFunctionCall);

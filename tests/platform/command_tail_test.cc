@@ -27,10 +27,10 @@ TEST(CommandTailTest, JoinsTheWordsInCp437WhenTheyFit) {
       {{"menu.bbs"}, "menu.bbs"},
       {{"two", "words"}, "two words"},
       {{"", "x", ""}, " x "},
-      {{"\xC3\xA9.txt"}, "\x82.txt"},               // é typed in UTF-8 is CP437 130
-      {{"\xE2\x96\x91", "\xCE\xA3"}, "\xB0 \xE4"},  // ░ Σ
+      {{"\xC3\xA9.txt"}, "\x82.txt"},                      // é typed in UTF-8 is CP437 130
+      {{"\xE2\x96\x91", "\xCE\xA3"}, "\xB0 \xE4"},         // ░ Σ
       {{"\xE2\x82\xAC\xC3\xA9"}, "\xE2\x82\xAC\xC3\xA9"},  // € has no CP437 form: raw
-      {{"\x82\xFF"}, "\x82\xFF"},                   // not UTF-8: raw
+      {{"\x82\xFF"}, "\x82\xFF"},                          // not UTF-8: raw
   };
   for (const Case& c : cases) {
     EXPECT_EQ(tailOf(c.words), c.tail);
@@ -43,7 +43,9 @@ TEST(CommandTailTest, LongestTextIsTheLimit) {
   std::string accents;
   for (std::size_t i = 0; i < kMaxTextLength; ++i) accents += "\xC3\xA9";
   EXPECT_EQ(tailOf({accents}), std::string(kMaxTextLength, '\x82'));
-  EXPECT_TRUE(isRunError(runErrorOf([] { tailOf({std::string(kMaxTextLength, 'a'), ""}); }),
+  EXPECT_TRUE(isRunError(runErrorOf([] {
+                           tailOf({std::string(kMaxTextLength, 'a'), ""});
+                         }),
                          ErrorNumber::StringTooLong, Location::CommandTail));
 }
 

@@ -16,10 +16,10 @@ namespace {
 
 TEST(HostNameBytesTest, KeepsUtf8AndConvertsCp437) {
   EXPECT_EQ(hostNameBytes("MENU.BBS"), "MENU.BBS");
-  EXPECT_EQ(hostNameBytes("\xC3\xA9.TXT"), "\xC3\xA9.TXT");  // é already in UTF-8
-  EXPECT_EQ(hostNameBytes("\x82.TXT"), "\xC3\xA9.TXT");      // é in CP437
+  EXPECT_EQ(hostNameBytes("\xC3\xA9.TXT"), "\xC3\xA9.TXT");    // é already in UTF-8
+  EXPECT_EQ(hostNameBytes("\x82.TXT"), "\xC3\xA9.TXT");        // é in CP437
   EXPECT_EQ(hostNameBytes("A\x90\xE1"), "A\xC3\x89\xC3\x9F");  // É ß
-  EXPECT_EQ(hostNameBytes("\x01\x82"), "\x01\xC3\xA9");       // control bytes are not glyphs here
+  EXPECT_EQ(hostNameBytes("\x01\x82"), "\x01\xC3\xA9");        // control bytes are not glyphs here
 }
 
 TEST(FoldHostNameTest, FoldsTheLettersDosUpperCases) {
@@ -28,7 +28,10 @@ TEST(FoldHostNameTest, FoldsTheLettersDosUpperCases) {
   EXPECT_EQ(foldHostName("\xC3\xA4\xC3\xB6\xC3\xBC\xC3\xA9\xC3\xB1\xC3\xA5\xC3\xA7"),
             "\xC3\x84\xC3\x96\xC3\x9C\xC3\x89\xC3\x91\xC3\x85\xC3\x87");
   EXPECT_EQ(foldHostName("\xC3\xA0"), "\xC3\xA0");
-  EXPECT_EQ(foldHostName("a\xFF" "b"), "A\xFF" "B");  // not UTF-8: only ASCII letters fold
+  EXPECT_EQ(foldHostName("a\xFF"
+                         "b"),
+            "A\xFF"
+            "B");  // not UTF-8: only ASCII letters fold
 }
 
 struct Resolution {
@@ -61,27 +64,27 @@ INSTANTIATE_TEST_SUITE_P(
         Resolution{{"MENU.BBS"}, "menu.bbs", "MENU.BBS"},
         Resolution{{"Menu.Bbs"}, "menu.bbs", "Menu.Bbs"},
         Resolution{{"menu.bbs"}, "MENU.BBS", "menu.bbs"},
-        Resolution{{"ABC", "Abc", "aBC"}, "abc", "ABC"},     // the exact name comes first
-        Resolution{{"aBC", "Abc"}, "abc", "Abc"},            // of several, the lowest
-        Resolution{{"README"}, "readme.", "README"},         // a trailing dot: no extension
+        Resolution{{"ABC", "Abc", "aBC"}, "abc", "ABC"},  // the exact name comes first
+        Resolution{{"aBC", "Abc"}, "abc", "Abc"},         // of several, the lowest
+        Resolution{{"README"}, "readme.", "README"},      // a trailing dot: no extension
         Resolution{{"Sub/Intro.bbs"}, "sub\\intro.bbs", "Sub/Intro.bbs"},
         Resolution{{"Sub/Intro.bbs"}, "SUB/INTRO.BBS", "Sub/Intro.bbs"},
         Resolution{{"sub/deeper/x.txt"}, "Sub\\\\Deeper\\X.txt", "sub/deeper/x.txt"},
-        Resolution{{"\xC3\xA9.txt"}, "\x82.TXT", "\xC3\xA9.txt"},       // CP437 é finds é.txt
-        Resolution{{"\xC3\x89.TXT"}, "\xC3\xA9.txt", "\xC3\x89.TXT"},   // UTF-8 é finds É.TXT
-        Resolution{{"a-long-linux-file-name.text"}, "A-LONG-LINUX-FILE-NAME.TEXT",
+        Resolution{{"\xC3\xA9.txt"}, "\x82.TXT", "\xC3\xA9.txt"},      // CP437 é finds é.txt
+        Resolution{{"\xC3\x89.TXT"}, "\xC3\xA9.txt", "\xC3\x89.TXT"},  // UTF-8 é finds É.TXT
+        Resolution{{"a-long-linux-file-name.text"},
+                   "A-LONG-LINUX-FILE-NAME.TEXT",
                    "a-long-linux-file-name.text"},
-        Resolution{{}, "new.txt", "NEW.TXT"},                // nothing there: the capitals
-        Resolution{{}, "nodir\\new.txt", "NODIR/NEW.TXT"},
-        Resolution{{}, "readme.", "README"}));
+        Resolution{{}, "new.txt", "NEW.TXT"},  // nothing there: the capitals
+        Resolution{{}, "nodir\\new.txt", "NODIR/NEW.TXT"}, Resolution{{}, "readme.", "README"}));
 
 TEST(ResolveDosNameErrorTest, EmptyOrNulNameIsBadFileName) {
   testing::ScratchDirectory scratch;
   EXPECT_TRUE(isRunError(runErrorOf([] { resolveDosName("", Location::OpenCopy); }),
                          ErrorNumber::BadFileName, Location::OpenCopy));
-  EXPECT_TRUE(isRunError(
-      runErrorOf([] { resolveDosName(std::string("A\0B", 3), Location::OpenSource); }),
-      ErrorNumber::BadFileName, Location::OpenSource));
+  EXPECT_TRUE(
+      isRunError(runErrorOf([] { resolveDosName(std::string("A\0B", 3), Location::OpenSource); }),
+                 ErrorNumber::BadFileName, Location::OpenSource));
 }
 
 }  // namespace

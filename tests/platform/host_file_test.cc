@@ -72,11 +72,11 @@ TEST_F(HostFileTest, OpeningFailuresHaveTheirDosNumbers) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    EXPECT_TRUE(isRunError(runErrorOf([&] { HostFile::openForReading(c.name, kAt); }),
-                           c.reading, kAt));
+    EXPECT_TRUE(
+        isRunError(runErrorOf([&] { HostFile::openForReading(c.name, kAt); }), c.reading, kAt));
     if (c.writing != ErrorNumber::FileNotFound) {  // writing creates a missing file
-      EXPECT_TRUE(isRunError(runErrorOf([&] { HostFile::openForWriting(c.name, kAt); }),
-                             c.writing, kAt));
+      EXPECT_TRUE(
+          isRunError(runErrorOf([&] { HostFile::openForWriting(c.name, kAt); }), c.writing, kAt));
     }
   }
   EXPECT_TRUE(std::filesystem::is_directory("DIR"));
@@ -160,15 +160,12 @@ TEST_F(HostFileTest, DeleteFailuresHaveTheirDosNumbers) {
     const char* name;
     ErrorNumber number;
   } cases[] = {
-      {"", ErrorNumber::BadFileName},
-      {"MISSING", ErrorNumber::FileNotFound},
-      {"NODIR\\A", ErrorNumber::PathNotFound},
-      {"DIR", ErrorNumber::AccessRefused},
+      {"", ErrorNumber::BadFileName},          {"MISSING", ErrorNumber::FileNotFound},
+      {"NODIR\\A", ErrorNumber::PathNotFound}, {"DIR", ErrorNumber::AccessRefused},
       {"locked", ErrorNumber::AccessRefused},
   };
   for (const Case& c : cases) {
-    EXPECT_TRUE(isRunError(runErrorOf([&] { deleteFile(c.name, kAt); }), c.number, kAt))
-        << c.name;
+    EXPECT_TRUE(isRunError(runErrorOf([&] { deleteFile(c.name, kAt); }), c.number, kAt)) << c.name;
   }
   EXPECT_TRUE(std::filesystem::exists("DIR"));
   EXPECT_TRUE(std::filesystem::exists("LOCKED"));

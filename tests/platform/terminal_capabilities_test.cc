@@ -15,7 +15,7 @@ TEST(TerminalCapabilities, RecognisesTheNamesOfUtf8) {
     const char* codeset;
     bool utf8;
   } cases[] = {
-      {"UTF-8", true},  {"utf8", true},         {"UTF8", true},   {"ANSI_X3.4-1968", false},
+      {"UTF-8", true},       {"utf8", true},    {"UTF8", true}, {"ANSI_X3.4-1968", false},
       {"ISO-8859-1", false}, {"UTF-16", false}, {"", false},
   };
   for (const auto& c : cases) EXPECT_EQ(codesetIsUtf8(c.codeset), c.utf8) << c.codeset;
@@ -83,7 +83,8 @@ TEST(TerminalCapabilities, AsciiStandInsArePrintableAndKeepTheShapes) {
     char shown;
   } shapes[] = {{0xC9, '+'}, {0xCD, '='}, {0xBB, '+'}, {0xBA, '|'}, {0xC4, '-'},
                 {0xDB, '#'}, {0x82, 'e'}, {0x9A, 'U'}, {0x00, ' '}, {0xFF, ' '}};
-  for (const auto& s : shapes) EXPECT_EQ(glyph(s.byte, GlyphEncoding::Ascii)[0], s.shown) << int(s.byte);
+  for (const auto& s : shapes)
+    EXPECT_EQ(glyph(s.byte, GlyphEncoding::Ascii)[0], s.shown) << int(s.byte);
 }
 
 }  // namespace

@@ -47,14 +47,14 @@ void expectShowsModel(const VirtualTerminal& screen, const Console& console, int
 void runRandomOperations(Console& console, TerminalRenderer& renderer, VirtualTerminal& screen,
                          unsigned seed) {
   std::mt19937 random(seed);
-  auto pick = [&](int low, int high) { return std::uniform_int_distribution<int>(low, high)(random); };
+  auto pick = [&](int low, int high) {
+    return std::uniform_int_distribution<int>(low, high)(random);
+  };
   const int clearAt = pick(0, 50);
   for (int step = 0; step < 200; ++step) {
     if (step == clearAt || pick(0, 99) < 2) console.clearScreen();
     switch (pick(0, 3)) {
-      case 0:
-        console.setColours(pick(0, 31), pick(0, 15), Location::Unknown);
-        break;
+      case 0: console.setColours(pick(0, 31), pick(0, 15), Location::Unknown); break;
       case 1:
         console.moveCursor(pick(1, Console::kRows), pick(1, Console::kColumns), Location::Unknown);
         break;
@@ -64,8 +64,7 @@ void runRandomOperations(Console& console, TerminalRenderer& renderer, VirtualTe
         console.writeUnchecked(text);
         break;
       }
-      default:
-        console.endLine();
+      default: console.endLine();
     }
     if (pick(0, 9) < 3) screen.feed(renderer.refresh(console));
   }
@@ -290,7 +289,8 @@ TEST(TerminalRenderer, UnwrittenTextScrollsWithTheModelUntilCleared) {
 
 TEST(TerminalRenderer, CellsShownBeforeAScrollMoveWithTheUsersText) {
   VirtualTerminal screen(25, 80);
-  for (int row = 1; row <= 25; ++row) screen.feed("\x1b[" + std::to_string(row) + ";1H" + shellLine(row));
+  for (int row = 1; row <= 25; ++row)
+    screen.feed("\x1b[" + std::to_string(row) + ";1H" + shellLine(row));
   Console console(23, 1);
   TerminalRenderer renderer({25, 80}, 1, GlyphEncoding::Utf8);
   screen.feed(renderer.begin());
@@ -386,16 +386,17 @@ TEST(TerminalRenderer, StartPlacementFollowsTheTerminalCursor) {
     TerminalSize size;
     int row, column;
     StartPlacement expected;
-  } cases[] = {
-      {{25, 80}, 25, 1, {1, 25, 1}},
-      {{25, 80}, 3, 7, {1, 3, 7}},
-      {{50, 80}, 10, 1, {1, 10, 1}},
-      {{50, 80}, 25, 1, {1, 25, 1}},
-      {{50, 80}, 40, 5, {16, 25, 5}},   // the 25 rows that end at the cursor's row
-      {{24, 80}, 24, 1, {1, 24, 1}},
-      {{30, 132}, 2, 120, {1, 2, 80}},  // beyond the model's 80 columns
-      {{25, 80}, 99, 1, {1, 25, 1}},    // a report past the bottom
-  };
+  } cases[] =
+      {
+          {{25, 80}, 25, 1, {1, 25, 1}},
+          {{25, 80}, 3, 7, {1, 3, 7}},
+          {{50, 80}, 10, 1, {1, 10, 1}},
+          {{50, 80}, 25, 1, {1, 25, 1}},
+          {{50, 80}, 40, 5, {16, 25, 5}},  // the 25 rows that end at the cursor's row
+          {{24, 80}, 24, 1, {1, 24, 1}},
+          {{30, 132}, 2, 120, {1, 2, 80}},  // beyond the model's 80 columns
+          {{25, 80}, 99, 1, {1, 25, 1}},    // a report past the bottom
+      };
   for (const auto& c : cases) {
     const StartPlacement got = placeStart(c.size, c.row, c.column);
     EXPECT_EQ(got.originRow, c.expected.originRow) << c.row << "," << c.column;

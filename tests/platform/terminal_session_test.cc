@@ -250,7 +250,7 @@ TEST(TerminalSession, CtrlZGivesTheTerminalBackUntilTheRunGoesOn) {
           console.writeText("A");
           std::this_thread::sleep_for(50ms);
           console.moveCursor(5, 6, Location::Unknown);  // shown at once: the last refresh is old
-          raise(SIGTSTP);                                 // as Ctrl+Z does
+          raise(SIGTSTP);                               // as Ctrl+Z does
           const bool quietAgain = !ttyEchoes();
           console.moveCursor(6, 6, Location::Unknown);
           console.writeText("B");

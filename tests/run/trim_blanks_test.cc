@@ -18,9 +18,9 @@ TEST(TrimBlanksTest, RemovesBlanksAndNulsFromBothEndsOnly) {
       {"\0 \0"s, ""},
       {"  a.txt  ", "a.txt"},
       {"\0a b\0"s, "a b"},
-      {"\tX\t", "\tX\t"},     // tabs are not padding
-      {" \x01Y ", "\x01Y"},   // nor are other control bytes
-      {"a  b", "a  b"},       // inner blanks belong to the text
+      {"\tX\t", "\tX\t"},    // tabs are not padding
+      {" \x01Y ", "\x01Y"},  // nor are other control bytes
+      {"a  b", "a  b"},      // inner blanks belong to the text
   };
   for (const Case& c : cases) {
     Text text = c.input;

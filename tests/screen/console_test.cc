@@ -155,8 +155,8 @@ struct FitCase {
 
 TEST_F(ConsoleTest, FitRuleMovesOnlyTextsThatWouldPassColumn80) {
   const std::vector<FitCase> cases = {
-      {20, 41, 10, 20},  {40, 41, 10, 40}, {41, 41, 11, 1}, {1, 80, 10, 1},
-      {2, 80, 11, 1},    {2, 81, 10, 2},   {42, 100, 10, 42}, {80, 1, 10, 80},
+      {20, 41, 10, 20}, {40, 41, 10, 40}, {41, 41, 11, 1},   {1, 80, 10, 1},
+      {2, 80, 11, 1},   {2, 81, 10, 2},   {42, 100, 10, 42}, {80, 1, 10, 80},
   };
   for (const FitCase& c : cases) {
     SCOPED_TRACE(testing::Message() << c.length << " bytes at column " << c.column);
@@ -169,7 +169,8 @@ TEST_F(ConsoleTest, FitRuleMovesOnlyTextsThatWouldPassColumn80) {
     int row = c.startRow;
     int column = c.startColumn;
     for (char byte : text) {
-      ASSERT_EQ(console.cell(row, column).character, static_cast<std::uint8_t>(byte)) << row << "," << column;
+      ASSERT_EQ(console.cell(row, column).character, static_cast<std::uint8_t>(byte))
+          << row << "," << column;
       if (++column > 80) {
         ++row;
         column = 1;
@@ -215,7 +216,8 @@ TEST_F(ConsoleTest, EndLineScrollsOnlyFromRows24And25) {
   console.endLine();
   expectCursor(24, 1);
   expectScrolled(1);
-  for (int column = 1; column <= 80; ++column) EXPECT_EQ(console.cell(24, column), (Cell{' ', 0x4F}));
+  for (int column = 1; column <= 80; ++column)
+    EXPECT_EQ(console.cell(24, column), (Cell{' ', 0x4F}));
   EXPECT_EQ(console.cell(25, 1), (Cell{'Y', 7}));
 
   SetUp();
@@ -292,37 +294,51 @@ TEST_F(ConsoleTest, ScrollCountCountsEveryScrollOfTheRun) {
     void (*operations)(Console&);
     std::uint64_t scrolls;
   } cases[] = {
-      {"line breaks down from row 1", [](Console& c) {
+      {"line breaks down from row 1",
+       [](Console& c) {
          for (int i = 0; i < 100; ++i) c.endLine();
-       }, 77},
-      {"full row 24, then a line break", [](Console& c) {
+       },
+       77},
+      {"full row 24, then a line break",
+       [](Console& c) {
          c.moveCursor(24, 1, Location::Unknown);
          c.writeText(std::string(80, 'x'));
          c.endLine();
-       }, 2},
-      {"a pending wrap is not counted before it is taken", [](Console& c) {
+       },
+       2},
+      {"a pending wrap is not counted before it is taken",
+       [](Console& c) {
          c.moveCursor(25, 80, Location::Unknown);
          c.writeText("x");
-       }, 0},
-      {"a pending wrap is counted when the next write takes it", [](Console& c) {
+       },
+       0},
+      {"a pending wrap is counted when the next write takes it",
+       [](Console& c) {
          c.moveCursor(25, 80, Location::Unknown);
          c.writeText("x");
          c.writeText("y");
-       }, 1},
-      {"long text on row 24", [](Console& c) {
+       },
+       1},
+      {"long text on row 24",
+       [](Console& c) {
          c.moveCursor(24, 42, Location::Unknown);
          c.writeText(std::string(100, 'x'));
-       }, 1},
-      {"moves of the cursor never scroll", [](Console& c) {
+       },
+       1},
+      {"moves of the cursor never scroll",
+       [](Console& c) {
          c.moveCursor(24, 80, Location::Unknown);
          c.writeUnchecked("\x1c\x1f\x1e\x1f\x1f");
-       }, 0},
-      {"clearing keeps the count", [](Console& c) {
+       },
+       0},
+      {"clearing keeps the count",
+       [](Console& c) {
          c.moveCursor(25, 1, Location::Unknown);
          c.endLine();
          c.clearScreen();
          c.writeText("\x0c");
-       }, 1},
+       },
+       1},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -414,7 +430,8 @@ TEST(ConsoleColourTest, CellsKeepTheirColours) {
   console.setColours(15, 4, Location::Unknown);
   console.clearScreen();
   for (int row = 1; row <= 25; ++row) {
-    for (int column = 1; column <= 80; ++column) ASSERT_EQ(console.cell(row, column), (Cell{' ', 0x4F}));
+    for (int column = 1; column <= 80; ++column)
+      ASSERT_EQ(console.cell(row, column), (Cell{' ', 0x4F}));
   }
   console.setColours(14, 1, Location::Unknown);
   console.writeText("ab");
@@ -456,7 +473,8 @@ TEST(ConsoleRangeTest, CursorOutOfRangeIsError5AndMovesNothing) {
   } cases[] = {{0, 1}, {26, 1}, {1, 0}, {1, 81}, {-3, 200}};
   for (const auto& c : cases) {
     Console console(7, 9);
-    expectIllegalCall([&] { console.moveCursor(c.row, c.column, Location::LineNumber); }, Location::LineNumber);
+    expectIllegalCall([&] { console.moveCursor(c.row, c.column, Location::LineNumber); },
+                      Location::LineNumber);
     EXPECT_EQ(console.cursorRow(), 7);
     EXPECT_EQ(console.cursorColumn(), 9);
   }

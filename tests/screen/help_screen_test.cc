@@ -11,7 +11,6 @@
 namespace decolor {
 namespace {
 
-
 // The written part of a row: everything up to its last non-blank character.
 std::string written(const Console& console, int row) {
   std::string text = rowText(console, row);
@@ -66,7 +65,8 @@ TEST_F(HelpScreenTest, WritesInTheColoursInForce) {
   console.setColours(14, 1, Location::Unknown);
   showHelp(console);
   for (int row = 1; row <= 25; ++row) {
-    for (int column = 1; column <= 80; ++column) ASSERT_EQ(console.cell(row, column).attribute, 0x1E);
+    for (int column = 1; column <= 80; ++column)
+      ASSERT_EQ(console.cell(row, column).attribute, 0x1E);
   }
 }
 

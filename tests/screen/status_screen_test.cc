@@ -75,7 +75,8 @@ TEST_F(StatusScreenTest, FrameMatchesTheLayoutCellByCell) {
     expected[2][column - 1] = Cell{console.cell(3, column).character, kTitle};
   }
   const std::string total = " 1 ";
-  for (int i = 0; i < 3; ++i) expected[10][41 + i] = Cell{static_cast<std::uint8_t>(total[i]), kValue};
+  for (int i = 0; i < 3; ++i)
+    expected[10][41 + i] = Cell{static_cast<std::uint8_t>(total[i]), kValue};
 
   for (int row = 1; row <= 25; ++row) {
     for (int column = 1; column <= 80; ++column) {
@@ -106,7 +107,8 @@ TEST_F(StatusScreenTest, TotalIsShownInTheNumberForm) {
   EXPECT_EQ(field(11), boxField(" 0"));
   showStatusFrame(console, Count(16777216));
   EXPECT_EQ(field(11), boxField(" 16777216"));
-  for (int column = 42; column <= 51; ++column) EXPECT_EQ(console.cell(11, column).attribute, kValue);
+  for (int column = 42; column <= 51; ++column)
+    EXPECT_EQ(console.cell(11, column).attribute, kValue);
   EXPECT_EQ(console.cell(11, 52).attribute, kStatus);
 }
 
@@ -139,7 +141,8 @@ TEST_F(StatusScreenTest, NameFieldBlanksTwelveColumns) {
   EXPECT_EQ(field(13), boxField("LONGNAME.TXTXYZ"));
   showFileName(console, "A.B");
   EXPECT_EQ(field(13), boxField("A.B         XYZ"));
-  for (int column = 42; column <= 56; ++column) EXPECT_EQ(console.cell(13, column).attribute, kValue) << column;
+  for (int column = 42; column <= 56; ++column)
+    EXPECT_EQ(console.cell(13, column).attribute, kValue) << column;
   EXPECT_EQ(console.cell(13, 57).attribute, kStatus);
   EXPECT_EQ(console.cursorRow(), 14);
   EXPECT_EQ(console.cursorColumn(), 1);
@@ -150,7 +153,8 @@ TEST_F(StatusScreenTest, EmptyNameLeavesTwelveBlanks) {
   showFileName(console, "MENU.BBS");
   showFileName(console, "");
   EXPECT_EQ(field(13), boxField(""));
-  for (int column = 42; column <= 53; ++column) EXPECT_EQ(console.cell(13, column), (Cell{' ', kValue}));
+  for (int column = 42; column <= 53; ++column)
+    EXPECT_EQ(console.cell(13, column), (Cell{' ', kValue}));
   EXPECT_EQ(console.cursorRow(), 14);
 }
 
@@ -170,7 +174,8 @@ TEST_F(StatusScreenTest, NameThatDoesNotFitGoesOverTheLineRow) {
   showFileName(console, name);
   EXPECT_EQ(field(13), boxField(""));
   EXPECT_EQ(rowText(console, 14).substr(0, 46), name + " ");
-  for (int column = 1; column <= 45; ++column) EXPECT_EQ(console.cell(14, column).attribute, kValue);
+  for (int column = 1; column <= 45; ++column)
+    EXPECT_EQ(console.cell(14, column).attribute, kValue);
   EXPECT_EQ(console.cell(14, 60), (Cell{0xBA, kStatus}));
   EXPECT_EQ(console.cursorRow(), 15);
   EXPECT_EQ(console.cursorColumn(), 1);

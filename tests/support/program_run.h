@@ -22,8 +22,8 @@ struct ProgramOptions {
 
 /// What a finished program left: exit status (or the signal that ended it) and its output.
 struct ProgramResult {
-  int exitStatus = -1;   ///< the exit status, or -1 when a signal ended it
-  int signal = 0;        ///< the signal that ended it, or 0
+  int exitStatus = -1;  ///< the exit status, or -1 when a signal ended it
+  int signal = 0;       ///< the signal that ended it, or 0
   std::string standardOutput;
   std::string standardError;
 };

@@ -22,15 +22,15 @@ std::optional<RunError> runErrorOf(Action&& action) {
 
 /// Passes when `error` holds exactly this number and location.
 inline ::testing::AssertionResult isRunError(const std::optional<RunError>& error,
-                                           ErrorNumber number, Location location) {
+                                             ErrorNumber number, Location location) {
   if (!error) return ::testing::AssertionFailure() << "no RunError was raised";
   if (error->errorNumber == number && error->location == location) {
     return ::testing::AssertionSuccess();
   }
   return ::testing::AssertionFailure()
          << "RunError " << static_cast<int>(error->errorNumber) << " at "
-         << static_cast<int>(error->location) << ", expected " << static_cast<int>(number)
-         << " at " << static_cast<int>(location);
+         << static_cast<int>(error->location) << ", expected " << static_cast<int>(number) << " at "
+         << static_cast<int>(location);
 }
 
 }  // namespace decolor
