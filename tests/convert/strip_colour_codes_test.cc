@@ -4,8 +4,12 @@
 
 #include <random>
 
+#include "marked_spans.h"
+
 namespace decolor {
 namespace {
+
+using testing::keepOutsideSpans;
 
 TEST(StripColourCodesTest, WorkedExamples) {
   struct Case {
@@ -32,21 +36,6 @@ TEST(StripColourCodesTest, WorkedExamples) {
   for (const Case& c : cases) {
     EXPECT_EQ(stripColourCodes(c.line), c.result) << c.line;
   }
-}
-
-// The rule the scan must agree with: "@" bytes alternate as opening and closing markers, and
-// everything from an opening marker through its closing one goes.
-Text keepOutsideSpans(const Text& line) {
-  Text kept;
-  bool insideSpan = false;
-  for (const char byte : line) {
-    if (byte == '@') {
-      insideSpan = !insideSpan;
-    } else if (!insideSpan) {
-      kept.push_back(byte);
-    }
-  }
-  return kept;
 }
 
 TEST(StripColourCodesTest, AgreesWithAlternatingMarkersOnGeneratedLines) {
