@@ -117,6 +117,17 @@ void expectStatusFrame(const VirtualTerminal& screen) {
   for (int row = 1; row <= 15; ++row) expectColours(screen, row, 1, 19, kLightGrey, kBlack);
 }
 
+// The four values of the status box, each in its 18-cell field from column 42: the total of
+// files, the file's number, its name and the line number.
+void expectStatusFields(const VirtualTerminal& screen, const std::string& total,
+                        const std::string& number, const std::string& name,
+                        const std::string& line) {
+  EXPECT_EQ(cells(screen, 11, 42, 18), field(total)) << "files in all";
+  EXPECT_EQ(cells(screen, 12, 42, 18), field(number)) << "the file's number";
+  EXPECT_EQ(cells(screen, 13, 42, 18), field(name)) << "the file's name";
+  EXPECT_EQ(cells(screen, 14, 42, 18), field(line)) << "the line number";
+}
+
 // A display file of `count` numbered lines with colour codes, and its copy's expected bytes.
 struct DisplayFile {
   std::string bytes;
@@ -161,10 +172,7 @@ TEST(DecolorOnATerminal, SingleFileRun) {
   EXPECT_EQ(status.code, 0);
   const VirtualTerminal& screen = session.screen();
   expectStatusFrame(screen);
-  EXPECT_EQ(cells(screen, 11, 42, 18), field(" 1 "));
-  EXPECT_EQ(cells(screen, 12, 42, 18), field(" 1 "));
-  EXPECT_EQ(cells(screen, 13, 42, 18), field("MENU.BBS"));
-  EXPECT_EQ(cells(screen, 14, 42, 18), field(" 3 "));
+  expectStatusFields(screen, " 1 ", " 1 ", "MENU.BBS", " 3 ");
   for (const auto& [row, written] : {std::pair{11, 3}, {12, 3}, {13, 12}, {14, 3}}) {
     expectColours(screen, row, 42, written, kLightMagenta, kRed);
   }
@@ -261,10 +269,7 @@ TEST(DecolorOnATerminal, ListRunLeavesTheDigitsOfLongerValues) {
   EXPECT_EQ(status.code, 0);
   const VirtualTerminal& screen = session.screen();
   expectStatusFrame(screen);
-  EXPECT_EQ(cells(screen, 11, 42, 18), field(" 2 "));
-  EXPECT_EQ(cells(screen, 12, 42, 18), field(" 2 "));
-  EXPECT_EQ(cells(screen, 13, 42, 18), field("B.TXT"));
-  EXPECT_EQ(cells(screen, 14, 42, 18), field(" 1 3")) << "the 3 of line 123 stays";
+  expectStatusFields(screen, " 2 ", " 2 ", "B.TXT", " 1 3");  // the 3 of line 123 stays
   expectTerminalGivenBack(session);
   EXPECT_EQ(readFile("@LONGER.TXT"), first.copy);
   EXPECT_EQ(readFile("@B.TXT"), second.copy);
@@ -339,10 +344,7 @@ TEST(DecolorOnATerminal, CtrlZStopsTheRunWithTheTerminalUsableAndFgFinishesItExa
   EXPECT_EQ(status.code, 0);
   const VirtualTerminal& screen = session.screen();
   expectStatusFrame(screen);
-  EXPECT_EQ(cells(screen, 11, 42, 18), field(" 1 "));
-  EXPECT_EQ(cells(screen, 12, 42, 18), field(" 1 "));
-  EXPECT_EQ(cells(screen, 13, 42, 18), field("BIG.TXT"));
-  EXPECT_EQ(cells(screen, 14, 42, 18), field(" " + std::to_string(kLines) + " "));
+  expectStatusFields(screen, " 1 ", " 1 ", "BIG.TXT", " " + std::to_string(kLines) + " ");
   for (int row = 1; row <= 25; ++row) {
     EXPECT_EQ(screen.rowText(row).find("fg"), std::string::npos) << "left on row " << row;
   }
