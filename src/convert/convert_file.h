@@ -2,8 +2,8 @@
 
 #include <functional>
 
-#include "run/count.h"
-#include "run/text.h"
+#include "base/count.h"
+#include "base/text.h"
 
 namespace decolor {
 

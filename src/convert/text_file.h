@@ -4,8 +4,8 @@
 #include <memory>
 
 #include "platform/host_file.h"
-#include "run/location.h"
-#include "run/text.h"
+#include "base/location.h"
+#include "base/text.h"
 
 namespace decolor {
 

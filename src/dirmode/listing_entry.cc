@@ -4,7 +4,7 @@
 #include <string_view>
 
 #include "dirmode/parse_leading_number.h"
-#include "run/trim_blanks.h"
+#include "base/trim_blanks.h"
 
 namespace decolor {
 namespace {

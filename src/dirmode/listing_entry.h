@@ -2,7 +2,7 @@
 
 #include <optional>
 
-#include "run/text.h"
+#include "base/text.h"
 
 namespace decolor {
 

@@ -12,7 +12,7 @@
 
 #include "platform/command_line.h"
 #include "platform/dos_name.h"
-#include "run/run_error.h"
+#include "base/run_error.h"
 
 extern char** environ;
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "run/location.h"
-#include "run/text.h"
+#include "base/location.h"
+#include "base/text.h"
 
 namespace decolor {
 

@@ -1,8 +1,8 @@
 #include "platform/command_tail.h"
 
 #include "platform/cp437.h"
-#include "run/error_number.h"
-#include "run/run_error.h"
+#include "base/error_number.h"
+#include "base/run_error.h"
 
 namespace decolor {
 namespace {

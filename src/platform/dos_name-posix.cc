@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "platform/folded_directory.h"
-#include "run/error_number.h"
-#include "run/run_error.h"
+#include "base/error_number.h"
+#include "base/run_error.h"
 
 namespace decolor {
 namespace {

@@ -4,7 +4,7 @@
 #include <optional>
 
 #include "platform/cp437.h"
-#include "run/upper_case.h"
+#include "base/upper_case.h"
 
 namespace decolor {
 namespace {

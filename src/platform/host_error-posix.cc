@@ -4,8 +4,8 @@
 
 #include <cerrno>
 
-#include "run/error_number.h"
-#include "run/run_error.h"
+#include "base/error_number.h"
+#include "base/run_error.h"
 
 namespace decolor {
 namespace {

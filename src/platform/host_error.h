@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "run/location.h"
+#include "base/location.h"
 
 namespace decolor {
 

@@ -13,8 +13,8 @@
 #include "platform/dos_name.h"
 #include "platform/folded_directory.h"
 #include "platform/host_error.h"
-#include "run/error_number.h"
-#include "run/run_error.h"
+#include "base/error_number.h"
+#include "base/run_error.h"
 
 namespace decolor {
 namespace {

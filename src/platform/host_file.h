@@ -3,8 +3,8 @@
 #include <cstddef>
 #include <string_view>
 
-#include "run/location.h"
-#include "run/text.h"
+#include "base/location.h"
+#include "base/text.h"
 
 namespace decolor {
 

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "platform/terminal.h"
-#include "run/run_error.h"
-#include "run/text.h"
+#include "base/run_error.h"
+#include "base/text.h"
 #include "screen/console.h"
 
 namespace decolor {

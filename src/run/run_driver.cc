@@ -4,9 +4,9 @@
 #include "convert/text_file.h"
 #include "dirmode/directory_list.h"
 #include "platform/host_file.h"
-#include "run/count.h"
-#include "run/trim_blanks.h"
-#include "run/upper_case.h"
+#include "base/count.h"
+#include "base/trim_blanks.h"
+#include "base/upper_case.h"
 #include "screen/help_screen.h"
 #include "screen/status_screen.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "platform/command_line.h"
-#include "run/text.h"
+#include "base/text.h"
 #include "screen/console.h"
 
 namespace decolor {

@@ -4,7 +4,7 @@
 #include <charconv>
 #include <cstddef>
 
-#include "run/run_error.h"
+#include "base/run_error.h"
 
 namespace decolor {
 

@@ -6,8 +6,8 @@
 #include <cstdint>
 #include <string_view>
 
-#include "run/location.h"
-#include "run/text.h"
+#include "base/location.h"
+#include "base/text.h"
 
 namespace decolor {
 

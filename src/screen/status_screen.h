@@ -1,7 +1,7 @@
 #pragma once
 
-#include "run/count.h"
-#include "run/text.h"
+#include "base/count.h"
+#include "base/text.h"
 #include "screen/console.h"
 
 namespace decolor {

@@ -12,7 +12,7 @@
 #include <string_view>
 
 #include "fuzz_support.h"
-#include "run/run_error.h"
+#include "base/run_error.h"
 #include "screen/console.h"
 
 namespace decolor {

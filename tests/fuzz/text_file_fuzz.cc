@@ -13,7 +13,7 @@
 
 #include "convert/text_file.h"
 #include "fuzz_support.h"
-#include "run/run_error.h"
+#include "base/run_error.h"
 
 namespace decolor {
 namespace {

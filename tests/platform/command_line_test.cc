@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "comspec_guard.h"
-#include "run/run_error.h"
+#include "base/run_error.h"
 #include "scratch_directory.h"
 
 namespace decolor {

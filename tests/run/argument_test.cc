@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "run/run_driver.h"
-#include "run/upper_case.h"
+#include "base/upper_case.h"
 
 namespace decolor {
 namespace {

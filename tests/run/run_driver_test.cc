@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "run/run_error.h"
+#include "base/run_error.h"
 #include "scratch_directory.h"
 
 namespace decolor {

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "run/run_error.h"
+#include "base/run_error.h"
 #include "screen_fixture.h"
 
 namespace decolor {

@@ -5,7 +5,7 @@
 #include <array>
 #include <string>
 
-#include "run/run_error.h"
+#include "base/run_error.h"
 #include "screen_fixture.h"
 
 namespace decolor {

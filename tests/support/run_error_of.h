@@ -5,7 +5,7 @@
 #include <optional>
 #include <ostream>
 
-#include "run/run_error.h"
+#include "base/run_error.h"
 
 namespace decolor {
 

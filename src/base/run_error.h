@@ -2,8 +2,8 @@
 
 #include <exception>
 
-#include "run/error_number.h"
-#include "run/location.h"
+#include "base/error_number.h"
+#include "base/location.h"
 
 namespace decolor {
 

@@ -1,4 +1,4 @@
-#include "run/upper_case.h"
+#include "base/upper_case.h"
 
 namespace decolor {
 

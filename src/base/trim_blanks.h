@@ -1,6 +1,6 @@
 #pragma once
 
-#include "run/text.h"
+#include "base/text.h"
 
 namespace decolor {
 

@@ -1,4 +1,4 @@
-#include "run/trim_blanks.h"
+#include "base/trim_blanks.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "run/count.h"
+#include "base/count.h"
 
 #include <gtest/gtest.h>
 
