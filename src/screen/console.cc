@@ -1,6 +1,7 @@
 #include "screen/console.h"
 
 #include <algorithm>
+#include <bit>
 #include <charconv>
 #include <cstddef>
 
@@ -28,14 +29,35 @@ constexpr int kTabWidth = 8;
 // Room for a sign, the 20 digits of the largest magnitude and the trailing blank.
 using NumberBuffer = std::array<char, 24>;
 
+std::uint64_t magnitudeOf(std::int64_t number) {
+  return number < 0 ? std::uint64_t{0} - static_cast<std::uint64_t>(number)
+                    : static_cast<std::uint64_t>(number);
+}
+
 // The number form built in a caller's buffer, so the line-number field costs no allocation.
 std::string_view formNumber(std::int64_t number, NumberBuffer& buffer) {
-  const auto magnitude = number < 0 ? std::uint64_t{0} - static_cast<std::uint64_t>(number)
-                                    : static_cast<std::uint64_t>(number);
   buffer[0] = number < 0 ? '-' : ' ';
-  char* end = std::to_chars(buffer.data() + 1, buffer.data() + buffer.size() - 1, magnitude).ptr;
+  char* end =
+      std::to_chars(buffer.data() + 1, buffer.data() + buffer.size() - 1, magnitudeOf(number)).ptr;
   *end++ = ' ';
   return {buffer.data(), static_cast<std::size_t>(end - buffer.data())};
+}
+
+// The length of the number form, without making it: the bit width of the magnitude times
+// log10(2) (as 1233 / 4096) is the digit count or one less, and one comparison tells which.
+int formLength(std::int64_t number) {
+  static constexpr auto kPowersOfTen = [] {
+    std::array<std::uint64_t, 20> powers{};
+    std::uint64_t power = 1;
+    for (std::uint64_t& entry : powers) {
+      entry = power;
+      power *= 10;
+    }
+    return powers;
+  }();
+  const std::uint64_t magnitude = magnitudeOf(number) | 1;
+  const int guess = (std::bit_width(magnitude) * 1233) >> 12;
+  return guess + (magnitude >= kPowersOfTen[guess] ? 1 : 0) + 2;
 }
 
 }  // namespace
@@ -78,10 +100,17 @@ void Console::writeText(const Text& text) {
 
 void Console::writeNumber(std::int64_t number) {
   testBreak();
+  const int length = formLength(number);
+  fitLine(static_cast<std::size_t>(length));
+  // A form that ends before column 80 stays on its row and moves only the cursor along it, so
+  // its cells can wait until someone reads them.
+  if (!wrapPending_ && cursorColumn_ + length <= kColumns) {
+    keepPending(number, length);
+    notifyChanged();
+    return;
+  }
   NumberBuffer buffer;
-  const std::string_view form = formNumber(number, buffer);
-  fitLine(form.size());
-  writeBytes(form);
+  writeBytes(formNumber(number, buffer));
 }
 
 void Console::endLine() {
@@ -115,6 +144,7 @@ void Console::fitLine(std::size_t length) {
 
 void Console::writeBytes(std::string_view bytes) {
   if (bytes.empty()) return;
+  settlePending();
   takePendingWrap();
   for (std::size_t i = 0; i < bytes.size(); ++i) {
     writeByte(static_cast<std::uint8_t>(bytes[i]), i + 1 == bytes.size());
@@ -197,6 +227,7 @@ void Console::lineBreak() {
 
 // Rows 2-24 move up; row 25 lies outside the scrolling area and keeps its cells.
 void Console::scroll() {
+  settlePending();
   const auto rowStart = [this](int row) { return cells_.begin() + (row - 1) * kColumns; };
   std::copy(rowStart(2), rowStart(kScrollRows + 1), rowStart(1));
   std::fill(rowStart(kScrollRows), rowStart(kScrollRows + 1), Cell{' ', attribute_});
@@ -206,6 +237,7 @@ void Console::scroll() {
 }
 
 void Console::blankAll() {
+  pending_ = {};
   cells_.fill(Cell{' ', attribute_});
   cursorRow_ = 1;
   cursorColumn_ = 1;
@@ -215,6 +247,32 @@ void Console::blankAll() {
 
 void Console::notifyChanged() {
   if (device_ != nullptr) device_->changed();
+}
+
+// A later number that starts in the same cell and is at least as long covers the pending one
+// whole; any other is settled first, so the cells it leaves keep their digits.
+void Console::keepPending(std::int64_t number, int length) {
+  if (pending_.row != cursorRow_ || pending_.column != cursorColumn_ || length < pending_.length) {
+    settlePending();
+  }
+  pending_ = {cursorRow_, cursorColumn_, length, attribute_, number};
+  cursorColumn_ += length;
+}
+
+void Console::settlePending() {
+  if (pending_.length == 0) return;
+  NumberBuffer buffer;
+  Cell* cell = &cellAt(pending_.row, pending_.column);
+  for (const char byte : formNumber(pending_.number, buffer)) {
+    *cell++ = Cell{static_cast<std::uint8_t>(byte), pending_.attribute};
+  }
+  pending_ = {};
+}
+
+Cell Console::pendingCell(int column) const {
+  NumberBuffer buffer;
+  const std::string_view form = formNumber(pending_.number, buffer);
+  return Cell{static_cast<std::uint8_t>(form[column - pending_.column]), pending_.attribute};
 }
 
 }  // namespace decolor

@@ -66,7 +66,12 @@ class Console {
   /// Notes the user's break; safe to call from a signal handler.
   void requestBreak() { breakRequested_ = 1; }
 
-  const Cell& cell(int row, int column) const {
+  /// What the cell at row 1-25, column 1-80 holds.
+  Cell cell(int row, int column) const {
+    if (row == pending_.row && column >= pending_.column &&
+        column < pending_.column + pending_.length) {
+      return pendingCell(column);
+    }
     return cells_[(row - 1) * kColumns + (column - 1)];
   }
   int cursorRow() const { return cursorRow_; }
@@ -83,6 +88,16 @@ class Console {
  private:
   static constexpr int kScrollRows = 24;
 
+  // A number written inside one row whose form is not in `cells_` yet: the line counter rewrites
+  // its field for every line read, and only a refresh or the end of the run looks at it.
+  struct PendingNumber {
+    int row = 0;
+    int column = 0;
+    int length = 0;  ///< 0: none
+    std::uint8_t attribute = 7;
+    std::int64_t number = 0;
+  };
+
   Cell& cellAt(int row, int column) { return cells_[(row - 1) * kColumns + (column - 1)]; }
   void testBreak();
   void fitLine(std::size_t length);
@@ -94,6 +109,9 @@ class Console {
   void scroll();
   void blankAll();
   void notifyChanged();
+  void keepPending(std::int64_t number, int length);
+  void settlePending();
+  Cell pendingCell(int column) const;
 
   std::array<Cell, kRows * kColumns> cells_{};
   int cursorRow_;
@@ -104,6 +122,7 @@ class Console {
   std::uint64_t scrollCount_ = 0;
   volatile std::sig_atomic_t breakRequested_ = 0;
   ConsoleDevice* device_ = nullptr;
+  PendingNumber pending_;
 };
 
 }  // namespace decolor

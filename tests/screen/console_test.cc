@@ -47,6 +47,10 @@ class ConsoleTest : public ::testing::Test {
   FakeDevice device;
 };
 
+void moveTo(Console& console, int row, int column) {
+  console.moveCursor(row, column, Location::Unknown);
+}
+
 struct CursorCase {
   const char* name;
   int row;
@@ -373,8 +377,15 @@ TEST(ConsoleNumberTest, NumberForms) {
   } cases[] = {
       {0, " 0 "},
       {7, " 7 "},
+      {9, " 9 "},
+      {10, " 10 "},
       {12, " 12 "},
+      {99, " 99 "},
+      {100, " 100 "},
+      {16777215, " 16777215 "},
       {16777216, " 16777216 "},
+      {999999999999999999, " 999999999999999999 "},
+      {1000000000000000000, " 1000000000000000000 "},
       {1000000000000000, " 1000000000000000 "},
       {-5, "-5 "},
       {std::numeric_limits<std::int64_t>::max(), " 9223372036854775807 "},
@@ -399,6 +410,98 @@ TEST(ConsoleNumberTest, NumbersFollowTheFitRule) {
   console.moveCursor(6, 77, Location::Unknown);
   console.writeNumber(12);
   EXPECT_EQ(rowText(console, 6).substr(76), " 12 ");
+}
+
+// The cells of a number read back exactly whatever follows it: a shorter number over it, a
+// text, a scroll, a clear, a change of colours.
+TEST_F(ConsoleTest, NumbersReadBackExactlyWhateverFollows) {
+  const auto overlay = [](std::string row, int column, const std::string& text) {
+    return row.replace(static_cast<std::size_t>(column - 1), text.size(), text);
+  };
+  const struct {
+    const char* name;
+    void (*steps)(Console&);
+    int row;
+    std::string expected;
+  } cases[] = {
+      {"a shorter number leaves the last digits",
+       [](Console& c) {
+         moveTo(c, 14, 42);
+         c.writeNumber(123);
+         moveTo(c, 14, 42);
+         c.writeNumber(1);
+       },
+       14, overlay(filled(14), 42, " 1 3 ")},
+      {"a longer number covers a shorter one",
+       [](Console& c) {
+         moveTo(c, 14, 42);
+         c.writeNumber(9);
+         moveTo(c, 14, 42);
+         c.writeNumber(12345);
+       },
+       14, overlay(filled(14), 42, " 12345 ")},
+      {"a number one cell further on",
+       [](Console& c) {
+         moveTo(c, 14, 42);
+         c.writeNumber(123);
+         moveTo(c, 14, 43);
+         c.writeNumber(4);
+       },
+       14, overlay(filled(14), 42, "  4  ")},
+      {"a text over part of a number",
+       [](Console& c) {
+         moveTo(c, 14, 42);
+         c.writeNumber(12345);
+         moveTo(c, 14, 44);
+         c.writeText("ab");
+       },
+       14, overlay(filled(14), 42, " 1ab45 ")},
+      {"a number on another row",
+       [](Console& c) {
+         moveTo(c, 14, 42);
+         c.writeNumber(5);
+         moveTo(c, 13, 42);
+         c.writeNumber(6);
+       },
+       14, overlay(filled(14), 42, " 5 ")},
+      {"a scroll moves the number up",
+       [](Console& c) {
+         moveTo(c, 24, 42);
+         c.writeNumber(77);
+         c.endLine();
+       },
+       23, overlay(filled(24), 42, " 77 ")},
+      {"a clear blanks the number",
+       [](Console& c) {
+         moveTo(c, 14, 42);
+         c.writeNumber(77);
+         c.clearScreen();
+       },
+       14, paddedRow("")},
+      {"a form feed in a text blanks the number",
+       [](Console& c) {
+         moveTo(c, 14, 42);
+         c.writeNumber(77);
+         c.writeText("\x0cx");
+       },
+       14, paddedRow("")},
+  };
+  for (const auto& c : cases) {
+    SetUp();
+    c.steps(console);
+    EXPECT_EQ(rowText(console, c.row), c.expected) << c.name;
+  }
+
+  // Cells keep the colours they were written in.
+  SetUp();
+  moveTo(console, 14, 42);
+  console.writeNumber(123);
+  console.setColours(13, 4, Location::Unknown);
+  EXPECT_EQ(console.cell(14, 43), (Cell{'1', 0x07}));
+  moveTo(console, 14, 42);
+  console.writeNumber(4);
+  EXPECT_EQ(console.cell(14, 43), (Cell{'4', 0x4D}));
+  EXPECT_EQ(console.cell(14, 45), (Cell{'3', 0x07}));
 }
 
 TEST(ConsoleTextTest, BlanksMakesATextOfBlanks) {
