@@ -16,15 +16,6 @@ constexpr char kCtrlZ = '\x1A';
 // Large blocks for speed; what reading delivers does not depend on the size.
 constexpr std::size_t kBlockSize = 64 * 1024;
 
-// The first CR or Ctrl-Z among `size` bytes, or the end of them.
-const char* findLineStop(const char* begin, std::size_t size) {
-  const auto* carriageReturn = static_cast<const char*>(std::memchr(begin, kCarriageReturn, size));
-  const std::size_t before = carriageReturn == nullptr ? size : carriageReturn - begin;
-  const auto* ctrlZ = static_cast<const char*>(std::memchr(begin, kCtrlZ, before));
-  if (ctrlZ != nullptr) return ctrlZ;
-  return begin + before;
-}
-
 }  // namespace
 
 TextFile::TextFile() = default;
@@ -42,20 +33,19 @@ void TextFile::openForWriting(const Text& name, Location at) {
   file_ = HostFile::openForWriting(name, at);
 }
 
-int TextFile::peekByte(Location at) {
+bool TextFile::refill(Location at) {
   // Only a file open for reading has a block; any other has nothing to read.
-  if (dataEnded_ || !block_) return -1;
-  if (next_ == filled_) {
-    filled_ = file_.readBlock(block_.get(), kBlockSize, at);
-    next_ = 0;
-    if (filled_ == 0) dataEnded_ = true;
+  if (dataEnded_ || !block_) return false;
+  filled_ = file_.readBlock(block_.get(), kBlockSize, at);
+  next_ = 0;
+  // The data ends at the first Ctrl-Z: the block is cut there and nothing after it is read.
+  if (const auto* ctrlZ = static_cast<const char*>(std::memchr(block_.get(), kCtrlZ, filled_))) {
+    filled_ = static_cast<std::size_t>(ctrlZ - block_.get());
+    dataEnded_ = true;
   }
-  // Nothing after a Ctrl-Z is ever read.
-  if (!dataEnded_ && block_[next_] == kCtrlZ) dataEnded_ = true;
-  return dataEnded_ ? -1 : static_cast<unsigned char>(block_[next_]);
+  if (filled_ == 0) dataEnded_ = true;
+  return filled_ > 0;
 }
-
-bool TextFile::atEnd(Location at) { return peekByte(at) < 0; }
 
 void TextFile::dropLineFeeds(Location at) {
   while (peekByte(at) == kLineFeed) ++next_;
@@ -82,15 +72,17 @@ void TextFile::readLine(Text& line, Location at) {
       }
       return;
     }
-    // Take the ordinary bytes up to the next CR or Ctrl-Z in one piece.
+    // Take the ordinary bytes up to the next CR in one piece.
     const char* const begin = block_.get() + next_;
     const std::size_t window = std::min(filled_ - next_, kMaxLineLength - line.size());
-    const char* const stop = findLineStop(begin, window);
+    const auto* carriageReturn =
+        static_cast<const char*>(std::memchr(begin, kCarriageReturn, window));
+    const char* const stop = carriageReturn == nullptr ? begin + window : carriageReturn;
     line.append(begin, stop);
     next_ += stop - begin;
     if (stop != begin) afterLineFeed = stop[-1] == kLineFeed;
-    // The window's end (a refill or the cut) and a Ctrl-Z are met by peekByte.
-    if (stop == begin + window || *stop == kCtrlZ) continue;
+    // The window's end (the block's end, a Ctrl-Z or the cut) is met by peekByte.
+    if (carriageReturn == nullptr) continue;
     ++next_;
     if (!afterLineFeed) {
       dropLineFeeds(at);

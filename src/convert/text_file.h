@@ -3,9 +3,9 @@
 #include <cstddef>
 #include <memory>
 
-#include "platform/host_file.h"
 #include "base/location.h"
 #include "base/text.h"
+#include "platform/host_file.h"
 
 namespace decolor {
 
@@ -28,7 +28,7 @@ class TextFile {
   /// Creates or empties the file and opens it for writing lines.
   void openForWriting(const Text& name, Location at);
   /// Whether no byte is left to read: the end of the file, or a Ctrl-Z next.
-  bool atEnd(Location at);
+  bool atEnd(Location at) { return next_ == filled_ && !refill(at); }
   /// The next line; 62 when nothing is left.
   Text readLine(Location at);
   /// The next line into `line`, reusing its storage: the conversion reads one per line.
@@ -40,15 +40,17 @@ class TextFile {
 
  private:
   /// The next byte without taking it, or -1 at the end of the data.
-  int peekByte(Location at);
+  int peekByte(Location at) { return atEnd(at) ? -1 : static_cast<unsigned char>(block_[next_]); }
+  /// Reads the next block; false when the data has ended.
+  bool refill(Location at);
   /// Takes every LF that directly follows a line-ending CR.
   void dropLineFeeds(Location at);
 
   HostFile file_;
   std::unique_ptr<char[]> block_;  ///< the look-ahead; only while open for reading
   std::size_t next_ = 0;
-  std::size_t filled_ = 0;
-  bool dataEnded_ = false;
+  std::size_t filled_ = 0;  ///< the data of the block in hand ends here (at a Ctrl-Z too)
+  bool dataEnded_ = false;  ///< no block follows the one in hand
   /// A line cut at 255 bytes ended in LF, so a CR that follows is an ordinary byte.
   bool cutAfterLineFeed_ = false;
 };
