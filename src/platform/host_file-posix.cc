@@ -2,19 +2,19 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
-#include <sys/uio.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <csignal>
+#include <cstring>
 #include <map>
 #include <utility>
 
+#include "base/error_number.h"
+#include "base/run_error.h"
 #include "platform/dos_name.h"
 #include "platform/folded_directory.h"
 #include "platform/host_error.h"
-#include "base/error_number.h"
-#include "base/run_error.h"
 
 namespace decolor {
 namespace {
@@ -138,17 +138,18 @@ std::size_t HostFile::readBlock(char* buffer, std::size_t size, Location at) {
 }
 
 void HostFile::writeLine(std::string_view text, Location at) {
-  static constexpr char kLineEnd[] = {'\r', '\n'};
-  iovec pieces[2] = {{const_cast<char*>(text.data()), text.size()},
-                     {const_cast<char*>(kLineEnd), sizeof kLineEnd}};
+  // One write of one piece: the kernel takes it for less than the same bytes gathered by writev.
+  const std::size_t size = text.size() + 2;
+  if (line_.size() < size) line_.resize(size);
+  std::memcpy(line_.data(), text.data(), text.size());
+  line_[size - 2] = '\r';
+  line_[size - 1] = '\n';
   ssize_t count;
   do {
-    count = ::writev(descriptor_, pieces, 2);
+    count = ::write(descriptor_, line_.data(), size);
   } while (count < 0 && errno == EINTR);
   if (count < 0) raiseHostError(errno, {}, at);
-  if (static_cast<std::size_t>(count) < text.size() + sizeof kLineEnd) {
-    throw RunError(ErrorNumber::DiskFull, at);
-  }
+  if (static_cast<std::size_t>(count) < size) throw RunError(ErrorNumber::DiskFull, at);
 }
 
 void HostFile::close(Location at) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <string>
 #include <string_view>
 
 #include "base/location.h"
@@ -52,6 +53,7 @@ class HostFile {
   void closeIgnoringFailures() noexcept;
 
   int descriptor_ = -1;
+  std::string line_;  ///< room for a line and its CR LF in one piece, for the one write
 };
 
 /// Deletes one named file by DOS rules: missing 53, missing directory 76; a directory, a file
