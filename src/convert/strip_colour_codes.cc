@@ -12,7 +12,8 @@ Text stripColourCodes(Text line) {
   while (next < end) {
     const auto* opening = static_cast<const char*>(std::memchr(next, '@', end - next));
     const char* const plainEnd = opening == nullptr ? end : opening;
-    std::memmove(kept, next, plainEnd - next);
+    // Up to the first span the kept bytes are already in place.
+    if (kept != next) std::memmove(kept, next, plainEnd - next);
     kept += plainEnd - next;
     if (opening == nullptr) break;
     const auto* closing =
