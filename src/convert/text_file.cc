@@ -25,7 +25,7 @@ TextFile::~TextFile() = default;
 void TextFile::openForReading(const Text& name, Location at) {
   close(at);
   file_ = HostFile::openForReading(name, at);
-  block_ = std::make_unique<char[]>(kBlockSize);
+  block_ = std::make_unique_for_overwrite<char[]>(kBlockSize);
 }
 
 void TextFile::openForWriting(const Text& name, Location at) {
