@@ -48,10 +48,10 @@ void failUnless(bool succeeded, int descriptor, Location at) {
 }
 
 // Opened non-blocking so that a FIFO or device cannot hold the run; once it is known to be a
-// regular file, reads and writes block as usual.
+// regular file, reads and writes block as usual. O_NONBLOCK is the only status flag the opens
+// set, so clearing them all needs no look at them first.
 void makeBlocking(int descriptor, Location at) {
-  const int flags = ::fcntl(descriptor, F_GETFL);
-  failUnless(flags >= 0 && ::fcntl(descriptor, F_SETFL, flags & ~O_NONBLOCK) == 0, descriptor, at);
+  failUnless(::fcntl(descriptor, F_SETFL, 0) == 0, descriptor, at);
 }
 
 // Opened non-blocking, and retried only when a signal interrupted it; -1 and errno on failure.
