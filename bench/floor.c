@@ -1,6 +1,9 @@
 /* The least a converter that keeps one write per line can do: read in 64 KiB blocks, find each
- * CR with memchr (dropping the LFs after it) and hand each line with CR LF to one writev. No
- * stripping, no screen. Usage: floor SOURCE COPY */
+ * CR with memchr (dropping the LFs after it) and hand each line with CR LF to one write, copied
+ * into one piece (with -v gathered by writev instead, which costs the kernel more). No
+ * stripping, no screen, no checks. With @LIST, each file named in LIST (one name a line, CR LF)
+ * is copied to its name with "@" in front, as a list run does.
+ * Usage: floor [-v] SOURCE COPY | floor [-v] @LIST */
 #include <fcntl.h>
 #include <stdio.h>
 #include <string.h>
@@ -13,9 +16,17 @@ static char block[kBlock];
 static char pending[kBlock]; /* the start of a line that runs on into the next block */
 static size_t pendingLength;
 
+static int gathered;
+static char line[kBlock + 2];
+
 static int writeLine(int out, const char* text, size_t length) {
-  struct iovec parts[2] = {{(void*)text, length}, {"\r\n", 2}};
-  return writev(out, parts, 2) == (ssize_t)(length + 2) ? 0 : -1;
+  if (gathered) {
+    struct iovec parts[2] = {{(void*)text, length}, {"\r\n", 2}};
+    return writev(out, parts, 2) == (ssize_t)(length + 2) ? 0 : -1;
+  }
+  memcpy(line, text, length);
+  memcpy(line + length, "\r\n", 2);
+  return write(out, line, length + 2) == (ssize_t)(length + 2) ? 0 : -1;
 }
 
 static int writeJoined(int out, const char* text, size_t length) {
@@ -27,13 +38,9 @@ static int writeJoined(int out, const char* text, size_t length) {
   return result;
 }
 
-int main(int argc, char** argv) {
-  if (argc != 3) {
-    fputs("usage: floor SOURCE COPY\n", stderr);
-    return 2;
-  }
-  int in = open(argv[1], O_RDONLY);
-  int out = open(argv[2], O_WRONLY | O_CREAT | O_TRUNC, 0644);
+static int copyFile(const char* source, const char* copy) {
+  int in = open(source, O_RDONLY);
+  int out = open(copy, O_WRONLY | O_CREAT | O_TRUNC, 0644);
   if (in < 0 || out < 0) return 1;
   int afterCr = 0;
   ssize_t got;
@@ -60,5 +67,28 @@ int main(int argc, char** argv) {
     }
   }
   if (pendingLength > 0 && writeJoined(out, "", 0) != 0) return 1;
-  return close(out) == 0 ? 0 : 1;
+  return close(in) == 0 && close(out) == 0 ? 0 : 1;
+}
+
+static int copyListed(const char* listName) {
+  FILE* list = fopen(listName, "rb");
+  if (list == NULL) return 1;
+  char name[300];
+  char copy[sizeof name + 1] = "@";
+  while (fgets(name, sizeof name, list) != NULL) {
+    name[strcspn(name, "\r\n")] = '\0';
+    strcpy(copy + 1, name);
+    if (copyFile(name, copy) != 0) return 1;
+  }
+  return fclose(list) == 0 ? 0 : 1;
+}
+
+int main(int argc, char** argv) {
+  gathered = argc > 1 && strcmp(argv[1], "-v") == 0;
+  argc -= gathered;
+  argv += gathered;
+  if (argc == 2 && argv[1][0] == '@') return copyListed(argv[1] + 1);
+  if (argc == 3) return copyFile(argv[1], argv[2]);
+  fputs("usage: floor [-v] SOURCE COPY | floor [-v] @LIST\n", stderr);
+  return 2;
 }

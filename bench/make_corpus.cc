@@ -1,6 +1,7 @@
 // Writes the benchmark corpora: the same bytes on every run, so timings compare across runs.
 //   make_corpus big FILE         one display file of about 60 MB (1.5 million lines)
 //   make_corpus many DIRECTORY   2,000 display files of about 4 KB each, 8.3 names
+//   make_corpus list DIRECTORY   10,000 display files of three lines and LIST.LST naming them
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -68,11 +69,27 @@ int makeMany(const std::string& directory) {
   return 0;
 }
 
+int makeList(const std::string& directory) {
+  Generator random(3);
+  std::string list;
+  for (int file = 0; file < 10000; ++file) {
+    std::string out;
+    for (int line = 0; line < 3; ++line) appendLine(out, random);
+    char name[16];
+    std::snprintf(name, sizeof name, "S%05d.BBS", file);
+    if (!writeAll(directory + "/" + name, out)) return 1;
+    list += name;
+    list += "\r\n";
+  }
+  return writeAll(directory + "/LIST.LST", list) ? 0 : 1;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   if (argc == 3 && std::strcmp(argv[1], "big") == 0) return makeBig(argv[2]);
   if (argc == 3 && std::strcmp(argv[1], "many") == 0) return makeMany(argv[2]);
-  std::fputs("usage: make_corpus big FILE | many DIRECTORY\n", stderr);
+  if (argc == 3 && std::strcmp(argv[1], "list") == 0) return makeList(argv[2]);
+  std::fputs("usage: make_corpus big FILE | many DIRECTORY | list DIRECTORY\n", stderr);
   return 2;
 }
