@@ -5,14 +5,14 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdint>
-#include <cstring>
+#include <cstdlib>
 #include <optional>
 #include <string>
 
+#include "base/run_error.h"
 #include "platform/command_line.h"
 #include "platform/dos_name.h"
-#include "base/run_error.h"
+#include "platform/host_error.h"
 
 extern char** environ;
 
@@ -36,17 +36,8 @@ std::optional<std::string> executableDirectory() {
   return path.substr(0, path.rfind('/') + 1);
 }
 
-// DOS always names an interpreter in COMSPEC; here the bundled one stands in when the
-// environment has none, found beside decolor (build tree) or in the install's libexec.
-std::optional<std::string> interpreterPath() {
-  for (char** entry = environ; *entry != nullptr; ++entry) {
-    if (std::strncmp(*entry, "COMSPEC=", 8) == 0) {
-      const char* value = *entry + 8;
-      while (*value == ' ') ++value;
-      if (*value == '\0') return std::nullopt;
-      return std::string(value);
-    }
-  }
+// The bundled interpreter, beside decolor (build tree) or in the install's libexec.
+std::optional<std::string> bundledInterpreter() {
   std::optional<std::string> directory = executableDirectory();
   if (!directory) return std::nullopt;
   for (const std::string& candidate : {*directory + kBundledInterpreter,
@@ -56,25 +47,14 @@ std::optional<std::string> interpreterPath() {
   return std::nullopt;
 }
 
-// A missing file is 53 unless a directory on its way is missing too, which DOS reports as 76.
-ErrorNumber startFailure(int error, const std::string& path) {
-  switch (error) {
-    case ENOENT: {
-      std::size_t slash = path.rfind('/');
-      struct stat status {};
-      bool directoryMissing = slash != std::string::npos && slash > 0 &&
-                              stat(path.substr(0, slash).c_str(), &status) != 0;
-      return directoryMissing ? ErrorNumber::PathNotFound : ErrorNumber::FileNotFound;
-    }
-    case ENOTDIR: return ErrorNumber::PathNotFound;
-    case EACCES:
-    case EPERM: return ErrorNumber::AccessRefused;
-    case EMFILE:
-    case ENFILE: return ErrorNumber::TooManyFiles;
-    case ENOMEM:
-    case E2BIG: return ErrorNumber::OutOfMemoryForProgram;
-    default: return ErrorNumber::OtherFailure;
-  }
+// DOS always names an interpreter in COMSPEC; here the bundled one stands in when the
+// environment has none. A COMSPEC that is set but empty names none at all.
+std::optional<std::string> interpreterPath() {
+  const char* comspec = std::getenv("COMSPEC");
+  if (comspec == nullptr) return bundledInterpreter();
+  while (*comspec == ' ') ++comspec;
+  if (*comspec == '\0') return std::nullopt;
+  return std::string(comspec);
 }
 
 // Starts the interpreter with SIGINT at its default action and no blocked signals, so that
@@ -120,7 +100,7 @@ void runCommandLine(const Text& commandLine, TerminalHandover& terminal, Locatio
   sigaction(SIGINT, &previous, nullptr);
   terminal.reclaimTerminal();
 
-  if (error != 0) throw RunError(startFailure(error, *path), at);
+  if (error != 0) raiseHostError(error, HostCall::Start, *path, at);
 }
 
 }  // namespace decolor

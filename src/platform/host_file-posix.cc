@@ -10,11 +10,11 @@
 #include <map>
 #include <utility>
 
+#include "base/error_number.h"
+#include "base/run_error.h"
 #include "platform/dos_name.h"
 #include "platform/folded_directory.h"
 #include "platform/host_error.h"
-#include "base/error_number.h"
-#include "base/run_error.h"
 
 namespace decolor {
 namespace {
@@ -44,7 +44,7 @@ void failUnless(bool succeeded, int descriptor, Location at) {
   if (succeeded) return;
   const int error = errno;
   ::close(descriptor);
-  raiseHostError(error, {}, at);
+  raiseHostError(error, HostCall::Open, {}, at);
 }
 
 // Opened non-blocking so that a FIFO or device cannot hold the run; once it is known to be a
@@ -78,7 +78,7 @@ int openExistingOrCreate(const std::string& path, Location at) {
       failUnless(::ftruncate(existing, 0) == 0, existing, at);
       return existing;
     }
-    if (errno != ENOENT) raiseHostError(errno, path, at);
+    if (errno != ENOENT) raiseHostError(errno, HostCall::Open, path, at);
     if (const int created = openRetrying(path, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW);
         created >= 0) {
       noteCreatedEntry(path);
@@ -86,7 +86,7 @@ int openExistingOrCreate(const std::string& path, Location at) {
       return created;
     }
     // Made by someone else between the two opens: check it like any existing file, once.
-    if (errno != EEXIST || attempt == 2) raiseHostError(errno, path, at);
+    if (errno != EEXIST || attempt == 2) raiseHostError(errno, HostCall::Open, path, at);
   }
 }
 
@@ -115,7 +115,7 @@ void HostFile::closeIgnoringFailures() noexcept {
 HostFile HostFile::openForReading(const Text& name, Location at) {
   const std::string path = resolveDosName(name, at);
   const int descriptor = openRetrying(path, O_RDONLY);
-  if (descriptor < 0) raiseHostError(errno, path, at);
+  if (descriptor < 0) raiseHostError(errno, HostCall::Open, path, at);
   struct stat status {};
   failUnless(::fstat(descriptor, &status) == 0, descriptor, at);
   if (!S_ISREG(status.st_mode)) refuse(descriptor, at);
@@ -133,7 +133,7 @@ std::size_t HostFile::readBlock(char* buffer, std::size_t size, Location at) {
   do {
     count = ::read(descriptor_, buffer, size);
   } while (count < 0 && errno == EINTR);
-  if (count < 0) raiseHostError(errno, {}, at);
+  if (count < 0) raiseHostError(errno, HostCall::Read, {}, at);
   return static_cast<std::size_t>(count);
 }
 
@@ -145,7 +145,7 @@ void HostFile::writeLine(std::string_view text, Location at) {
   do {
     count = ::writev(descriptor_, pieces, 2);
   } while (count < 0 && errno == EINTR);
-  if (count < 0) raiseHostError(errno, {}, at);
+  if (count < 0) raiseHostError(errno, HostCall::Write, {}, at);
   if (static_cast<std::size_t>(count) < text.size() + sizeof kLineEnd) {
     throw RunError(ErrorNumber::DiskFull, at);
   }
@@ -156,17 +156,17 @@ void HostFile::close(Location at) {
   filesOpenForReading().erase(descriptor_);
   // The descriptor is gone even when close fails, so it is never closed twice.
   const int descriptor = std::exchange(descriptor_, -1);
-  if (::close(descriptor) != 0 && errno != EINTR) raiseHostError(errno, {}, at);
+  if (::close(descriptor) != 0 && errno != EINTR) raiseHostError(errno, HostCall::Write, {}, at);
 }
 
 void deleteFile(const Text& name, Location at) {
   const std::string path = resolveDosName(name, at);
   struct stat status {};
-  if (::lstat(path.c_str(), &status) != 0) raiseHostError(errno, path, at);
+  if (::lstat(path.c_str(), &status) != 0) raiseHostError(errno, HostCall::Delete, path, at);
   if (S_ISDIR(status.st_mode) || (S_ISREG(status.st_mode) && (status.st_mode & kWriteBits) == 0)) {
     throw RunError(ErrorNumber::AccessRefused, at);
   }
-  if (::unlink(path.c_str()) != 0) raiseHostError(errno, path, at);
+  if (::unlink(path.c_str()) != 0) raiseHostError(errno, HostCall::Delete, path, at);
 }
 
 }  // namespace decolor
