@@ -57,9 +57,28 @@ std::optional<std::string> interpreterPath() {
   return std::string(comspec);
 }
 
+// Sets a signal's action for the life of the object.
+class SignalAction {
+ public:
+  SignalAction(int signalNumber, void (*handler)(int)) : signalNumber_(signalNumber) {
+    struct sigaction action {};
+    action.sa_handler = handler;
+    sigemptyset(&action.sa_mask);
+    sigaction(signalNumber, &action, &previous_);
+  }
+  ~SignalAction() { sigaction(signalNumber_, &previous_, nullptr); }
+  SignalAction(const SignalAction&) = delete;
+  SignalAction& operator=(const SignalAction&) = delete;
+
+ private:
+  int signalNumber_;
+  struct sigaction previous_ {};
+};
+
 // Starts the interpreter with SIGINT at its default action and no blocked signals, so that
-// Ctrl+C reaches it in the usual way; gives the errno of a failed start, or 0.
-int spawnAndWait(const std::string& path, const std::string& commandLine) {
+// Ctrl+C reaches it in the usual way, and waits for it. Gives the errno of a failed start, or
+// 0 and the interpreter's wait status in `status`.
+int spawnAndWait(const std::string& path, const std::string& commandLine, int& status) {
   posix_spawnattr_t attributes;
   if (posix_spawnattr_init(&attributes) != 0) return ENOMEM;
   sigset_t defaults;
@@ -78,10 +97,20 @@ int spawnAndWait(const std::string& path, const std::string& commandLine) {
   int error = posix_spawn(&child, path.c_str(), nullptr, &attributes, argv, environ);
   posix_spawnattr_destroy(&attributes);
   if (error != 0) return error;
-  // The interpreter's exit status says nothing about the listing; only its end matters.
-  while (waitpid(child, nullptr, 0) < 0 && errno == EINTR) {
+  while (waitpid(child, &status, 0) < 0) {
+    if (errno != EINTR) return errno;
   }
   return 0;
+}
+
+// How a failure met while the interpreter ran reaches the run, once it has ended: its exit
+// status is the error number (the bundled interpreter exits with decolor's numbers), a Ctrl+C
+// that ended it is the user's break, and any other end is a failure of its own.
+void checkInterpreterEnd(int status, Location at) {
+  if (WIFSIGNALED(status) && WTERMSIG(status) == SIGINT) throw UserBreak{};
+  if (!WIFEXITED(status)) throw RunError(ErrorNumber::OtherFailure, at);
+  if (WEXITSTATUS(status) == 0) return;
+  throw RunError(errorNumberOf(WEXITSTATUS(status)).value_or(ErrorNumber::OtherFailure), at);
 }
 
 }  // namespace
@@ -91,16 +120,19 @@ void runCommandLine(const Text& commandLine, TerminalHandover& terminal, Locatio
   if (!path) throw RunError(ErrorNumber::IllegalFunctionCall, at);
 
   terminal.releaseTerminal();
-  struct sigaction ignore {};
-  ignore.sa_handler = SIG_IGN;
-  sigemptyset(&ignore.sa_mask);
-  struct sigaction previous {};
-  sigaction(SIGINT, &ignore, &previous);
-  int error = spawnAndWait(*path, hostNameBytes(commandLine));
-  sigaction(SIGINT, &previous, nullptr);
+  int status = 0;
+  int error;
+  {
+    // Ctrl+C is the interpreter's while it runs; its end must be seen even when decolor was
+    // started with SIGCHLD ignored, which would let the system take the status away.
+    const SignalAction ignoreBreak(SIGINT, SIG_IGN);
+    const SignalAction seeEnd(SIGCHLD, SIG_DFL);
+    error = spawnAndWait(*path, hostNameBytes(commandLine), status);
+  }
   terminal.reclaimTerminal();
 
   if (error != 0) raiseHostError(error, HostCall::Start, *path, at);
+  checkInterpreterEnd(status, at);
 }
 
 }  // namespace decolor
