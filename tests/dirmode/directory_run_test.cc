@@ -1,8 +1,10 @@
 // "/D" runs of the built decolor, which finds the bundled interpreter beside itself.
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -40,6 +42,13 @@ std::optional<std::string> findDosName(const std::string& dosName) {
   }
   closedir(dir);
   return found;
+}
+
+// A run with `argument` and the bundled interpreter.
+testing::ProgramResult runWithBundledInterpreter(const std::string& argument) {
+  testing::ProgramOptions options;
+  options.environment = {"COMSPEC"};
+  return runProgram(DECOLOR_PROGRAM, {argument}, options);
 }
 
 // `comspec` is the COMSPEC entry to set, or the bare name to remove it.
@@ -185,6 +194,77 @@ TEST(DirectoryRunTest, AnInterpreterThatFailsStopsTheRunBeforeAnyCopy) {
       EXPECT_EQ(readFile("ZZZZ.ZZZ"), kListedMenu) << "a failed run leaves the listing";
     }
     EXPECT_FALSE(fileExists("ZZZZ.DAT"));
+  }
+}
+
+// The lock is the directory's own, so that flock(1) on it keeps directory runs out; the other
+// kinds of run take none.
+TEST(DirectoryRunTest, ADirectoryRunStopsAtOnceWhereAnotherHoldsTheLock) {
+  struct Case {
+    const char* argument;
+    int error;
+  };
+  for (const Case& c : {Case{"/D", 70}, Case{"@LIST", 0}, Case{"menu.bbs", 0}}) {
+    SCOPED_TRACE(c.argument);
+    testing::ScratchDirectory scratch;
+    writeFile("MENU.BBS", "@0F@menu\r\n");
+    writeFile("LIST", "menu.bbs\r\n");
+    const int held = open(".", O_RDONLY | O_DIRECTORY);
+    ASSERT_EQ(flock(held, LOCK_EX | LOCK_NB), 0);
+
+    const testing::ProgramResult result = runWithBundledInterpreter(c.argument);
+    close(held);
+
+    EXPECT_EQ(result.exitStatus, c.error);
+    if (c.error != 0) {
+      EXPECT_EQ(result.standardError, "Error 70  at pgm-ctr: 309 \n");
+      EXPECT_EQ(entriesHere(), (std::set<std::string>{"LIST", "MENU.BBS"})) << "nothing touched";
+    } else {
+      EXPECT_EQ(readFile("@MENU.BBS"), "menu\r\n");
+    }
+  }
+}
+
+// Two directory runs started together in one directory: the lock keeps them apart, so one of
+// them always does the whole work and the other stops untouched, or runs after it.
+TEST(DirectoryRunTest, TwoRunsAtOnceNeverSpoilEachOther) {
+  testing::ScratchDirectory scratch;
+  constexpr int kFiles = 1500;
+  char name[16];
+  for (int number = 0; number < kFiles; ++number) {
+    std::snprintf(name, sizeof name, "F%04d.BBS", number);
+    writeFile(name, "@0F@file " + std::to_string(number) + "\r\n");
+  }
+  for (int round = 1; round <= 5; ++round) {
+    SCOPED_TRACE("round " + std::to_string(round));
+    testing::ProgramOptions options;
+    options.environment = {"COMSPEC"};
+    const testing::StartedProgram first = testing::startProgram(DECOLOR_PROGRAM, {"/D"}, options);
+    const testing::StartedProgram second = testing::startProgram(DECOLOR_PROGRAM, {"/D"}, options);
+    int succeeded = 0;
+    for (const testing::ProgramResult& result :
+         {testing::waitForProgram(first), testing::waitForProgram(second)}) {
+      if (result.exitStatus == 0) {
+        ++succeeded;
+      } else {
+        EXPECT_EQ(result.standardError, "Error 70  at pgm-ctr: 309 \n");
+      }
+    }
+    EXPECT_GE(succeeded, 1);
+    // Every copy is right; a second run after the first also made copies of the copies.
+    int copies = 0;
+    for (const std::string& entry : entriesHere()) {
+      if (!entry.starts_with('@')) continue;
+      const std::string number = entry.substr(entry.find('F') + 1, 4);
+      EXPECT_EQ(readFile(entry), "file " + std::to_string(std::stoi(number)) + "\r\n") << entry;
+      if (entry.starts_with("@F")) ++copies;
+    }
+    EXPECT_EQ(copies, kFiles);
+    EXPECT_FALSE(fileExists("ZZZZ.ZZZ"));
+    EXPECT_FALSE(fileExists("ZZZZ.DAT"));
+    for (const std::string& entry : entriesHere()) {
+      if (entry.starts_with('@')) unlink(entry.c_str());
+    }
   }
 }
 

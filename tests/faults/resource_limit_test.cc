@@ -172,6 +172,7 @@ TEST(OpenFilesTest, TooManyOpenFilesStopsWith67BeforeAnythingIsEmptied) {
       {"list: no room for the source beside the list", {"@list"}, 4, 200},
       {"list: no room for the copy beside list and source", {"@list"}, 5, 201},
       {"directory: the interpreter has no room to read the directory", {"/D"}, 4, 300},
+      {"directory: no room for ZZZZ.DAT beside the lock and the listing", {"/D"}, 5, 302},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
