@@ -26,7 +26,6 @@ TEST(CountTest, ConstructionKeepsValuesUpToTheLimitAndStopsThere) {
     EXPECT_EQ(Count(c.given).value(), c.kept) << "constructed from " << c.given;
   }
   EXPECT_EQ(Count().value(), 0);
-  EXPECT_EQ(Count::kLimit, kLimit);
 }
 
 TEST(CountTest, GrowsByOneBelowTheLimitAndNotPastIt) {

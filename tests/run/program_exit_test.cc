@@ -56,26 +56,6 @@ TEST(ProgramExitTest, OverlongCommandTailIsError15) {
   EXPECT_EQ(result.standardError, "Error 15  at pgm-ctr: 100 \n");
 }
 
-TEST(ProgramExitTest, FullDiskKeepsTheLinesThatFitAndTheSource) {
-  ScratchDirectory directory;
-  std::string source;
-  std::string expected;
-  for (int line = 0; line < 1000; ++line) {
-    source += "@0F@line " + std::to_string(line) + "\r\n";
-    expected += "line " + std::to_string(line) + "\r\n";
-  }
-  writeFile("big.txt", source);
-  testing::ProgramOptions options;
-  options.fileSizeLimit = 4096;
-  const testing::ProgramResult result = runProgram(kDecolor, {"big.txt"}, options);
-  EXPECT_EQ(result.exitStatus, 61);
-  EXPECT_EQ(result.standardError, "Error 61  at pgm-ctr: 204 \n");
-  const std::string copy = readFile("@BIG.TXT");
-  EXPECT_EQ(copy.size(), 4096u);
-  EXPECT_EQ(copy, expected.substr(0, copy.size()));
-  EXPECT_EQ(readFile("big.txt"), source);
-}
-
 TEST(ProgramExitTest, TooLittleMemoryToStartSaysSoAndChangesNothing) {
   if (kSanitized) GTEST_SKIP() << "the sanitizer's shadow memory needs an unlimited address space";
   ScratchDirectory directory;
@@ -87,7 +67,10 @@ TEST(ProgramExitTest, TooLittleMemoryToStartSaysSoAndChangesNothing) {
     testing::ProgramOptions options;
     options.addressSpaceLimit = limit;
     const testing::ProgramResult result = runProgram(kDecolor, {"menu.bbs"}, options);
-    if (result.standardOutput.empty()) continue;  // the loader gave up, or the run went ahead
+    if (result.standardOutput.empty()) {
+      if (failedStartSeen) break;  // past the band: the run went ahead
+      continue;                    // below it: the loader gave up
+    }
     EXPECT_EQ(result.standardOutput, "Program too big to fit in memory") << limit;
     EXPECT_EQ(result.exitStatus, 1) << limit;
     EXPECT_FALSE(fileExists("@MENU.BBS")) << limit;

@@ -52,13 +52,28 @@ class StatusScreenTest : public ::testing::Test {
   Console console{22, 7};
 };
 
-TEST_F(StatusScreenTest, FrameTableIsTheBoxLayout) {
-  for (const FrameRow& row : kFrame) ASSERT_EQ(row.text.size(), 41u) << row.row;
-  EXPECT_EQ(kFrame[4].text.find("PROCESSING STATUS") + 20, 29u);
-  EXPECT_EQ(kFrame[6].text.find("Total Files:") + 20, 29u);
-  EXPECT_EQ(kFrame[7].text.find("Number:") + 20, 34u);
-  EXPECT_EQ(kFrame[8].text.find("Name:") + 20, 36u);
-  EXPECT_EQ(kFrame[9].text.find("Line:") + 20, 36u);
+TEST_F(StatusScreenTest, LabelsEndWithTheirColonsAtColumn40) {
+  showStatusFrame(console, Count(1));
+  struct Label {
+    int row;
+    const char* text;
+    int column;  // where the text begins
+  };
+  const Label labels[] = {
+      {9, "PROCESSING STATUS", 29}, {11, "Total Files:", 29}, {12, "Number:", 34},
+      {13, "Name:", 36},            {14, "Line:", 36},
+  };
+  for (const Label& label : labels) {
+    EXPECT_EQ(rowText(console, label.row).find(label.text) + 1,
+              static_cast<std::size_t>(label.column))
+        << label.text;
+  }
+  for (int row : {1, 2, 3, 4, 8, 9, 10, 11, 12, 13, 14, 15}) {
+    EXPECT_NE(console.cell(row, 20).character, ' ') << "left border on row " << row;
+    EXPECT_NE(console.cell(row, 60).character, ' ') << "right border on row " << row;
+    EXPECT_EQ(console.cell(row, 19).character, ' ') << "nothing left of the box on row " << row;
+    EXPECT_EQ(console.cell(row, 61).character, ' ') << "nothing right of the box on row " << row;
+  }
 }
 
 TEST_F(StatusScreenTest, FrameMatchesTheLayoutCellByCell) {
