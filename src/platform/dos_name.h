@@ -8,9 +8,18 @@
 
 namespace decolor {
 
+/// Whether the host takes a name's bytes as UTF-8, as they are, rather than as CP437: a name typed
+/// or listed in UTF-8 that has no CP437 form keeps its bytes, and must not be cut or cased as
+/// CP437 bytes.
+bool isUtf8Name(const Text& name);
+
 /// The host bytes of a CP437 name or command line: as they are when they already form UTF-8,
 /// else each byte from 80h up in its UTF-8 form, so names typed on either side meet.
 std::string hostNameBytes(const Text& name);
+
+/// A name with the capitals DOS gives a typed name: a-z and the table's accented letters for a
+/// CP437 name, only a-z for a UTF-8 name, whose bytes the table would turn into other characters.
+Text upperCaseName(Text name);
 
 /// A host name with the letters DOS matches without regard to case (a-z and the accented
 /// lower-case letters that DOS upper-cases) put in capitals, for comparing names.
