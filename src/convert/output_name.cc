@@ -10,7 +10,7 @@ Text makeOutputName(const Text& name) {
   // A DOS name part holds 8 bytes; the "@" takes one of them.
   constexpr Text::size_type kStemLength = 8;
   const auto dot = name.find('.');
-  const Text stem = "@" + name.substr(0, dot);
+  const Text stem = Text("@").append(name, 0, dot);
   const Text extension = dot == Text::npos ? Text() : name.substr(dot);
   Text::size_type length = std::min(stem.size(), kStemLength);
   // A UTF-8 name is cut before a character that does not fit whole, so that it stays UTF-8.
