@@ -27,7 +27,8 @@ constexpr std::chrono::milliseconds kRefreshInterval{16};
 // costs the run no more than this.
 constexpr std::chrono::milliseconds kCursorReportWait{200};
 
-// A coarse monotonic clock: changed() is called for every console operation, so it must be cheap.
+// A coarse monotonic clock: changed() is called for every write to the console, so it must be
+// cheap.
 Clock::duration coarseNow() {
   timespec now{};
 #ifdef CLOCK_MONOTONIC_COARSE
@@ -170,7 +171,8 @@ class PosixTerminal final : public Terminal {
   }
 
  private:
-  void refresh() {
+  // Rare next to changed(), which runs for every write to the console: kept out of its way.
+  [[gnu::cold]] void refresh() {
     lastRefresh_ = coarseNow();
     if (console_ == nullptr) return;
     const StopSignalsHeld held;

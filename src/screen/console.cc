@@ -89,7 +89,6 @@ void Console::moveCursor(int row, int column, Location at) {
   cursorRow_ = row;
   cursorColumn_ = column;
   wrapPending_ = false;
-  notifyChanged();
 }
 
 void Console::writeText(const Text& text) {
@@ -114,9 +113,10 @@ void Console::writeNumber(std::int64_t number) {
 }
 
 void Console::endLine() {
+  const std::uint64_t scrolls = scrollCount_;
   takePendingWrap();
   lineBreak();
-  notifyChanged();
+  if (scrollCount_ != scrolls) notifyChanged();
 }
 
 Text Console::blanks(int count) { return Text(static_cast<std::size_t>(std::max(count, 0)), ' '); }

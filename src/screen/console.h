@@ -26,7 +26,9 @@ class ConsoleDevice {
   virtual void bell() = 0;
   /// A break was taken: keys typed ahead must not reach the shell afterwards.
   virtual void discardKeys() = 0;
-  /// Cells or the cursor changed; the device may show them now or at its next refresh.
+  /// Cells changed; the device may show them now or at its next refresh. The cursor is hidden
+  /// while the program writes, so a move of the cursor alone is no change: the line counter moves
+  /// it twice for every line.
   virtual void changed() = 0;
 };
 

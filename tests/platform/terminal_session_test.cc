@@ -249,8 +249,9 @@ TEST(TerminalSession, CtrlZGivesTheTerminalBackUntilTheRunGoesOn) {
           console.moveCursor(5, 5, Location::Unknown);
           console.writeText("A");
           std::this_thread::sleep_for(50ms);
-          console.moveCursor(5, 6, Location::Unknown);  // shown at once: the last refresh is old
-          raise(SIGTSTP);                               // as Ctrl+Z does
+          console.moveCursor(5, 5, Location::Unknown);
+          console.writeText("A");  // shown at once: the last refresh is old
+          raise(SIGTSTP);          // as Ctrl+Z does
           const bool quietAgain = !ttyEchoes();
           console.moveCursor(6, 6, Location::Unknown);
           console.writeText("B");

@@ -644,7 +644,7 @@ TEST_F(ConsoleTest, UncheckedWritesSkipTheFitRule) {
   expectCursor(11, 10);
 }
 
-TEST_F(ConsoleTest, DeviceHearsOfEachChangeOnce) {
+TEST_F(ConsoleTest, DeviceHearsOfEachChangeOfCellsOnce) {
   const struct {
     const char* name;
     void (*operation)(Console&);
@@ -654,8 +654,14 @@ TEST_F(ConsoleTest, DeviceHearsOfEachChangeOnce) {
       {"text moved by the fit rule", [](Console& c) { c.writeText(std::string(79, 'x')); }, 1},
       {"number", [](Console& c) { c.writeNumber(123); }, 1},
       {"unchecked text", [](Console& c) { c.writeUnchecked("Error"); }, 1},
-      {"line break", [](Console& c) { c.endLine(); }, 1},
-      {"cursor move", [](Console& c) { c.moveCursor(2, 2, Location::Unknown); }, 1},
+      {"line break", [](Console& c) { c.endLine(); }, 0},
+      {"line break that scrolls",
+       [](Console& c) {
+         c.moveCursor(24, 1, Location::Unknown);
+         c.endLine();
+       },
+       1},
+      {"cursor move", [](Console& c) { c.moveCursor(2, 2, Location::Unknown); }, 0},
       {"clear", [](Console& c) { c.clearScreen(); }, 1},
       {"colours", [](Console& c) { c.setColours(1, 2, Location::Unknown); }, 0},
       {"empty text", [](Console& c) { c.writeText(""); }, 0},
