@@ -2,8 +2,16 @@
 
 namespace decolor {
 
+char asciiCapital(char byte) {
+  return byte >= 'a' && byte <= 'z' ? static_cast<char>(byte - 'a' + 'A') : byte;
+}
+
+std::string asciiCapitals(std::string text) {
+  for (char& byte : text) byte = asciiCapital(byte);
+  return text;
+}
+
 std::uint8_t upperCaseByte(std::uint8_t byte) {
-  if (byte >= 'a' && byte <= 'z') return static_cast<std::uint8_t>(byte - 'a' + 'A');
   switch (byte) {
     case 132: return 142;  // ä Ä
     case 148: return 153;  // ö Ö
@@ -12,7 +20,7 @@ std::uint8_t upperCaseByte(std::uint8_t byte) {
     case 164: return 165;  // ñ Ñ
     case 134: return 143;  // å Å
     case 135: return 128;  // ç Ç
-    default: return byte;
+    default: return static_cast<std::uint8_t>(asciiCapital(static_cast<char>(byte)));
   }
 }
 

@@ -13,6 +13,8 @@
 #include <optional>
 #include <stdexcept>
 
+#include "base/upper_case.h"
+
 namespace decolor::command {
 namespace {
 
@@ -38,7 +40,7 @@ std::optional<ShortName> shortName(const std::string& fileName) {
   for (std::string* part : {&result.name, &result.extension}) {
     for (char& c : *part) {
       if (c <= ' ' || c > '~' || std::strchr(kNotInShortNames, c) != nullptr) return std::nullopt;
-      if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+      c = asciiCapital(c);
     }
   }
   return result;

@@ -7,17 +7,10 @@
 #include "platform/folded_directory.h"
 #include "base/error_number.h"
 #include "base/run_error.h"
+#include "base/upper_case.h"
 
 namespace decolor {
 namespace {
-
-Text withCapitalLetters(const Text& name) {
-  Text upper = name;
-  for (char& byte : upper) {
-    if (byte >= 'a' && byte <= 'z') byte = static_cast<char>(byte - ('a' - 'A'));
-  }
-  return upper;
-}
 
 std::vector<std::string> splitParts(const std::string& hostName) {
   std::vector<std::string> parts;
@@ -52,7 +45,7 @@ std::string resolveDosName(const Text& name, Location at) {
   if (name.empty() || name.find('\0') != Text::npos) {
     throw RunError(ErrorNumber::BadFileName, at);
   }
-  const std::string hostName = hostNameBytes(withCapitalLetters(name));
+  const std::string hostName = hostNameBytes(asciiCapitals(name));
   std::string path = hostName.front() == '/' || hostName.front() == '\\' ? "/" : "";
   for (std::string part : splitParts(hostName)) {
     dropTrailingDots(part);
