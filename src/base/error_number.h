@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string_view>
+
 namespace decolor {
 
 /// The numbered failures a run can report; the number is also the exit status after an error stop.
@@ -22,5 +24,9 @@ enum class ErrorNumber : int {
   AccessRefused = 75,         ///< read-only, a directory, a link, or a file this run reads
   PathNotFound = 76,          ///< a directory named in the file name does not exist
 };
+
+/// What a number means, in a few words, for the line that tells a script or a log why a run
+/// stopped.
+std::string_view errorMeaning(ErrorNumber number);
 
 }  // namespace decolor

@@ -106,11 +106,11 @@ int spawnAndWait(const std::string& path, const std::string& commandLine) {
 
 }  // namespace
 
-void runCommandLine(const Text& commandLine, TerminalHandover& terminal, Location at) {
+void runCommandLine(const Text& commandLine, TerminalHandover* terminal, Location at) {
   std::optional<std::string> path = interpreterPath();
   if (!path) throw RunError(ErrorNumber::IllegalFunctionCall, at);
 
-  terminal.releaseTerminal();
+  if (terminal != nullptr) terminal->releaseTerminal();
   struct sigaction ignore {};
   ignore.sa_handler = SIG_IGN;
   sigemptyset(&ignore.sa_mask);
@@ -118,7 +118,7 @@ void runCommandLine(const Text& commandLine, TerminalHandover& terminal, Locatio
   sigaction(SIGINT, &ignore, &previous);
   int error = spawnAndWait(*path, hostNameBytes(commandLine));
   sigaction(SIGINT, &previous, nullptr);
-  terminal.reclaimTerminal();
+  if (terminal != nullptr) terminal->reclaimTerminal();
 
   if (error != 0) throw RunError(startFailure(error, *path), at);
 }

@@ -17,7 +17,8 @@ class TerminalHandover {
 };
 
 /// Runs "/C" and `commandLine` through the interpreter named by COMSPEC (or the bundled one)
-/// and waits for it; failures to start raise a RunError at `at`.
-void runCommandLine(const Text& commandLine, TerminalHandover& terminal, Location at);
+/// and waits for it, with `terminal` handed over meanwhile (nullptr: the run has no terminal);
+/// failures to start raise a RunError at `at`.
+void runCommandLine(const Text& commandLine, TerminalHandover* terminal, Location at);
 
 }  // namespace decolor

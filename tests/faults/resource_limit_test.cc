@@ -55,14 +55,15 @@ TEST(DiskFullTest, TheCopyKeepsWhatFitAndTheRunStopsWith61AtTheWrite) {
     const char* name;
     std::vector<std::string> arguments;
     rlim_t limit;
+    const char* copy;  // as the failure names it: from the name as the run holds it
   };
   // 996 is a whole number of copy lines (83), so the next write fails outright; 1000 cuts the
   // 84th line, which is written in part.
   const Case cases[] = {
-      {"single file, limit at a line end", {"menu.bbs"}, 996},
-      {"single file, limit inside a line", {"menu.bbs"}, 1000},
-      {"second file of a list", {"@list"}, 1000},
-      {"directory run", {"/D"}, 1000},  // FIRST.BBS, LIST, MENU.BBS in name order
+      {"single file, limit at a line end", {"menu.bbs"}, 996, "@MENU.BBS"},
+      {"single file, limit inside a line", {"menu.bbs"}, 1000, "@MENU.BBS"},
+      {"second file of a list", {"@list"}, 1000, "@menu.bbs"},
+      {"directory run", {"/D"}, 1000, "@MENU.BBS"},  // FIRST.BBS, LIST, MENU.BBS in name order
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -76,7 +77,7 @@ TEST(DiskFullTest, TheCopyKeepsWhatFitAndTheRunStopsWith61AtTheWrite) {
     const auto result = runDecolor(c.arguments, options);
 
     EXPECT_EQ(result.exitStatus, 61);
-    EXPECT_EQ(result.standardError, errorReport(61, 204));
+    EXPECT_EQ(result.standardError, errorReport(61, 204, c.copy + std::string(": disk full")));
     EXPECT_EQ(result.standardOutput, "");
     EXPECT_EQ(readFile("@MENU.BBS"), numberedCopy(200, "menu").substr(0, c.limit));
     if (c.arguments[0] != "menu.bbs") {
@@ -114,7 +115,7 @@ TEST(DiskFullTest, TheDirectoryListKeepsWhatFitAndBothTemporaryFilesStay) {
   const auto result = testing::runProgram(DECOLOR_PROGRAM, {"/D"}, options);
 
   EXPECT_EQ(result.exitStatus, 61);
-  EXPECT_EQ(result.standardError, errorReport(61, 305));
+  EXPECT_EQ(result.standardError, errorReport(61, 305, "ZZZZ.DAT: disk full"));
   EXPECT_EQ(readFile("ZZZZ.DAT"), list.substr(0, 500));
   EXPECT_EQ(readFile("ZZZZ.ZZZ"), listing) << "a failed directory run leaves the listing";
   EXPECT_EQ(FencedDirectory::entries(),
@@ -142,12 +143,13 @@ TEST(OpenFilesTest, TooManyOpenFilesStopsWith67BeforeAnythingIsEmptied) {
     std::vector<std::string> arguments;
     rlim_t limit;  // descriptors 0 to limit-1: the standard handles and limit-3 files
     int location;
+    const char* file;
   };
   const Case cases[] = {
-      {"single file: no room for the copy", {"menu.bbs"}, 4, 201},
-      {"list: no room for the source beside the list", {"@list"}, 4, 200},
-      {"list: no room for the copy beside list and source", {"@list"}, 5, 201},
-      {"directory: no room for ZZZZ.DAT beside the listing", {"/D"}, 4, 302},
+      {"single file: no room for the copy", {"menu.bbs"}, 4, 201, "@MENU.BBS"},
+      {"list: no room for the source beside the list", {"@list"}, 4, 200, "menu.bbs"},
+      {"list: no room for the copy beside list and source", {"@list"}, 5, 201, "@menu.bbs"},
+      {"directory: no room for ZZZZ.DAT beside the listing", {"/D"}, 4, 302, "ZZZZ.DAT"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -163,7 +165,8 @@ TEST(OpenFilesTest, TooManyOpenFilesStopsWith67BeforeAnythingIsEmptied) {
 
     EXPECT_EQ(result.exitStatus, 67);
     // In a directory run the interpreter says first why it could not list.
-    EXPECT_TRUE(result.standardError.ends_with(errorReport(67, c.location)))
+    EXPECT_TRUE(result.standardError.ends_with(
+        errorReport(67, c.location, c.file + std::string(": too many files open"))))
         << result.standardError;
     EXPECT_EQ(readFile("@MENU.BBS"), "an earlier copy\r\n");
     EXPECT_EQ(readFile("ZZZZ.DAT"), "AN.EARLIER LIST\r\n");

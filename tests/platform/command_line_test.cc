@@ -44,7 +44,7 @@ class RunCommandLineTest : public ::testing::Test {
   std::optional<ErrorNumber> errorOf(const std::string& comspec) {
     setenv("COMSPEC", comspec.c_str(), 1);
     try {
-      runCommandLine("DIR > ZZZZ.ZZZ", terminal_, Location::RunListingCommand);
+      runCommandLine("DIR > ZZZZ.ZZZ", &terminal_, Location::RunListingCommand);
     } catch (const RunError& error) {
       EXPECT_EQ(error.location, Location::RunListingCommand);
       return error.errorNumber;
@@ -167,7 +167,7 @@ TEST_F(RunCommandLineTest, AFailedStartGivesTheTerminalBack) {
 TEST_F(RunCommandLineTest, FindsTheBundledInterpreterWithoutComspec) {
   unsetenv("COMSPEC");
   setenv("comspec", "/nonexistent/COMMAND.COM", 1);
-  runCommandLine("DIR > ZZZZ.ZZZ", terminal_, Location::RunListingCommand);
+  runCommandLine("DIR > ZZZZ.ZZZ", &terminal_, Location::RunListingCommand);
   unsetenv("comspec");
   EXPECT_NE(readFile("ZZZZ.ZZZ").find("\r\nZZZZ     ZZZ        0 "), std::string::npos);
   EXPECT_EQ(terminal_.events, (std::vector<std::string>{"release", "reclaim"}));
