@@ -70,8 +70,8 @@ double readDecimal(Reader reader) {
   }
   if (reader.peek() == '.') {
     ++reader.pos;
-    for (double place = 0.1; digitValue(reader.peek(), 10) >= 0; ++reader.pos, place /= 10) {
-      value += digitValue(reader.peek(), 10) * place;
+    for (double place = 10; digitValue(reader.peek(), 10) >= 0; ++reader.pos, place *= 10) {
+      value += digitValue(reader.peek(), 10) / place;
       anyDigit = true;
     }
   }
