@@ -9,16 +9,17 @@ enum class Location : int {
   Unknown = 0,  ///< no step in hand: the program starting or ending around the run
 
   // Run driver
-  CommandTail = 100,     ///< taking the command tail
-  CountOpenList = 110,   ///< opening the list file to count it
-  CountListAtEnd = 111,  ///< testing for the end of the list while counting
-  CountReadList = 112,   ///< reading a list line while counting
-  CountCloseList = 113,  ///< closing the list after counting
-  WalkOpenList = 120,    ///< opening the list file to walk it
-  WalkListAtEnd = 121,   ///< testing for the end of the list while walking
-  WalkReadList = 122,    ///< reading the next file name from the list
-  EndCloseList = 130,    ///< closing the list file at the end of the run
-  EndDeleteList = 131,   ///< deleting ZZZZ.DAT at the end of a directory run
+  CommandTail = 100,        ///< taking the command tail
+  NormaliseArgument = 101,  ///< trimming the argument and putting it in capitals
+  CountOpenList = 110,      ///< opening the list file to count it
+  CountListAtEnd = 111,     ///< testing for the end of the list while counting
+  CountReadList = 112,      ///< reading a list line while counting
+  CountCloseList = 113,     ///< closing the list after counting
+  WalkOpenList = 120,       ///< opening the list file to walk it
+  WalkListAtEnd = 121,      ///< testing for the end of the list while walking
+  WalkReadList = 122,       ///< reading the next file name from the list
+  EndCloseList = 130,       ///< closing the list file at the end of the run
+  EndDeleteList = 131,      ///< deleting ZZZZ.DAT at the end of a directory run
 
   // File conversion
   OpenSource = 200,   ///< opening the display file

@@ -2,16 +2,17 @@
 
 namespace decolor {
 
-char asciiCapital(char byte) {
+char upperCaseAsciiByte(char byte) {
   return byte >= 'a' && byte <= 'z' ? static_cast<char>(byte - 'a' + 'A') : byte;
 }
 
-std::string asciiCapitals(std::string text) {
-  for (char& byte : text) byte = asciiCapital(byte);
+Text upperCaseAscii(Text text) {
+  for (char& byte : text) byte = upperCaseAsciiByte(byte);
   return text;
 }
 
 std::uint8_t upperCaseByte(std::uint8_t byte) {
+  if (byte < 0x80) return static_cast<std::uint8_t>(upperCaseAsciiByte(static_cast<char>(byte)));
   switch (byte) {
     case 132: return 142;  // ä Ä
     case 148: return 153;  // ö Ö
@@ -20,7 +21,7 @@ std::uint8_t upperCaseByte(std::uint8_t byte) {
     case 164: return 165;  // ñ Ñ
     case 134: return 143;  // å Å
     case 135: return 128;  // ç Ç
-    default: return static_cast<std::uint8_t>(asciiCapital(static_cast<char>(byte)));
+    default: return byte;
   }
 }
 

@@ -1,18 +1,18 @@
 #pragma once
 
 #include <cstdint>
-#include <string>
 
 #include "base/text.h"
 
 namespace decolor {
 
-/// The capital of an ASCII letter a-z; every other byte is its own: how DOS hands names to the
-/// file system, and how words of a listing or a command are compared.
-char asciiCapital(char byte);
+/// The capital of an ASCII letter a-z; every other byte is its own: how the file services hand
+/// names over, and how words of a listing or a command are compared.
+char upperCaseAsciiByte(char byte);
 
-/// A text or host string with a-z in capitals and every other byte unchanged.
-std::string asciiCapitals(std::string text);
+/// A text (or host string) with only the letters a to z in capitals, as the file services hand
+/// names over.
+Text upperCaseAscii(Text text);
 
 /// The capital of a CP437 byte: a-z and the seven accented lower-case letters the DOS
 /// upper-casing knows; every other byte is its own capital.

@@ -40,7 +40,7 @@ std::optional<ShortName> shortName(const std::string& fileName) {
   for (std::string* part : {&result.name, &result.extension}) {
     for (char& c : *part) {
       if (c <= ' ' || c > '~' || std::strchr(kNotInShortNames, c) != nullptr) return std::nullopt;
-      c = asciiCapital(c);
+      c = upperCaseAsciiByte(c);
     }
   }
   return result;

@@ -41,7 +41,7 @@ std::vector<std::string> words(const std::string& commandLine) {
   return result;
 }
 
-bool isDir(const std::string& word) { return asciiCapitals(word) == "DIR"; }
+bool isDir(const std::string& word) { return upperCaseAscii(word) == "DIR"; }
 
 void writeAll(int fd, const std::string& bytes) {
   std::size_t done = 0;

@@ -20,7 +20,8 @@ Text buildDirectoryList(TerminalHandover* terminal) {
   runStep(Location::RunListingCommand, nullptr,
           [&] { runCommandLine("DIR > " + kListing, terminal, Location::RunListingCommand); });
   TextFile listing;
-  listing.openForReading(kListing, Location::OpenListing);
+  // The interpreter wrote it; a link in its place could hand the run another directory's list.
+  listing.openForReading(kListing, Location::OpenListing, Reach::Inside);
   TextFile list;
   list.openForWriting(kList, Location::CreateList);
   while (!listing.atEnd(Location::ListingAtEnd)) {

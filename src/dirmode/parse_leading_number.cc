@@ -16,8 +16,8 @@ int digitValue(char c, int base) {
   int value = -1;
   if (c >= '0' && c <= '9') {
     value = c - '0';
-  } else if (asciiCapital(c) >= 'A' && asciiCapital(c) <= 'F') {
-    value = asciiCapital(c) - 'A' + 10;
+  } else if (upperCaseAsciiByte(c) >= 'A' && upperCaseAsciiByte(c) <= 'F') {
+    value = upperCaseAsciiByte(c) - 'A' + 10;
   }
   return value < base ? value : -1;
 }
@@ -28,7 +28,7 @@ struct Reader {
   std::size_t pos;
 
   // The next character in capitals, or a NUL at the end.
-  char peek() const { return pos < text.size() ? asciiCapital(text[pos]) : '\0'; }
+  char peek() const { return pos < text.size() ? upperCaseAsciiByte(text[pos]) : '\0'; }
 
   // "+" or "-", if one stands here: -1 for "-", else 1.
   int readSign() {

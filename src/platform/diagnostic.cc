@@ -1,7 +1,6 @@
 #include "platform/diagnostic.h"
 
 #include <cstdio>
-#include <string>
 
 #include "platform/dos_name.h"
 
@@ -12,8 +11,8 @@ void writeDiagnosticLine(const Text& line) {
   for (char& byte : shown) {
     if (static_cast<unsigned char>(byte) < 32 || byte == 127) byte = '?';
   }
-  const std::string host = hostNameBytes(shown) + "\n";
-  std::fwrite(host.data(), 1, host.size(), stderr);
+  // No NUL is left to cut the line short.
+  std::fprintf(stderr, "%s\n", hostNameBytes(shown).c_str());
 }
 
 }  // namespace decolor

@@ -9,6 +9,7 @@
 #include "convert/convert_file.h"
 #include "convert/text_file.h"
 #include "dirmode/directory_list.h"
+#include "platform/dos_name.h"
 #include "platform/host_file.h"
 #include "screen/help_screen.h"
 #include "screen/status_screen.h"
@@ -61,11 +62,10 @@ void convertSingleFile(const Text& name, Console& console) {
 }  // namespace
 
 Text normaliseArgument(Text commandTail) {
-  // Only blanks are skipped here; trimming then also takes NULs from both ends. All of it in
-  // place, so that taking the argument needs no memory beyond the command tail's.
+  // Only blanks are skipped here; trimming then also takes NULs from both ends.
   commandTail.erase(0, commandTail.find_first_not_of(' '));
   trimBlanks(commandTail);
-  return upperCase(std::move(commandTail));
+  return upperCaseName(std::move(commandTail));
 }
 
 RunMode runModeOf(const Text& argument) {
@@ -76,13 +76,14 @@ RunMode runModeOf(const Text& argument) {
 }
 
 void runDriver(Text commandTail, Console& console, TerminalHandover* terminal) {
-  Text argument = normaliseArgument(std::move(commandTail));
+  Text argument = runStep(Location::NormaliseArgument, nullptr,
+                          [&] { return normaliseArgument(std::move(commandTail)); });
   switch (runModeOf(argument)) {
     case RunMode::Help: showHelp(console); return;
     case RunMode::SingleFile: convertSingleFile(argument, console); return;
     case RunMode::ListFile:
-      // The name is taken as it follows the "@", without further trimming; in place, like the
-      // argument itself, so that no memory is needed between the steps.
+      // The name is taken as it follows the "@", without further trimming; in place, so that
+      // no memory is needed between the steps.
       argument.erase(0, 1);
       convertList(argument, console);
       return;

@@ -43,7 +43,6 @@ TEST(OddFileTest, FilesThatAreNoDisplayFilesStopTheRunWithTheirNumbers) {
     std::vector<std::string> arguments;
     int error;
     int location;
-    const char* meaning;
     std::map<std::string, std::string> leftBehind;  // files that must hold these bytes after
   };
   const Case cases[] = {
@@ -52,7 +51,6 @@ TEST(OddFileTest, FilesThatAreNoDisplayFilesStopTheRunWithTheirNumbers) {
        {"dir.bbs"},
        75,
        200,
-       "access refused",
        {}},
       // The file services open only regular files; a FIFO is refused at once (75) instead of
       // waiting for a writer, and so is one where the copy or the list would be.
@@ -64,31 +62,22 @@ TEST(OddFileTest, FilesThatAreNoDisplayFilesStopTheRunWithTheirNumbers) {
        {"@list"},
        75,
        200,
-       "access refused",
        {{"@MENU.BBS", kCopy}}},
       {"a FIFO as the list file",
        [](FencedDirectory&) { makeFifo("LIST"); },
        {"@list"},
        75,
        110,
-       "access refused",
        {}},
       {"a FIFO where the copy goes",
        [](FencedDirectory&) { makeFifo("@MENU.BBS"); },
        {"menu.bbs"},
        75,
        201,
-       "access refused",
        {}},
       // No host file name part may pass 255 bytes.
-      {"a name of 300 characters",
-       {},
-       {std::string(296, 'A') + ".BBS"},
-       64,
-       200,
-       "bad file name",
-       {}},
-      {"a path through a file", {}, {"MENU.BBS\\X"}, 76, 200, "path not found", {}},
+      {"a name of 300 characters", {}, {std::string(296, 'A') + ".BBS"}, 64, 200, {}},
+      {"a path through a file", {}, {"MENU.BBS\\X"}, 76, 200, {}},
       {"the copy's path through a file",
        [](FencedDirectory& fence) {
          mkdir("SUB", 0755);
@@ -98,37 +87,27 @@ TEST(OddFileTest, FilesThatAreNoDisplayFilesStopTheRunWithTheirNumbers) {
        {"sub\\menu.bbs"},
        76,
        201,
-       "path not found",
        {{"@SUB", "a file, not a directory\r\n"}}},
       {"the copy's name a link out of the directory",
        [](FencedDirectory& fence) { fence.linkToTarget("@MENU.BBS"); },
        {"menu.bbs"},
        75,
        201,
-       "access refused",
        {}},
       {"a list line naming a file outside by its full path",
        [](FencedDirectory& fence) { fence.writeSource("LIST", fence.sentinelPath() + "\r\n"); },
        {"@list"},
        76,
        201,
-       "path not found",
        {}},  // the copy's name, "@/...", is a path in the working directory
       {"ZZZZ.DAT a link out of the directory",
        [](FencedDirectory& fence) { fence.linkToTarget("ZZZZ.DAT"); },
        {"/D"},
        75,
        302,
-       "access refused",
        {}},
       // The interpreter will not write the listing into it, and reading it is refused.
-      {"ZZZZ.ZZZ a FIFO",
-       [](FencedDirectory&) { makeFifo("ZZZZ.ZZZ"); },
-       {"/D"},
-       75,
-       301,
-       "access refused",
-       {}},
+      {"ZZZZ.ZZZ a FIFO", [](FencedDirectory&) { makeFifo("ZZZZ.ZZZ"); }, {"/D"}, 75, 301, {}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -143,8 +122,7 @@ TEST(OddFileTest, FilesThatAreNoDisplayFilesStopTheRunWithTheirNumbers) {
     EXPECT_EQ(result.exitStatus, c.error);
     EXPECT_NE(result.standardError.find(row + "decolor: "), std::string::npos)
         << result.standardError;
-    EXPECT_TRUE(result.standardError.ends_with(causeEnd(c.meaning, c.error)))
-        << result.standardError;
+    EXPECT_TRUE(result.standardError.ends_with(causeEnd(c.error))) << result.standardError;
     for (const auto& [name, bytes] : c.leftBehind) EXPECT_EQ(readFile(name), bytes) << name;
     EXPECT_TRUE(fence.untouched());
   }

@@ -77,7 +77,7 @@ TEST(DiskFullTest, TheCopyKeepsWhatFitAndTheRunStopsWith61AtTheWrite) {
     const auto result = runDecolor(c.arguments, options);
 
     EXPECT_EQ(result.exitStatus, 61);
-    EXPECT_EQ(result.standardError, errorReport(61, 204, c.copy + std::string(": disk full")));
+    EXPECT_EQ(result.standardError, errorReport(61, 204, c.copy));
     EXPECT_EQ(result.standardOutput, "");
     EXPECT_EQ(readFile("@MENU.BBS"), numberedCopy(200, "menu").substr(0, c.limit));
     if (c.arguments[0] != "menu.bbs") {
@@ -115,7 +115,7 @@ TEST(DiskFullTest, TheDirectoryListKeepsWhatFitAndBothTemporaryFilesStay) {
   const auto result = testing::runProgram(DECOLOR_PROGRAM, {"/D"}, options);
 
   EXPECT_EQ(result.exitStatus, 61);
-  EXPECT_EQ(result.standardError, errorReport(61, 305, "ZZZZ.DAT: disk full"));
+  EXPECT_EQ(result.standardError, errorReport(61, 305, "ZZZZ.DAT"));
   EXPECT_EQ(readFile("ZZZZ.DAT"), list.substr(0, 500));
   EXPECT_EQ(readFile("ZZZZ.ZZZ"), listing) << "a failed directory run leaves the listing";
   EXPECT_EQ(FencedDirectory::entries(),
@@ -165,8 +165,7 @@ TEST(OpenFilesTest, TooManyOpenFilesStopsWith67BeforeAnythingIsEmptied) {
 
     EXPECT_EQ(result.exitStatus, 67);
     // In a directory run the interpreter says first why it could not list.
-    EXPECT_TRUE(result.standardError.ends_with(
-        errorReport(67, c.location, c.file + std::string(": too many files open"))))
+    EXPECT_TRUE(result.standardError.ends_with(errorReport(67, c.location, c.file)))
         << result.standardError;
     EXPECT_EQ(readFile("@MENU.BBS"), "an earlier copy\r\n");
     EXPECT_EQ(readFile("ZZZZ.DAT"), "AN.EARLIER LIST\r\n");
