@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string_view>
 
 namespace decolor {
@@ -28,5 +29,9 @@ enum class ErrorNumber : int {
 /// What a number means, in a few words, for the line that tells a script or a log why a run
 /// stopped.
 std::string_view errorMeaning(ErrorNumber number);
+
+/// The error number of that value, or none when no error has it: the bundled interpreter names
+/// its failure by its exit status, and decolor reads the number back from it.
+std::optional<ErrorNumber> errorNumberOf(int value);
 
 }  // namespace decolor

@@ -40,6 +40,7 @@ enum class Location : int {
   DeleteListing = 306,      ///< deleting ZZZZ.ZZZ
   CloseListing = 307,       ///< closing ZZZZ.ZZZ
   CloseList = 308,          ///< closing ZZZZ.DAT
+  LockDirectory = 309,      ///< locking the directory for a directory run, before the listing
 
   // Screens: the status screen's steps in the order it is drawn, then the values shown later.
   TitleColours = 400,      ///< clearing the screen and setting the title box's colours

@@ -9,6 +9,7 @@
 #include "convert/convert_file.h"
 #include "convert/text_file.h"
 #include "dirmode/directory_list.h"
+#include "platform/directory_lock.h"
 #include "platform/dos_name.h"
 #include "platform/host_file.h"
 #include "screen/help_screen.h"
@@ -88,6 +89,8 @@ void runDriver(Text commandTail, Console& console, TerminalHandover* terminal) {
       convertList(argument, console);
       return;
     case RunMode::Directory: {
+      // One directory run at a time here, from before the listing until its list is gone.
+      const DirectoryLock lock(Location::LockDirectory);
       const Text listName = buildDirectoryList(terminal);
       convertList(listName, console);
       // Only a list this run built is removed: a user's own ZZZZ.DAT named with "@" is kept.

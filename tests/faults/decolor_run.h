@@ -20,6 +20,7 @@ inline std::string meaningOf(int number) {
     case 61: return "disk full";
     case 64: return "bad file name";
     case 67: return "too many files open";
+    case 70: return "disk write-protected";
     case 75: return "access refused";
     case 76: return "path not found";
     default: return "(no words for " + std::to_string(number) + " in the tests)";
@@ -32,9 +33,11 @@ inline std::string causeEnd(int number) {
 }
 
 /// All that an error stop writes to standard error when there is no terminal: the report row,
-/// then "decolor: ", the file the failing step worked on, the number's meaning and the number.
-inline std::string errorReport(int number, int location, const std::string& file) {
-  return reportRow(number, location) + "decolor: " + file + ": " + causeEnd(number);
+/// then "decolor: ", the file the failing step worked on (none for a step without one), the
+/// number's meaning and the number.
+inline std::string errorReport(int number, int location, const std::string& file = "") {
+  return reportRow(number, location) + "decolor: " + (file.empty() ? "" : file + ": ") +
+         causeEnd(number);
 }
 
 /// Runs the built decolor in the current directory with no terminal; without COMSPEC, so a
