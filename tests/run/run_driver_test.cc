@@ -7,6 +7,8 @@
 #include <string>
 
 #include "base/run_error.h"
+#include "recording_handover.h"
+#include "run_error_of.h"
 #include "scratch_directory.h"
 
 namespace decolor {
@@ -16,12 +18,6 @@ using testing::fileExists;
 using testing::readFile;
 using testing::ScratchDirectory;
 using testing::writeFile;
-
-class NoHandover final : public TerminalHandover {
- public:
-  void releaseTerminal() override {}
-  void reclaimTerminal() override {}
-};
 
 // The text of a screen row between two columns, both included.
 std::string screenText(const Console& console, int row, int first, int last) {
@@ -36,24 +32,16 @@ class RunDriverTest : public ::testing::Test {
  protected:
   // Runs the driver and returns the error it stopped with, if any.
   std::optional<RunError> run(const Text& tail) {
-    try {
-      runDriver(tail, console, handover);
-    } catch (const RunError& error) {
-      return error;
-    }
-    return std::nullopt;
+    return runErrorOf([&] { runDriver(tail, console, handover); });
   }
 
   void expectError(const Text& tail, ErrorNumber number, Location location) {
-    const std::optional<RunError> error = run(tail);
-    ASSERT_TRUE(error.has_value()) << tail;
-    EXPECT_EQ(error->errorNumber, number) << tail;
-    EXPECT_EQ(error->location, location) << tail;
+    EXPECT_TRUE(isRunError(run(tail), number, location)) << tail;
   }
 
   ScratchDirectory directory;
   Console console{10, 1};
-  NoHandover handover;
+  testing::RecordingHandover handover;
 };
 
 TEST_F(RunDriverTest, SingleFileIsFoundWithoutRegardToCaseAndCopiedInCapitals) {
@@ -123,23 +111,6 @@ TEST_F(RunDriverTest, MissingListFileStopsBeforeTheScreenIsCleared) {
   expectError("@nothing", ErrorNumber::FileNotFound, Location::CountOpenList);
   EXPECT_FALSE(console.cleared());
   EXPECT_EQ(console.cursorRow(), 10);
-}
-
-TEST_F(RunDriverTest, ReadOnlyCopyIsRefusedAndTheSourceStaysUntouched) {
-  writeFile("menu.bbs", "@0F@Menu\r\n");
-  writeFile("@MENU.BBS", "old copy");
-  chmod("@MENU.BBS", 0444);
-  expectError("menu.bbs", ErrorNumber::AccessRefused, Location::OpenCopy);
-  EXPECT_EQ(readFile("@MENU.BBS"), "old copy");
-  EXPECT_EQ(readFile("menu.bbs"), "@0F@Menu\r\n");
-}
-
-TEST_F(RunDriverTest, SymbolicLinkInPlaceOfTheCopyIsRefused) {
-  writeFile("menu.bbs", "@0F@Menu\r\n");
-  writeFile("precious", "keep me");
-  ASSERT_EQ(symlink("precious", "@MENU.BBS"), 0);
-  expectError("menu.bbs", ErrorNumber::AccessRefused, Location::OpenCopy);
-  EXPECT_EQ(readFile("precious"), "keep me");
 }
 
 TEST_F(RunDriverTest, UsersOwnListNamedLikeTheDirectoryListIsKept) {

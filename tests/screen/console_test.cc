@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "base/run_error.h"
+#include "run_error_of.h"
 #include "screen_fixture.h"
 
 namespace decolor {
@@ -443,13 +444,7 @@ TEST(ConsoleColourTest, CellsKeepTheirColours) {
 
 template <typename Call>
 void expectIllegalCall(Call call, Location at) {
-  try {
-    call();
-    ADD_FAILURE() << "no error raised";
-  } catch (const RunError& error) {
-    EXPECT_EQ(error.errorNumber, ErrorNumber::IllegalFunctionCall);
-    EXPECT_EQ(error.location, at);
-  }
+  EXPECT_TRUE(isRunError(runErrorOf(call), ErrorNumber::IllegalFunctionCall, at));
 }
 
 TEST(ConsoleRangeTest, ColoursOutOfRangeAreError5) {
