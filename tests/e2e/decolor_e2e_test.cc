@@ -150,15 +150,19 @@ TEST(DecolorOnATerminal, ListRunLeavesTheDigitsOfLongerValues) {
   EXPECT_EQ(readFile("@B.TXT"), second.copy);
 }
 
-TEST(DecolorOnATerminal, ABreakEndsTheRunBetweenLinesAndTheProcessByItsSignal) {
+TEST(DecolorOnATerminal, ABreakOrAnEndingSignalEndsTheRunBetweenLinesAndTheProcessByItsSignal) {
   const struct {
     const char* name;
     const char* keys;  // typed on the terminal, or nothing
     int signalNumber;  // sent directly when no keys are typed, and expected at the end
   } cases[] = {
-      {"Ctrl+C", "\x03", SIGINT},
-      {"SIGTERM", nullptr, SIGTERM},
-      {"SIGHUP", nullptr, SIGHUP},
+      {"Ctrl+C", "\x03", SIGINT},    {"Ctrl+\\", "\x1c", SIGQUIT},
+      {"SIGTERM", nullptr, SIGTERM}, {"SIGHUP", nullptr, SIGHUP},
+      {"SIGQUIT", nullptr, SIGQUIT}, {"SIGABRT", nullptr, SIGABRT},
+      {"SIGUSR1", nullptr, SIGUSR1}, {"SIGUSR2", nullptr, SIGUSR2},
+      {"SIGALRM", nullptr, SIGALRM}, {"SIGPIPE", nullptr, SIGPIPE},
+      {"SIGXCPU", nullptr, SIGXCPU}, {"SIGVTALRM", nullptr, SIGVTALRM},
+      {"SIGPROF", nullptr, SIGPROF},
   };
   constexpr int kLines = 2000000;
   ScratchDirectory directory;
