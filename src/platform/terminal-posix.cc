@@ -219,10 +219,7 @@ class PosixTerminal final : public Terminal {
   // text when it draws before the first clear.
   void prepareRefresh() {
     if (signals_.takeResumed()) renderer_.redrawAll();
-    if (signals_.takeResized()) {
-      size_ = sizeOf(fd_);
-      renderer_.resize(size_);
-    }
+    takeNewSize();
     if (console_ != nullptr && !console_->cleared() && console_->cursorPlaced()) place();
   }
 
@@ -231,14 +228,17 @@ class PosixTerminal final : public Terminal {
   void place() {
     if (placed_) return;
     placed_ = true;
-    if (signals_.takeResized()) {
-      size_ = sizeOf(fd_);
-      renderer_.resize(size_);
-    }
+    takeNewSize();
     // A terminal that does not answer is taken to have its cursor on the bottom row, as after a
     // command typed at a full screen.
     start_ = placeStart(size_, askCursorPosition().value_or(ScreenPosition{size_.rows, 1}));
     renderer_.place(start_.originRow);
+  }
+
+  void takeNewSize() {
+    if (!signals_.takeResized()) return;
+    size_ = sizeOf(fd_);
+    renderer_.resize(size_);
   }
 
   // ECMA-48 DSR 6, answered as typed keys would be.

@@ -54,18 +54,25 @@ TEST(DecolorOnEveryTerminal, TheScreenIsAWindowOntoTheModelAndTheWholeTerminalIs
   const struct {
     const char* name;
     std::vector<std::string> arguments;
+    int code;
     std::vector<Window> windows;
   } runs[] = {
       {"status screen, the cursor on row 15",
        {"menu.bbs"},
+       0,
        {{25, 80, 1, 0, 16},
         {24, 80, 1, 0, 16},
         {23, 80, 1, 0, 16},
         {10, 40, -5, 1, 10},  // the window ended on row 15; the prompt's line scrolled it
         {40, 100, 1, 0, 16},
         {50, 132, 1, 0, 16}}},
+      {"a report over the status screen's border, on row 15",
+       {"nosuch.bbs"},
+       53,
+       {{25, 80, 1, 0, 16}, {23, 80, 1, 0, 16}, {10, 40, -5, 1, 10}, {50, 132, 1, 0, 16}}},
       {"help screen, the cursor on row 24",
        {},
+       0,
        {{25, 80, 1, 0, 25},
         {24, 80, 0, 1, 24},
         {23, 80, -1, 1, 23},
@@ -83,7 +90,7 @@ TEST(DecolorOnEveryTerminal, TheScreenIsAWindowOntoTheModelAndTheWholeTerminalIs
       PtySession session(command(run.arguments), options);
       const ExitStatus status = session.waitForExit();
       ASSERT_TRUE(status.exited);
-      EXPECT_EQ(status.code, 0);
+      EXPECT_EQ(status.code, run.code);
       expectWindowOnto(session.screen(), model, window.origin, window.freshRows);
       EXPECT_EQ(session.screen().cursorRow(), window.promptRow);
       EXPECT_EQ(session.screen().cursorColumn(), 1);
