@@ -38,6 +38,7 @@ enum class Location : int {
   DeleteListing = 306,      ///< deleting ZZZZ.ZZZ
   CloseListing = 307,       ///< closing ZZZZ.ZZZ
   CloseList = 308,          ///< closing ZZZZ.DAT
+  LockDirectory = 309,      ///< locking the directory for a directory run, before the listing
 
   // Screens
   StatusFrame = 400,  ///< drawing the status screen

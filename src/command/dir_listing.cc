@@ -1,6 +1,7 @@
 #include "dir_listing.h"
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 
@@ -11,7 +12,8 @@
 #include <ctime>
 #include <memory>
 #include <optional>
-#include <stdexcept>
+
+#include "numbered_failure.h"
 
 namespace decolor::command {
 namespace {
@@ -63,35 +65,42 @@ std::string entryLine(const ShortName& shortName, const struct stat& status) {
   return line;
 }
 
-std::runtime_error systemError(const std::string& what) {
-  return std::runtime_error(what + ": " + std::strerror(errno));
-}
-
 }  // namespace
 
-std::vector<std::string> dirListing(const std::string& directory) {
-  std::unique_ptr<DIR, int (*)(DIR*)> dir(opendir(directory.c_str()), closedir);
-  if (!dir) throw systemError(directory);
+std::vector<std::string> dirListing(const std::string& shownName) {
+  // Read through "." rather than a path, which may be longer than the system takes.
+  std::unique_ptr<DIR, int (*)(DIR*)> dir(opendir("."), closedir);
+  if (!dir) throw hostFailure(HostCall::Open, shownName, ".");
   std::vector<std::string> entries;
-  while (const dirent* entry = readdir(dir.get())) {
-    std::optional<ShortName> name = shortName(entry->d_name);
-    struct stat status {};
-    // stat follows links, so a link to a regular file is listed as that file; FIFOs, sockets
-    // and devices stay out so that nothing can block the reader of the list.
-    if (!name || stat((directory + "/" + entry->d_name).c_str(), &status) != 0 ||
-        !(S_ISREG(status.st_mode) || S_ISDIR(status.st_mode))) {
-      continue;
+  for (;;) {
+    errno = 0;
+    const dirent* entry = readdir(dir.get());
+    if (entry == nullptr) {
+      if (errno != 0) throw hostFailure(HostCall::Read, shownName, ".");
+      break;
     }
-    entries.push_back(entryLine(*name, status));
+    std::optional<ShortName> name = shortName(entry->d_name);
+    if (!name) continue;
+    // stat follows links, so a link to a regular file is listed as that file; FIFOs, sockets
+    // and devices stay out so that nothing can block the reader of the list. An entry gone
+    // since it was read, or a link that leads nowhere, is no file to list.
+    struct stat status {};
+    if (fstatat(dirfd(dir.get()), entry->d_name, &status, 0) != 0) {
+      if (errno == ENOENT || errno == ELOOP) continue;
+      throw hostFailure(HostCall::Open, entry->d_name, entry->d_name);
+    }
+    if (S_ISREG(status.st_mode) || S_ISDIR(status.st_mode)) {
+      entries.push_back(entryLine(*name, status));
+    }
   }
   std::sort(entries.begin(), entries.end());
 
   struct statvfs disk {};
   unsigned long long freeBytes = 0;
-  if (statvfs(directory.c_str(), &disk) == 0) {
+  if (statvfs(".", &disk) == 0) {
     freeBytes = static_cast<unsigned long long>(disk.f_bavail) * disk.f_frsize;
   }
-  std::vector<std::string> lines = {" Directory of " + directory, ""};
+  std::vector<std::string> lines = {" Directory of " + shownName, ""};
   lines.insert(lines.end(), entries.begin(), entries.end());
   char summary[64];
   std::snprintf(summary, sizeof summary, " %8zu File(s) %12llu bytes free", entries.size(),

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <utility>
 
 #include "platform/cp437.h"
 #include "base/upper_case.h"
@@ -18,8 +19,10 @@ char32_t foldCodePoint(char32_t codePoint) {
 
 }  // namespace
 
+bool isUtf8Name(const Text& name) { return decodeUtf8(name).has_value(); }
+
 std::string hostNameBytes(const Text& name) {
-  if (decodeUtf8(name)) return name;
+  if (isUtf8Name(name)) return name;
   std::string host;
   for (const char byte : name) {
     const auto code = static_cast<std::uint8_t>(byte);
@@ -31,6 +34,10 @@ std::string hostNameBytes(const Text& name) {
     }
   }
   return host;
+}
+
+Text upperCaseName(Text name) {
+  return isUtf8Name(name) ? upperCaseAscii(std::move(name)) : upperCase(std::move(name));
 }
 
 std::string foldHostName(std::string_view hostName) {

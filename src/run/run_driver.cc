@@ -3,10 +3,11 @@
 #include "convert/convert_file.h"
 #include "convert/text_file.h"
 #include "dirmode/directory_list.h"
+#include "platform/directory_lock.h"
+#include "platform/dos_name.h"
 #include "platform/host_file.h"
 #include "base/count.h"
 #include "base/trim_blanks.h"
-#include "base/upper_case.h"
 #include "screen/help_screen.h"
 #include "screen/status_screen.h"
 
@@ -65,7 +66,7 @@ Text normaliseArgument(const Text& commandTail) {
   const std::size_t start = commandTail.find_first_not_of(' ');
   Text argument = start == Text::npos ? Text() : commandTail.substr(start);
   trimBlanks(argument);
-  return upperCase(std::move(argument));
+  return upperCaseName(std::move(argument));
 }
 
 RunMode runModeOf(const Text& argument) {
@@ -84,12 +85,15 @@ void runDriver(const Text& commandTail, Console& console, TerminalHandover& term
       // The name is taken as it follows the "@", without further trimming.
       convertList(argument.substr(1), console);
       return;
-    case RunMode::Directory:
+    case RunMode::Directory: {
+      // One directory run at a time here, from before the listing until its list is gone.
+      const DirectoryLock lock(Location::LockDirectory);
       buildDirectoryList(terminal);
       convertList(kDirectoryList, console);
       // Only a list this run built is removed: a user's own ZZZZ.DAT named with "@" is kept.
       deleteFile(kDirectoryList, Location::EndDeleteList);
       return;
+    }
   }
 }
 

@@ -105,8 +105,8 @@ TEST(OddFileTest, FilesThatAreNoDisplayFilesStopTheRunWithTheirNumbers) {
        75,
        302,
        {}},
-      // The interpreter will not write the listing into it, and reading it is refused.
-      {"ZZZZ.ZZZ a FIFO", [](FencedDirectory&) { makeFifo("ZZZZ.ZZZ"); }, {"/D"}, 75, 301, {}},
+      // The interpreter will not write the listing into it and ends with 75: the run stops.
+      {"ZZZZ.ZZZ a FIFO", [](FencedDirectory&) { makeFifo("ZZZZ.ZZZ"); }, {"/D"}, 75, 300, {}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

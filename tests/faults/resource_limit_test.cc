@@ -122,6 +122,30 @@ TEST(DiskFullTest, TheDirectoryListKeepsWhatFitAndBothTemporaryFilesStay) {
   EXPECT_TRUE(fence.untouched());
 }
 
+// The limit met by the interpreter while it writes the listing: the run stops with its number
+// once the interpreter has ended, and nothing is converted from the half listing.
+TEST(DiskFullTest, AListingCutShortStopsTheRunBeforeAnyCopy) {
+  FencedDirectory fence;
+  char name[16];
+  for (int number = 1; number <= 30; ++number) {
+    std::snprintf(name, sizeof name, "F%02d.BBS", number);
+    fence.writeSource(name, numberedSource(3, "file"));
+  }
+  ProgramOptions options;
+  options.fileSizeLimit = 300;  // the header and some 6 of the 30 entries
+
+  const auto result = runDecolor({"/D"}, options);
+
+  EXPECT_EQ(result.exitStatus, 61);
+  EXPECT_TRUE(result.standardError.ends_with(errorReport(61, 300))) << result.standardError;
+  EXPECT_EQ(readFile("ZZZZ.ZZZ").size(), 300U) << "a failed directory run leaves the listing";
+  for (const std::string& entry : FencedDirectory::entries()) {
+    EXPECT_FALSE(entry.starts_with('@')) << entry;
+    EXPECT_NE(entry, "ZZZZ.DAT");
+  }
+  EXPECT_TRUE(fence.untouched());
+}
+
 // The programs get only the standard handles of the test: descriptors the test process holds
 // (from the test runner, say) would take numbers below the limit and shift every case.
 void keepDescriptorsFromPrograms() {
@@ -147,7 +171,8 @@ TEST(OpenFilesTest, TooManyOpenFilesStopsWith67BeforeAnythingIsEmptied) {
       {"single file: no room for the copy", {"menu.bbs"}, 4, 201},
       {"list: no room for the source beside the list", {"@list"}, 4, 200},
       {"list: no room for the copy beside list and source", {"@list"}, 5, 201},
-      {"directory: no room for ZZZZ.DAT beside the listing", {"/D"}, 4, 302},
+      {"directory: the interpreter has no room to read the directory", {"/D"}, 4, 300},
+      {"directory: no room for ZZZZ.DAT beside the lock and the listing", {"/D"}, 5, 302},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -162,7 +187,7 @@ TEST(OpenFilesTest, TooManyOpenFilesStopsWith67BeforeAnythingIsEmptied) {
     const auto result = runDecolor(c.arguments, options);
 
     EXPECT_EQ(result.exitStatus, 67);
-    // In a directory run the interpreter says first why it could not list.
+    // When the interpreter fails, it says first why it could not list.
     EXPECT_TRUE(result.standardError.ends_with(errorReport(67, c.location)))
         << result.standardError;
     EXPECT_EQ(readFile("@MENU.BBS"), "an earlier copy\r\n");

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <sys/resource.h>
+#include <sys/types.h>
 
 #include <optional>
 #include <string>
@@ -18,6 +19,9 @@ struct ProgramOptions {
   std::optional<rlim_t> openFilesLimit;
   /// An address-space limit (RLIMIT_AS) for the program, to make memory run out.
   std::optional<rlim_t> addressSpaceLimit;
+  /// Starts the program as on a kernel without openat2 (the call fails with ENOSYS), so the
+  /// path it takes there runs on this machine too.
+  bool withoutOpenat2 = false;
 };
 
 /// What a finished program left: exit status (or the signal that ended it) and its output.
@@ -28,8 +32,21 @@ struct ProgramResult {
   std::string standardError;
 };
 
-/// Runs `program` with `arguments` in the current directory, in a new session so it has no
-/// controlling terminal (as under cron), and waits for it.
+/// A program started and not yet waited for, so that others can run beside it.
+struct StartedProgram {
+  pid_t pid = -1;
+  std::string outputDirectory;  ///< where its standard output and error are kept
+};
+
+/// Starts `program` with `arguments` in the current directory, in a new session so it has no
+/// controlling terminal (as under cron).
+StartedProgram startProgram(const std::string& program, const std::vector<std::string>& arguments,
+                            const ProgramOptions& options = {});
+
+/// Waits for a started program to end.
+ProgramResult waitForProgram(const StartedProgram& started);
+
+/// Starts `program` as startProgram does and waits for it.
 ProgramResult runProgram(const std::string& program, const std::vector<std::string>& arguments,
                          const ProgramOptions& options = {});
 
