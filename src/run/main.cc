@@ -35,7 +35,7 @@ class NoTerminal final : public TerminalHandover {
 [[noreturn]] void run(int argc, char** argv) {
   startFileServices();
   const std::unique_ptr<Terminal> terminal = Terminal::open();
-  Console console(terminal ? terminal->startRow() : 1, terminal ? terminal->startColumn() : 1);
+  Console console;
   if (terminal) terminal->attach(console);
   installBreakHandlers(console);
   NoTerminal noTerminal;

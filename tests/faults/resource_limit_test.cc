@@ -222,8 +222,8 @@ TEST(ErrorStopOnATerminalTest, ReportsTheLimitAndGivesTheTerminalBack) {
     EXPECT_TRUE(status.exited);
     EXPECT_EQ(status.code, c.error);
     EXPECT_EQ(session.screen().rowText(c.row).substr(0, 26), c.report);
-    EXPECT_EQ(session.screen().cursorRow(), c.row);
-    EXPECT_EQ(session.screen().cursorColumn(), 27);
+    EXPECT_EQ(session.screen().cursorRow(), c.row + 1) << "the prompt goes below the report";
+    EXPECT_EQ(session.screen().cursorColumn(), 1);
     EXPECT_TRUE(session.screen().cursorVisible());
     EXPECT_TRUE(session.echoOn());
     EXPECT_EQ(readFile("@MENU.BBS"), c.copy);
