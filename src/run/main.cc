@@ -1,7 +1,6 @@
 #include <cstdio>
 #include <memory>
 #include <new>
-#include <optional>
 
 #include "platform/break_key.h"
 #include "platform/command_tail.h"
@@ -29,29 +28,22 @@ bool startMemoryAvailable() {
 // terminal is given back.
 [[noreturn]] void run(int argc, char** argv) {
   std::unique_ptr<Terminal> terminal;
-  std::optional<Console> console;
-  const auto stop = [&](const RunError& error) {
-    stopOnError(error, console ? &*console : nullptr, terminal.get());
-  };
+  Console console;
   try {
     startFileServices();
     terminal = Terminal::open();
-    if (terminal) {
-      console.emplace(terminal->startRow(), terminal->startColumn());
-      terminal->attach(*console);
-    } else {
-      console.emplace();
-    }
-    installBreakHandlers(*console);
-    runDriver(commandTail(argc, argv, Location::CommandTail), *console, terminal.get());
+    if (terminal) terminal->attach(console);
+    installBreakHandlers(console);
+    runDriver(commandTail(argc, argv, Location::CommandTail), console, terminal.get());
   } catch (const RunError& error) {
-    stop(error);
+    stopOnError(error, console, terminal.get());
   } catch (const std::bad_alloc&) {
-    stop(RunError(ErrorNumber::OutOfStringSpace, Location::Unknown));
+    stopOnError(RunError(ErrorNumber::OutOfStringSpace, Location::Unknown), console,
+                terminal.get());
   } catch (const UserBreak&) {
     endProgram(terminal.get(), RunEnd::userBreak());
   } catch (...) {
-    stop(RunError(ErrorNumber::OtherFailure, Location::Unknown));
+    stopOnError(RunError(ErrorNumber::OtherFailure, Location::Unknown), console, terminal.get());
   }
   endProgram(terminal.get(), RunEnd::normal());
 }

@@ -28,10 +28,10 @@ void endProgram(Terminal* terminal, RunEnd end) {
   end.exitProcess();
 }
 
-void stopOnError(const RunError& error, Console* console, Terminal* terminal) {
+void stopOnError(const RunError& error, Console& console, Terminal* terminal) {
   // There is at most one report: a failure while it is written leaves what was written.
   try {
-    if (console != nullptr) reportRunError(*console, error);
+    reportRunError(console, error);
     if (terminal == nullptr) {
       writeDiagnosticLine(errorReportText(error));
       writeDiagnosticLine(errorMessageText(error));

@@ -8,8 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "comspec_guard.h"
 #include "base/run_error.h"
+#include "comspec_guard.h"
+#include "recording_handover.h"
+#include "run_error_of.h"
 #include "scratch_directory.h"
 
 namespace decolor {
@@ -18,13 +20,6 @@ namespace {
 using testing::fileExists;
 using testing::readFile;
 using testing::writeFile;
-
-class RecordingTerminal : public TerminalHandover {
- public:
-  void releaseTerminal() override { events.push_back("release"); }
-  void reclaimTerminal() override { events.push_back("reclaim"); }
-  std::vector<std::string> events;
-};
 
 // Runs each test in a scratch directory with COMSPEC as the test sets it.
 class DirectoryListTest : public ::testing::Test {
@@ -40,20 +35,19 @@ class DirectoryListTest : public ::testing::Test {
   // The failure of a directory list build, expected at `expectedAt` on the file `expectedFile`
   // (none: the step handles no file).
   ErrorNumber errorOf(Location expectedAt, std::optional<Text> expectedFile) {
-    try {
-      buildDirectoryList(&terminal_);
-    } catch (const RunError& error) {
-      EXPECT_EQ(error.location, expectedAt);
-      EXPECT_EQ(error.fileName, expectedFile);
-      return error.errorNumber;
+    const std::optional<RunError> error = runErrorOf([this] { buildDirectoryList(&terminal_); });
+    if (!error) {
+      ADD_FAILURE() << "no RunError";
+      return ErrorNumber{};
     }
-    ADD_FAILURE() << "no RunError";
-    return ErrorNumber{};
+    EXPECT_EQ(error->location, expectedAt);
+    EXPECT_EQ(error->fileName, expectedFile);
+    return error->errorNumber;
   }
 
   testing::ComspecGuard comspec_;
   testing::ScratchDirectory scratch_;
-  RecordingTerminal terminal_;
+  testing::RecordingHandover terminal_;
 };
 
 TEST_F(DirectoryListTest, WritesTheSelectedEntriesAndDeletesTheListing) {
@@ -104,13 +98,6 @@ TEST_F(DirectoryListTest, ListsTheDirectoryWithTheBundledInterpreter) {
             "FIVE.TXT\r\nHUNDRED.TXT\r\nHUNDRED1.TXT\r\nK12.BBS\r\nK121.BBS\r\nNOEXT.\r\nTEN."
             "TXT\r\nZZZZ.DAT\r\n");
   EXPECT_FALSE(fileExists("ZZZZ.ZZZ"));
-}
-
-TEST_F(DirectoryListTest, NoInterpreterIsError5BeforeAnyFileIsMade) {
-  setenv("COMSPEC", "", 1);
-  EXPECT_EQ(errorOf(Location::RunListingCommand, std::nullopt), ErrorNumber::IllegalFunctionCall);
-  EXPECT_FALSE(fileExists("ZZZZ.DAT"));
-  EXPECT_TRUE(terminal_.events.empty());
 }
 
 TEST_F(DirectoryListTest, AListingTheInterpreterDidNotMakeIsError53) {

@@ -129,19 +129,20 @@ TEST(DirectoryRunTest, TheStatusScreenCountsTheListedFiles) {
   EXPECT_FALSE(findDosName("ZZZZ.DAT"));
 }
 
-TEST(DirectoryRunTest, NoInterpreterStopsWithError5) {
-  testing::ScratchDirectory scratch;
-  writeFile("menu.bbs", "@0F@x\r\n");
-  EXPECT_EQ(runDirectoryMode("COMSPEC="), 5);
-  EXPECT_FALSE(findDosName("@MENU.BBS"));
-  EXPECT_FALSE(findDosName("ZZZZ.DAT"));
-}
-
-TEST(DirectoryRunTest, AMissingInterpreterStopsWithError53) {
-  testing::ScratchDirectory scratch;
-  writeFile("menu.bbs", "@0F@x\r\n");
-  EXPECT_EQ(runDirectoryMode("COMSPEC=" + scratch.path() + "/NOCMD.EXE"), 53);
-  EXPECT_FALSE(findDosName("@MENU.BBS"));
+TEST(DirectoryRunTest, AnInterpreterThatCannotStartStopsTheRunBeforeAnyFileIsMade) {
+  const struct {
+    const char* comspec;  // relative to the scratch directory when not empty
+    int error;
+  } cases[] = {{"", 5}, {"NOCMD.EXE", 53}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.comspec);
+    testing::ScratchDirectory scratch;
+    writeFile("menu.bbs", "@0F@x\r\n");
+    const std::string comspec = *c.comspec ? scratch.path() + "/" + c.comspec : "";
+    EXPECT_EQ(runDirectoryMode("COMSPEC=" + comspec), c.error);
+    EXPECT_FALSE(findDosName("@MENU.BBS"));
+    EXPECT_FALSE(findDosName("ZZZZ.DAT"));
+  }
 }
 
 // A failure after the list is made leaves ZZZZ.DAT. A directory where the copy should go

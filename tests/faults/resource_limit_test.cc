@@ -14,6 +14,7 @@
 
 #include "decolor_run.h"
 #include "fenced_directory.h"
+#include "numbered_display_file.h"
 #include "pty_harness.h"
 #include "sanitized.h"
 
@@ -29,26 +30,9 @@ using testing::readFile;
 using testing::runDecolor;
 using testing::writeFile;
 
-// A display file of `lines` coloured lines, and its copy: 12 bytes a line in the copy.
-std::string numberedSource(int lines, const char* stem) {
-  std::string text;
-  char line[32];
-  for (int number = 1; number <= lines; ++number) {
-    std::snprintf(line, sizeof line, "%s %04d@0F@x\r\n", stem, number);
-    text += line;
-  }
-  return text;
-}
-
-std::string numberedCopy(int lines, const char* stem) {
-  std::string text;
-  char line[32];
-  for (int number = 1; number <= lines; ++number) {
-    std::snprintf(line, sizeof line, "%s %04dx\r\n", stem, number);
-    text += line;
-  }
-  return text;
-}
+// The copies of these display files have 12 bytes a line.
+using testing::numberedCopy;
+using testing::numberedSource;
 
 TEST(DiskFullTest, TheCopyKeepsWhatFitAndTheRunStopsWith61AtTheWrite) {
   struct Case {
@@ -244,8 +228,8 @@ TEST(ErrorStopOnATerminalTest, ReportsTheLimitAndGivesTheTerminalBack) {
     EXPECT_TRUE(status.exited);
     EXPECT_EQ(status.code, c.error);
     EXPECT_EQ(session.screen().rowText(c.row).substr(0, 26), c.report);
-    EXPECT_EQ(session.screen().cursorRow(), c.row);
-    EXPECT_EQ(session.screen().cursorColumn(), 27);
+    EXPECT_EQ(session.screen().cursorRow(), c.row + 1) << "the prompt goes below the report";
+    EXPECT_EQ(session.screen().cursorColumn(), 1);
     EXPECT_TRUE(session.screen().cursorVisible());
     EXPECT_TRUE(session.echoOn());
     EXPECT_EQ(readFile("@MENU.BBS"), c.copy);

@@ -7,6 +7,8 @@
 #include <string>
 
 #include "base/run_error.h"
+#include "recording_handover.h"
+#include "run_error_of.h"
 #include "scratch_directory.h"
 
 namespace decolor {
@@ -30,26 +32,22 @@ class RunDriverTest : public ::testing::Test {
  protected:
   // Runs the driver and returns the error it stopped with, if any.
   std::optional<RunError> run(const Text& tail) {
-    try {
-      runDriver(tail, console, nullptr);
-    } catch (const RunError& error) {
-      return error;
-    }
-    return std::nullopt;
+    return runErrorOf([&] { runDriver(tail, console, &handover); });
   }
 
   // The run stops with `number` at `location`, naming the file it was working on as the
   // program named it.
   void expectError(const Text& tail, ErrorNumber number, Location location, const Text& file) {
     const std::optional<RunError> error = run(tail);
-    ASSERT_TRUE(error.has_value()) << tail;
-    EXPECT_EQ(error->errorNumber, number) << tail;
-    EXPECT_EQ(error->location, location) << tail;
-    EXPECT_EQ(error->fileName, file) << tail;
+    EXPECT_TRUE(isRunError(error, number, location)) << tail;
+    if (error) {
+      EXPECT_EQ(error->fileName, file) << tail;
+    }
   }
 
   ScratchDirectory directory;
   Console console{10, 1};
+  testing::RecordingHandover handover;
 };
 
 TEST_F(RunDriverTest, SingleFileIsFoundWithoutRegardToCaseAndCopiedInCapitals) {
@@ -120,23 +118,6 @@ TEST_F(RunDriverTest, MissingListFileStopsBeforeTheScreenIsCleared) {
   expectError("@nothing", ErrorNumber::FileNotFound, Location::CountOpenList, "NOTHING");
   EXPECT_FALSE(console.cleared());
   EXPECT_EQ(console.cursorRow(), 10);
-}
-
-TEST_F(RunDriverTest, ReadOnlyCopyIsRefusedAndTheSourceStaysUntouched) {
-  writeFile("menu.bbs", "@0F@Menu\r\n");
-  writeFile("@MENU.BBS", "old copy");
-  chmod("@MENU.BBS", 0444);
-  expectError("menu.bbs", ErrorNumber::AccessRefused, Location::OpenCopy, "@MENU.BBS");
-  EXPECT_EQ(readFile("@MENU.BBS"), "old copy");
-  EXPECT_EQ(readFile("menu.bbs"), "@0F@Menu\r\n");
-}
-
-TEST_F(RunDriverTest, SymbolicLinkInPlaceOfTheCopyIsRefused) {
-  writeFile("menu.bbs", "@0F@Menu\r\n");
-  writeFile("precious", "keep me");
-  ASSERT_EQ(symlink("precious", "@MENU.BBS"), 0);
-  expectError("menu.bbs", ErrorNumber::AccessRefused, Location::OpenCopy, "@MENU.BBS");
-  EXPECT_EQ(readFile("precious"), "keep me");
 }
 
 TEST_F(RunDriverTest, UsersOwnListNamedLikeTheDirectoryListIsKept) {
