@@ -15,6 +15,8 @@
 
 #include "numbered_failure.h"
 
+#include "base/upper_case.h"
+
 namespace decolor::command {
 namespace {
 
@@ -40,7 +42,7 @@ std::optional<ShortName> shortName(const std::string& fileName) {
   for (std::string* part : {&result.name, &result.extension}) {
     for (char& c : *part) {
       if (c <= ' ' || c > '~' || std::strchr(kNotInShortNames, c) != nullptr) return std::nullopt;
-      if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+      c = upperCaseAsciiByte(c);
     }
   }
   return result;

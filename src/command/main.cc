@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "base/upper_case.h"
 #include "dir_listing.h"
 #include "numbered_failure.h"
 
@@ -46,10 +47,7 @@ std::vector<std::string> words(const std::string& commandLine) {
   return result;
 }
 
-bool isDir(std::string word) {
-  for (char& c : word) c = static_cast<char>(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c);
-  return word == "DIR";
-}
+bool isDir(const std::string& word) { return upperCaseAscii(word) == "DIR"; }
 
 void writeAll(int fd, const std::string& bytes, const std::string& name) {
   std::size_t done = 0;

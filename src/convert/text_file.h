@@ -29,7 +29,7 @@ class TextFile {
   /// Creates or empties the file and opens it for writing lines.
   void openForWriting(const Text& name, Location at);
   /// Whether no byte is left to read: the end of the file, or a Ctrl-Z next.
-  bool atEnd(Location at) { return next_ == filled_ && !refill(at); }
+  bool atEnd(Location at) { return next_ == filled_ && !refillNamed(at); }
   /// The next line; 62 when nothing is left.
   Text readLine(Location at);
   /// The next line into `line`, reusing its storage: the conversion reads one per line.
@@ -41,13 +41,20 @@ class TextFile {
 
  private:
   /// The next byte without taking it, or -1 at the end of the data.
-  int peekByte(Location at) { return atEnd(at) ? -1 : static_cast<unsigned char>(block_[next_]); }
+  int peekByte(Location at) {
+    return next_ == filled_ && !refill(at) ? -1 : static_cast<unsigned char>(block_[next_]);
+  }
   /// Reads the next block; false when the data has ended.
   bool refill(Location at);
+  /// refill for atEnd, naming the file in its failures.
+  bool refillNamed(Location at);
   /// Takes every LF that directly follows a line-ending CR.
   void dropLineFeeds(Location at);
+  /// The work of readLine, without naming the file in its failures.
+  void readLineInto(Text& line, Location at);
 
   HostFile file_;
+  Text name_;                      ///< the name the file was opened by, which its failures carry
   std::unique_ptr<char[]> block_;  ///< the look-ahead; only while open for reading
   std::size_t next_ = 0;
   std::size_t filled_ = 0;  ///< the data of the block in hand ends here (at a Ctrl-Z too)

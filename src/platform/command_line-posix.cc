@@ -115,11 +115,11 @@ void checkInterpreterEnd(int status, Location at) {
 
 }  // namespace
 
-void runCommandLine(const Text& commandLine, TerminalHandover& terminal, Location at) {
+void runCommandLine(const Text& commandLine, TerminalHandover* terminal, Location at) {
   std::optional<std::string> path = interpreterPath();
   if (!path) throw RunError(ErrorNumber::IllegalFunctionCall, at);
 
-  terminal.releaseTerminal();
+  if (terminal != nullptr) terminal->releaseTerminal();
   int status = 0;
   int error;
   {
@@ -129,7 +129,7 @@ void runCommandLine(const Text& commandLine, TerminalHandover& terminal, Locatio
     const SignalAction seeEnd(SIGCHLD, SIG_DFL);
     error = spawnAndWait(*path, hostNameBytes(commandLine), status);
   }
-  terminal.reclaimTerminal();
+  if (terminal != nullptr) terminal->reclaimTerminal();
 
   if (error != 0) raiseHostError(error, HostCall::Start, *path, at);
   checkInterpreterEnd(status, at);

@@ -1,8 +1,8 @@
 #include "platform/command_tail.h"
 
-#include "platform/cp437.h"
 #include "base/error_number.h"
 #include "base/run_error.h"
+#include "platform/cp437.h"
 
 namespace decolor {
 namespace {
@@ -22,16 +22,16 @@ Text toCp437(const std::string& typed) {
 
 }  // namespace
 
-Text commandTail(int argc, char** argv) {
-  std::string typed;
-  for (int word = 1; word < argc; ++word) {
-    if (word > 1) typed.push_back(' ');
-    typed += argv[word];
-  }
-  Text tail = toCp437(typed);
-  if (tail.size() > kMaxTextLength) {
-    throw RunError(ErrorNumber::StringTooLong, Location::CommandTail);
-  }
+Text commandTail(int argc, char** argv, Location at) {
+  Text tail = runStep(at, nullptr, [&] {
+    std::string typed;
+    for (int word = 1; word < argc; ++word) {
+      if (word > 1) typed.push_back(' ');
+      typed += argv[word];
+    }
+    return toCp437(typed);
+  });
+  if (tail.size() > kMaxTextLength) throw RunError(ErrorNumber::StringTooLong, at);
   return tail;
 }
 

@@ -129,19 +129,20 @@ TEST(DirectoryRunTest, TheStatusScreenCountsTheListedFiles) {
   EXPECT_FALSE(findDosName("ZZZZ.DAT"));
 }
 
-TEST(DirectoryRunTest, NoInterpreterStopsWithError5) {
-  testing::ScratchDirectory scratch;
-  writeFile("menu.bbs", "@0F@x\r\n");
-  EXPECT_EQ(runDirectoryMode("COMSPEC="), 5);
-  EXPECT_FALSE(findDosName("@MENU.BBS"));
-  EXPECT_FALSE(findDosName("ZZZZ.DAT"));
-}
-
-TEST(DirectoryRunTest, AMissingInterpreterStopsWithError53) {
-  testing::ScratchDirectory scratch;
-  writeFile("menu.bbs", "@0F@x\r\n");
-  EXPECT_EQ(runDirectoryMode("COMSPEC=" + scratch.path() + "/NOCMD.EXE"), 53);
-  EXPECT_FALSE(findDosName("@MENU.BBS"));
+TEST(DirectoryRunTest, AnInterpreterThatCannotStartStopsTheRunBeforeAnyFileIsMade) {
+  const struct {
+    const char* comspec;  // relative to the scratch directory when not empty
+    int error;
+  } cases[] = {{"", 5}, {"NOCMD.EXE", 53}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.comspec);
+    testing::ScratchDirectory scratch;
+    writeFile("menu.bbs", "@0F@x\r\n");
+    const std::string comspec = *c.comspec ? scratch.path() + "/" + c.comspec : "";
+    EXPECT_EQ(runDirectoryMode("COMSPEC=" + comspec), c.error);
+    EXPECT_FALSE(findDosName("@MENU.BBS"));
+    EXPECT_FALSE(findDosName("ZZZZ.DAT"));
+  }
 }
 
 // A failure after the list is made leaves ZZZZ.DAT. A directory where the copy should go
@@ -165,12 +166,13 @@ TEST(DirectoryRunTest, AnInterpreterThatFailsStopsTheRunBeforeAnyCopy) {
     const char* name;
     const char* end;  // the interpreter's last command, after it wrote a good listing
     int error;
+    const char* meaning;
   };
   const Case cases[] = {
-      {"exit 0: the listing is used", "exit 0", 0},
-      {"exit 1", "exit 1", 51},
-      {"exit with an error number", "exit 61", 61},
-      {"killed by SIGSEGV", "kill -SEGV $$", 51},
+      {"exit 0: the listing is used", "exit 0", 0, ""},
+      {"exit 1", "exit 1", 51, "other failure"},
+      {"exit with an error number", "exit 61", 61, "disk full"},
+      {"killed by SIGSEGV", "kill -SEGV $$", 51, "other failure"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -189,13 +191,20 @@ TEST(DirectoryRunTest, AnInterpreterThatFailsStopsTheRunBeforeAnyCopy) {
       EXPECT_EQ(readFile("@MENU.BBS"), "menu\r\n");
       EXPECT_FALSE(fileExists("ZZZZ.ZZZ"));
     } else {
-      EXPECT_EQ(result.standardError, "Error " + std::to_string(c.error) + "  at pgm-ctr: 300 \n");
+      const std::string number = std::to_string(c.error);
+      EXPECT_EQ(result.standardError, "Error " + number + "  at pgm-ctr: 300 \ndecolor: " +
+                                          c.meaning + " (error " + number + ")\n");
       EXPECT_FALSE(fileExists("@MENU.BBS"));
       EXPECT_EQ(readFile("ZZZZ.ZZZ"), kListedMenu) << "a failed run leaves the listing";
     }
     EXPECT_FALSE(fileExists("ZZZZ.DAT"));
   }
 }
+
+// What a directory run that finds the directory locked tells standard error.
+const std::string kLockedOut =
+    "Error 70  at pgm-ctr: 309 \n"
+    "decolor: disk write-protected (error 70)\n";
 
 // The lock is the directory's own, so that flock(1) on it keeps directory runs out; the other
 // kinds of run take none.
@@ -217,7 +226,7 @@ TEST(DirectoryRunTest, ADirectoryRunStopsAtOnceWhereAnotherHoldsTheLock) {
 
     EXPECT_EQ(result.exitStatus, c.error);
     if (c.error != 0) {
-      EXPECT_EQ(result.standardError, "Error 70  at pgm-ctr: 309 \n");
+      EXPECT_EQ(result.standardError, kLockedOut);
       EXPECT_EQ(entriesHere(), (std::set<std::string>{"LIST", "MENU.BBS"})) << "nothing touched";
     } else {
       EXPECT_EQ(readFile("@MENU.BBS"), "menu\r\n");
@@ -247,7 +256,7 @@ TEST(DirectoryRunTest, TwoRunsAtOnceNeverSpoilEachOther) {
       if (result.exitStatus == 0) {
         ++succeeded;
       } else {
-        EXPECT_EQ(result.standardError, "Error 70  at pgm-ctr: 309 \n");
+        EXPECT_EQ(result.standardError, kLockedOut);
       }
     }
     EXPECT_GE(succeeded, 1);

@@ -78,12 +78,14 @@ TEST(FileSystemTest, AFullFileSystemStopsTheRunWhereItFails) {
     const char* argument;
     int error;
     int location;
+    const char* file;  // that the failure names; none for the interpreter's
   };
   const Case cases[] = {
-      {"no inode left for the copy", "size=1m,nr_inodes=32", useEveryInode, "menu.bbs", 75, 201},
-      {"no inode left for the listing", "size=1m,nr_inodes=32", useEveryInode, "/D", 75, 300},
+      {"no inode left for the copy", "size=1m,nr_inodes=32", useEveryInode, "menu.bbs", 75, 201,
+       "@MENU.BBS"},
+      {"no inode left for the listing", "size=1m,nr_inodes=32", useEveryInode, "/D", 75, 300, ""},
       {"no room left while the copy is written", "size=64k,nr_inodes=32", leaveOnePage, "menu.bbs",
-       61, 204},
+       61, 204, "@MENU.BBS"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -96,7 +98,7 @@ TEST(FileSystemTest, AFullFileSystemStopsTheRunWhereItFails) {
     const auto result = runDecolor({c.argument});
 
     EXPECT_EQ(result.exitStatus, c.error);
-    EXPECT_TRUE(result.standardError.ends_with(errorReport(c.error, c.location)))
+    EXPECT_TRUE(result.standardError.ends_with(errorReport(c.error, c.location, c.file)))
         << result.standardError;
     if (c.error == 61) {
       const std::string copy = readFile("@MENU.BBS");
@@ -123,11 +125,12 @@ TEST(FileSystemTest, ADirectoryTheRunMayNotWriteStopsIt) {
     bool asOtherUser;  // else on a read-only mount
     int error;
     int location;
+    const char* file;  // that the failure names; none for the interpreter's
   };
   const Case cases[] = {
-      {"a read-only mount, directory run", "/D", false, 70, 300},
-      {"a read-only mount, one file", "menu.bbs", false, 70, 201},
-      {"another user's directory, directory run", "/D", true, 75, 300},
+      {"a read-only mount, directory run", "/D", false, 70, 300, ""},
+      {"a read-only mount, one file", "menu.bbs", false, 70, 201, "@MENU.BBS"},
+      {"another user's directory, directory run", "/D", true, 75, 300, ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -156,7 +159,7 @@ TEST(FileSystemTest, ADirectoryTheRunMayNotWriteStopsIt) {
     }
 
     EXPECT_EQ(result.exitStatus, c.error);
-    EXPECT_TRUE(result.standardError.ends_with(errorReport(c.error, c.location)))
+    EXPECT_TRUE(result.standardError.ends_with(errorReport(c.error, c.location, c.file)))
         << result.standardError;
     EXPECT_EQ(FencedDirectory::entries(fence.path()), std::set<std::string>{"MENU.BBS"});
     EXPECT_TRUE(fence.untouched());

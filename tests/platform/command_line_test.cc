@@ -13,6 +13,8 @@
 
 #include "base/run_error.h"
 #include "comspec_guard.h"
+#include "recording_handover.h"
+#include "run_error_of.h"
 #include "scratch_directory.h"
 
 namespace decolor {
@@ -22,20 +24,13 @@ using testing::fileExists;
 using testing::readFile;
 using testing::writeFile;
 
-// Notes each handover and whether the interpreter had left its mark ("ran") by then.
-class RecordingTerminal : public TerminalHandover {
- public:
-  void releaseTerminal() override {
-    events.push_back(fileExists("ran") ? "release after run" : "release");
-  }
-  void reclaimTerminal() override {
-    events.push_back(fileExists("ran") ? "reclaim after run" : "reclaim");
-  }
-  std::vector<std::string> events;
-};
-
 class RunCommandLineTest : public ::testing::Test {
  protected:
+  // Each handover notes whether the interpreter had left its mark ("ran") by then.
+  RunCommandLineTest() {
+    terminal_.probe = [] { return fileExists("ran") ? std::string(" after run") : std::string(); };
+  }
+
   void writeScript(const std::string& name, const std::string& body) {
     writeFile(name, "#!/bin/sh\n" + body);
     chmod(name.c_str(), 0755);
@@ -43,18 +38,16 @@ class RunCommandLineTest : public ::testing::Test {
 
   std::optional<ErrorNumber> errorOf(const std::string& comspec) {
     setenv("COMSPEC", comspec.c_str(), 1);
-    try {
-      runCommandLine("DIR > ZZZZ.ZZZ", terminal_, Location::RunListingCommand);
-    } catch (const RunError& error) {
-      EXPECT_EQ(error.location, Location::RunListingCommand);
-      return error.errorNumber;
-    }
-    return std::nullopt;
+    const std::optional<RunError> error = runErrorOf(
+        [this] { runCommandLine("DIR > ZZZZ.ZZZ", &terminal_, Location::RunListingCommand); });
+    if (!error) return std::nullopt;
+    EXPECT_EQ(error->location, Location::RunListingCommand);
+    return error->errorNumber;
   }
 
   testing::ComspecGuard comspec_;
   testing::ScratchDirectory scratch_;
-  RecordingTerminal terminal_;
+  testing::RecordingHandover terminal_;
 };
 
 TEST_F(RunCommandLineTest, PassesSlashCAndTheCommandAsTwoArguments) {
@@ -89,7 +82,7 @@ TEST_P(InterpreterEndTest, DecidesTheRun) {
   std::optional<ErrorNumber> error;
   bool userBreak = false;
   try {
-    runCommandLine("DIR > ZZZZ.ZZZ", terminal_, Location::RunListingCommand);
+    runCommandLine("DIR > ZZZZ.ZZZ", &terminal_, Location::RunListingCommand);
   } catch (const RunError& failure) {
     EXPECT_EQ(failure.location, Location::RunListingCommand);
     error = failure.errorNumber;
@@ -193,6 +186,9 @@ TEST_P(StartFailureTest, MapsToItsNumber) {
   const StartFailure& failure = GetParam();
   EXPECT_EQ(errorOf(failure.inScratch ? scratch_.path() + "/" + failure.comspec : failure.comspec),
             failure.error);
+  if (failure.error == ErrorNumber::IllegalFunctionCall) {
+    EXPECT_TRUE(terminal_.events.empty()) << "nothing to start, so the terminal stays";
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -207,11 +203,6 @@ INSTANTIATE_TEST_SUITE_P(
         StartFailure{"not executable", "plain.txt", true, ErrorNumber::AccessRefused},
         StartFailure{"a directory", "folder", true, ErrorNumber::AccessRefused}));
 
-TEST_F(RunCommandLineTest, EmptyComspecStartsNothing) {
-  EXPECT_EQ(errorOf(""), ErrorNumber::IllegalFunctionCall);
-  EXPECT_TRUE(terminal_.events.empty());
-}
-
 TEST_F(RunCommandLineTest, AFailedStartGivesTheTerminalBack) {
   EXPECT_EQ(errorOf(scratch_.path() + "/COMMAND.COM"), ErrorNumber::FileNotFound);
   EXPECT_EQ(terminal_.events, (std::vector<std::string>{"release", "reclaim"}));
@@ -222,7 +213,7 @@ TEST_F(RunCommandLineTest, AFailedStartGivesTheTerminalBack) {
 TEST_F(RunCommandLineTest, FindsTheBundledInterpreterWithoutComspec) {
   unsetenv("COMSPEC");
   setenv("comspec", "/nonexistent/COMMAND.COM", 1);
-  runCommandLine("DIR > ZZZZ.ZZZ", terminal_, Location::RunListingCommand);
+  runCommandLine("DIR > ZZZZ.ZZZ", &terminal_, Location::RunListingCommand);
   unsetenv("comspec");
   EXPECT_NE(readFile("ZZZZ.ZZZ").find("\r\nZZZZ     ZZZ        0 "), std::string::npos);
   EXPECT_EQ(terminal_.events, (std::vector<std::string>{"release", "reclaim"}));
