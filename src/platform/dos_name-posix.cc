@@ -6,11 +6,11 @@
 #include <cerrno>
 #include <vector>
 
-#include "platform/folded_directory.h"
-#include "platform/host_error.h"
 #include "base/error_number.h"
 #include "base/run_error.h"
 #include "base/upper_case.h"
+#include "platform/folded_directory.h"
+#include "platform/host_error.h"
 
 namespace decolor {
 namespace {
@@ -48,7 +48,7 @@ std::string joinPath(const std::string& directory, const std::string& part) {
 
 }  // namespace
 
-std::string resolveDosName(const Text& name, Reach reach, Location at) {
+std::string resolveDosDirectories(const Text& name, Reach reach, Location at) {
   if (name.empty() || name.find('\0') != Text::npos) {
     throw RunError(ErrorNumber::BadFileName, at);
   }
@@ -69,6 +69,7 @@ std::string resolveDosName(const Text& name, Reach reach, Location at) {
       raiseHostError(ENOENT, HostCall::Open, joinPath(path, part), at);
     }
     const std::string exact = joinPath(path, part);
+    if (index + 1 == parts.size()) return exact;
     struct stat status {};
     if (::lstat(exact.c_str(), &status) == 0) {
       path = exact;
@@ -78,6 +79,14 @@ std::string resolveDosName(const Text& name, Reach reach, Location at) {
     path = folded.empty() ? exact : joinPath(path, folded);
   }
   return path;
+}
+
+std::string resolveDosName(const Text& name, Reach reach, Location at) {
+  const std::string path = resolveDosDirectories(name, reach, at);
+  struct stat status {};
+  if (::lstat(path.c_str(), &status) == 0) return path;
+  const std::string folded = findFoldedPath(path);
+  return folded.empty() ? path : folded;
 }
 
 }  // namespace decolor

@@ -65,6 +65,17 @@ FoldedNames listDirectory(const std::string& directory, const DirectoryState& st
   return names;
 }
 
+struct PathParts {
+  std::string directory;  ///< "" for the working directory
+  std::string entry;
+};
+
+PathParts partsOf(const std::string& path) {
+  const std::size_t slash = path.rfind('/');
+  if (slash == std::string::npos) return {"", path};
+  return {path.substr(0, slash == 0 ? 1 : slash), path.substr(slash + 1)};
+}
+
 }  // namespace
 
 std::string findFoldedEntry(const std::string& directory, const std::string& part) {
@@ -76,10 +87,16 @@ std::string findFoldedEntry(const std::string& directory, const std::string& par
   return found == names.entries.end() ? std::string() : found->second;
 }
 
+std::string findFoldedPath(const std::string& path) {
+  const PathParts parts = partsOf(path);
+  const std::string folded = findFoldedEntry(parts.directory, parts.entry);
+  if (folded.empty()) return {};
+  if (parts.directory.empty()) return folded;
+  return parts.directory + (parts.directory.back() == '/' ? "" : "/") + folded;
+}
+
 void noteCreatedEntry(const std::string& path) {
-  const std::size_t slash = path.rfind('/');
-  const std::string directory =
-      slash == std::string::npos ? "" : path.substr(0, slash == 0 ? 1 : slash);
+  const auto [directory, entry] = partsOf(path);
   const auto kept = keptDirectories().find(directory);
   if (kept == keptDirectories().end()) return;
   // Only this run's own change is taken on; a change by another process at the same moment
@@ -90,7 +107,7 @@ void noteCreatedEntry(const std::string& path) {
     return;
   }
   kept->second.state = state;
-  kept->second.add(path.substr(slash == std::string::npos ? 0 : slash + 1));
+  kept->second.add(entry);
 }
 
 }  // namespace decolor

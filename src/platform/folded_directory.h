@@ -10,6 +10,10 @@ namespace decolor {
 /// in one directory does not list it once per copy.
 std::string findFoldedEntry(const std::string& directory, const std::string& part);
 
+/// `path` with its last part replaced by the entry of its directory that equals it without regard
+/// to case (see findFoldedEntry), or "" when there is none.
+std::string findFoldedPath(const std::string& path);
+
 /// Notes that this run has just created the file `path`, so the kept names of its directory stay
 /// current without listing it again.
 void noteCreatedEntry(const std::string& path);

@@ -67,8 +67,9 @@ int openRetrying(int directory, const std::string& name, int flags) {
 
 // An existing file is opened without O_CREAT first, so that it can be checked before it is
 // emptied; only a name that does not exist is created, and then exclusively. Neither open
-// follows a link, on the way or at the end.
-int openExistingOrCreate(const std::string& path, Location at) {
+// follows a link, on the way or at the end. A name not there as typed may be there in other
+// letters (`asTyped` then tells to look once).
+int openExistingOrCreate(const std::string& path, Location at, bool asTyped = true) {
   const ParentDirectory parent(path, at);
   const auto openInParent = [&parent](int flags) {
     return openRetrying(parent.descriptor(), parent.entry(), flags | O_NOFOLLOW);
@@ -86,6 +87,11 @@ int openExistingOrCreate(const std::string& path, Location at) {
       return existing;
     }
     if (errno != ENOENT) raiseHostError(errno, HostCall::Open, path, at);
+    if (asTyped && attempt == 1) {
+      if (const std::string folded = findFoldedPath(path); !folded.empty()) {
+        return openExistingOrCreate(folded, at, false);
+      }
+    }
     if (const int created = openInParent(O_WRONLY | O_CREAT | O_EXCL); created >= 0) {
       noteCreatedEntry(path);
       makeBlocking(created, at);
@@ -94,6 +100,27 @@ int openExistingOrCreate(const std::string& path, Location at) {
     // Made by someone else between the two opens: check it like any existing file, once.
     if (errno != EEXIST || attempt == 2) raiseHostError(errno, HostCall::Open, path, at);
   }
+}
+
+// `path` opened for reading, from anywhere or only inside (see Reach); -1 and errno on failure.
+int openSource(const std::string& path, Reach reach, Location at) {
+  if (reach == Reach::Anywhere) return openRetrying(AT_FDCWD, path, O_RDONLY);
+  const ParentDirectory parent(path, at);
+  return openRetrying(parent.descriptor(), parent.entry(), O_RDONLY | O_NOFOLLOW);
+}
+
+// openSource, and when the name is not there as typed, the entry that matches it in other
+// letters; `path` becomes the name opened. A link that leads nowhere is there as typed.
+int openSourceFolded(std::string& path, Reach reach, Location at) {
+  const int descriptor = openSource(path, reach, at);
+  if (descriptor >= 0 || errno != ENOENT) return descriptor;
+  struct stat status {};
+  std::string folded;
+  if (reach == Reach::Inside || ::lstat(path.c_str(), &status) != 0) folded = findFoldedPath(path);
+  errno = ENOENT;
+  if (folded.empty()) return -1;
+  path = std::move(folded);
+  return openSource(path, reach, at);
 }
 
 }  // namespace
@@ -119,14 +146,8 @@ void HostFile::closeIgnoringFailures() noexcept {
 }
 
 HostFile HostFile::openForReading(const Text& name, Location at, Reach reach) {
-  const std::string path = resolveDosName(name, reach, at);
-  int descriptor;
-  if (reach == Reach::Inside) {
-    const ParentDirectory parent(path, at);
-    descriptor = openRetrying(parent.descriptor(), parent.entry(), O_RDONLY | O_NOFOLLOW);
-  } else {
-    descriptor = openRetrying(AT_FDCWD, path, O_RDONLY);
-  }
+  std::string path = resolveDosDirectories(name, reach, at);
+  const int descriptor = openSourceFolded(path, reach, at);
   if (descriptor < 0) raiseHostError(errno, HostCall::Open, path, at);
   struct stat status {};
   failUnless(::fstat(descriptor, &status) == 0, descriptor, at);
@@ -137,7 +158,7 @@ HostFile HostFile::openForReading(const Text& name, Location at, Reach reach) {
 }
 
 HostFile HostFile::openForWriting(const Text& name, Location at) {
-  return HostFile(openExistingOrCreate(resolveDosName(name, Reach::Inside, at), at));
+  return HostFile(openExistingOrCreate(resolveDosDirectories(name, Reach::Inside, at), at));
 }
 
 std::size_t HostFile::readBlock(char* buffer, std::size_t size, Location at) {

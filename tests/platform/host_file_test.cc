@@ -38,6 +38,27 @@ TEST_F(HostFileTest, ReadsAFileFoundWithoutRegardToCase) {
   file.close(kAt);  // closing again does nothing
 }
 
+// The name as typed comes first, even as a link that leads nowhere; only a name that is not there
+// as typed is found in other letters, for writing as for reading, from anywhere or inside.
+TEST_F(HostFileTest, OtherLettersAreLookedForOnlyWhenTheNameIsNotThereAsTyped) {
+  testing::writeFile("Menu.Bbs", "old menu");
+  HostFile::openForWriting("menu.bbs", kAt).writeLine("new", kAt);
+  EXPECT_EQ(testing::readFile("Menu.Bbs"), "new\r\n");
+  EXPECT_FALSE(testing::fileExists("MENU.BBS"));
+  HostFile inside = HostFile::openForReading("menu.bbs", kAt, Reach::Inside);
+  EXPECT_EQ(readAll(inside), "new\r\n");
+
+  // CP437 é (82h) as typed is a link that leads nowhere; É, which sorts first, is a file.
+  testing::writeFile("\xC3\x89.TXT", "kept");
+  std::filesystem::create_symlink("NOWHERE.TXT", "\xC3\xA9.TXT");
+  EXPECT_TRUE(isRunError(runErrorOf([] { HostFile::openForReading("\x82.txt", kAt); }),
+                         ErrorNumber::FileNotFound, kAt));
+  EXPECT_TRUE(isRunError(runErrorOf([] { HostFile::openForWriting("\x82.txt", kAt); }),
+                         ErrorNumber::AccessRefused, kAt));
+  EXPECT_EQ(testing::readFile("\xC3\x89.TXT"), "kept");
+  EXPECT_FALSE(testing::fileExists("NOWHERE.TXT"));
+}
+
 TEST_F(HostFileTest, WriteLineReachesTheFileAtOnce) {
   testing::writeFile("OUT.TXT", "old contents that must go");
   HostFile file = HostFile::openForWriting("out.txt", kAt);
