@@ -1,19 +1,18 @@
 // decolor-cmd: the command interpreter that decolor starts when COMSPEC names none. It runs
 // "/C" and one command line and knows one command, DIR, with an optional "> FILE".
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <exception>
+#include <filesystem>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "base/run_error.h"
 #include "dir_listing.h"
+#include "platform/host_file.h"
 
 namespace decolor::command {
 namespace {
@@ -45,55 +44,30 @@ bool isDir(std::string word) {
   return word == "DIR";
 }
 
-void writeAll(int fd, const std::string& bytes) {
-  std::size_t done = 0;
-  while (done < bytes.size()) {
-    ssize_t written = write(fd, bytes.data() + done, bytes.size() - done);
-    if (written < 0 && errno == EINTR) continue;
-    if (written < 0)
-      throw std::runtime_error(std::string("writing the listing: ") + std::strerror(errno));
-    done += static_cast<std::size_t>(written);
-  }
-}
-
-// The file after ">", created or emptied. Never reached through a symbolic link, which would put
-// the listing wherever the link points, and only a regular file: a FIFO would hold the run until
-// something read it. (O_NONBLOCK only keeps a FIFO from blocking the open; a regular file
-// ignores it.)
-int openListingFile(const std::string& name) {
-  const int fd =
-      open(name.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0666);
-  if (fd < 0) throw std::runtime_error(name + ": " + std::strerror(errno));
-  struct stat status {};
-  if (fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
-    close(fd);
-    throw std::runtime_error(name + ": not a regular file");
-  }
-  return fd;
-}
-
 // DIR of the current directory to standard output or, after "> FILE", into FILE, which is
-// created or emptied first, so it lists itself with size 0.
+// created or emptied first, so it lists itself with size 0. FILE is opened as decolor opens its
+// copies: by DOS rules, never through a link, only a regular file.
 void runDir(const std::vector<std::string>& args) {
-  int out = STDOUT_FILENO;
+  std::optional<HostFile> out;
   if (args.size() == 2 && args[0] == ">") {
-    out = openListingFile(args[1]);
+    out = HostFile::openForWriting(args[1], Location::Unknown);
   } else if (!args.empty()) {
     throw std::runtime_error("DIR takes only \"> FILE\"");
   }
-  std::vector<char> cwd(4096);
-  if (getcwd(cwd.data(), cwd.size()) == nullptr) {
-    throw std::runtime_error(std::string("current directory: ") + std::strerror(errno));
+  const std::u8string directory = std::filesystem::current_path().u8string();
+  for (const std::string& line : dirListing(std::string(directory.begin(), directory.end()))) {
+    if (out) {
+      out->writeLine(line, Location::Unknown);
+    } else {
+      std::fputs((line + "\r\n").c_str(), stdout);
+    }
   }
-  std::string listing;
-  for (const std::string& line : dirListing(cwd.data())) listing += line + "\r\n";
-  writeAll(out, listing);
-  if (out != STDOUT_FILENO && close(out) != 0) {
-    throw std::runtime_error(args[1] + ": " + std::strerror(errno));
-  }
+  if (out) out->close(Location::Unknown);
+  if (std::fflush(stdout) != 0) throw std::runtime_error("writing the listing failed");
 }
 
 int run(int argc, char** argv) {
+  startFileServices();
   if (argc < 2 || (std::strcmp(argv[1], "/C") != 0 && std::strcmp(argv[1], "/c") != 0)) {
     throw std::runtime_error("usage: decolor-cmd /C COMMAND");
   }
@@ -113,6 +87,9 @@ int run(int argc, char** argv) {
 int main(int argc, char** argv) {
   try {
     return decolor::command::run(argc, argv);
+  } catch (const decolor::RunError& error) {
+    std::fprintf(stderr, "decolor-cmd: error %d\n", static_cast<int>(error.errorNumber));
+    return 1;
   } catch (const std::exception& error) {
     std::fprintf(stderr, "decolor-cmd: %s\n", error.what());
     return 1;

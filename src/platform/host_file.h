@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string_view>
 
 #include "base/location.h"
@@ -35,7 +36,7 @@ class HostFile {
   static HostFile openForWriting(const Text& name, Location at);
 
   /// Whether the file is open.
-  bool isOpen() const { return descriptor_ >= 0; }
+  bool isOpen() const { return descriptor_ != kClosed; }
 
   /// Reads up to `size` bytes into `buffer`; 0 means the end of the file.
   std::size_t readBlock(char* buffer, std::size_t size, Location at);
@@ -48,10 +49,14 @@ class HostFile {
   void close(Location at);
 
  private:
-  explicit HostFile(int descriptor) : descriptor_(descriptor) {}
+  /// The host's own name of an open file: a file descriptor, or the value of a Windows handle.
+  using Descriptor = std::intptr_t;
+  static constexpr Descriptor kClosed = -1;
+
+  explicit HostFile(Descriptor descriptor) : descriptor_(descriptor) {}
   void closeIgnoringFailures() noexcept;
 
-  int descriptor_ = -1;
+  Descriptor descriptor_ = kClosed;
 };
 
 /// Deletes one named file by DOS rules: missing 53, missing directory 76; a directory, a file

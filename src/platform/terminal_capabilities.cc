@@ -1,9 +1,6 @@
 #include "platform/terminal_capabilities.h"
 
-#include <langinfo.h>
-
 #include <cctype>
-#include <clocale>
 
 #include "platform/cp437.h"
 
@@ -44,18 +41,6 @@ bool codesetIsUtf8(std::string_view codeset) {
     }
   }
   return letters == "utf8";
-}
-
-GlyphEncoding glyphEncodingFromLocale() {
-  // Only the character set is asked for; the program's own LC_CTYPE stays as it was.
-  const char* current = std::setlocale(LC_CTYPE, nullptr);
-  const std::string saved = current != nullptr ? current : "C";
-  GlyphEncoding encoding = GlyphEncoding::Ascii;
-  if (std::setlocale(LC_CTYPE, "") != nullptr && codesetIsUtf8(nl_langinfo(CODESET))) {
-    encoding = GlyphEncoding::Utf8;
-  }
-  std::setlocale(LC_CTYPE, saved.c_str());
-  return encoding;
 }
 
 void appendGlyph(std::string& out, std::uint8_t byte, GlyphEncoding encoding) {

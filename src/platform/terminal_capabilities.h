@@ -14,7 +14,8 @@ enum class GlyphEncoding { Utf8, Ascii };
 bool codesetIsUtf8(std::string_view codeset);
 
 /// The encoding the user's locale (LC_ALL, LC_CTYPE, LANG) asks for; ASCII when it is not UTF-8
-/// or cannot be set. Leaves the program's own locale as it was.
+/// or cannot be set. Leaves the program's own locale as it was. POSIX hosts; the Windows console
+/// takes UTF-16, which holds every glyph.
 GlyphEncoding glyphEncodingFromLocale();
 
 /// Appends the bytes that show the CP437 `byte` on a terminal of that encoding.
