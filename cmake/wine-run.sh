@@ -1,0 +1,15 @@
+#!/bin/sh
+# wine-run.sh PREFIX [PROGRAM [ARGUMENT...]]: runs a Windows program under wine in its own
+# prefix, which the first run makes (one maker at a time, so parallel tests wait for it), without
+# wine's debug messages and without the offers to install Mono or Gecko. Without a program it
+# only makes the prefix.
+set -eu
+prefix=$1
+shift
+export WINEPREFIX="$prefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+if [ ! -f "$prefix/system.reg" ]; then
+  mkdir -p "$prefix"
+  flock "$prefix/.making" sh -c \
+    '[ -f "$WINEPREFIX/system.reg" ] || { wineboot --init >/dev/null 2>&1; wineserver --wait; }'
+fi
+[ $# -eq 0 ] || exec wine "$@"
