@@ -21,4 +21,11 @@ Text upperCase(Text text) {
   return text;
 }
 
+Text asciiUpperCase(Text text) {
+  for (char& byte : text) {
+    if (byte >= 'a' && byte <= 'z') byte = static_cast<char>(byte - 'a' + 'A');
+  }
+  return text;
+}
+
 }  // namespace decolor

@@ -1,0 +1,208 @@
+#include <windows.h>
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "base/error_number.h"
+#include "base/run_error.h"
+#include "platform/dos_name.h"
+#include "platform/host_error.h"
+#include "platform/host_file.h"
+#include "platform/wide_text-win32.h"
+
+namespace decolor {
+namespace {
+
+HANDLE handleOf(std::intptr_t descriptor) { return reinterpret_cast<HANDLE>(descriptor); }
+
+[[noreturn]] void raiseLastError(Location at) {
+  raiseHostError(static_cast<int>(GetLastError()), {}, at);
+}
+
+[[noreturn]] void refuse(HANDLE handle, Location at) {
+  CloseHandle(handle);
+  throw RunError(ErrorNumber::AccessRefused, at);
+}
+
+BY_HANDLE_FILE_INFORMATION informationOf(HANDLE handle, Location at) {
+  BY_HANDLE_FILE_INFORMATION information{};
+  if (!GetFileInformationByHandle(handle, &information)) {
+    const DWORD error = GetLastError();
+    CloseHandle(handle);
+    raiseHostError(static_cast<int>(error), {}, at);
+  }
+  return information;
+}
+
+// The way to a file this run creates, empties or deletes: only down from the working directory,
+// never up ("..") nor from elsewhere (a drive, a root, a share), and through no reparse point
+// (link, junction, mount point). Each directory on the way is held open without delete sharing
+// until the file itself is open, so none of them can be renamed or swapped for a link meanwhile.
+class ContainedPath {
+ public:
+  ContainedPath(const std::string& path, Location at) {
+    std::string walked;
+    std::size_t start = 0;
+    for (std::size_t slash = path.find('\\'); slash != std::string::npos;
+         slash = path.find('\\', start)) {
+      const std::string part = path.substr(start, slash - start);
+      checkPart(part, at);
+      walked += part;
+      if (part != ".") holdDirectory(walked, at);
+      walked.push_back('\\');
+      start = slash + 1;
+    }
+    checkPart(path.substr(start), at);
+    wide_ = wideFromUtf8(path);
+  }
+  ~ContainedPath() {
+    for (HANDLE directory : directories_) CloseHandle(directory);
+  }
+  ContainedPath(const ContainedPath&) = delete;
+  ContainedPath& operator=(const ContainedPath&) = delete;
+
+  const wchar_t* wide() const { return wide_.c_str(); }
+
+ private:
+  static void checkPart(const std::string& part, Location at) {
+    if (part.empty() || part == ".." || part.find(':') != std::string::npos) {
+      throw RunError(ErrorNumber::PathNotFound, at);
+    }
+  }
+
+  void holdDirectory(const std::string& directory, Location at) {
+    const HANDLE handle = CreateFileW(
+        wideFromUtf8(directory).c_str(), FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE,
+        nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+    if (handle == INVALID_HANDLE_VALUE) {
+      const DWORD error = GetLastError();
+      if (error == ERROR_FILE_NOT_FOUND) throw RunError(ErrorNumber::PathNotFound, at);
+      raiseHostError(static_cast<int>(error), {}, at);
+    }
+    directories_.push_back(handle);
+    const DWORD attributes = informationOf(handle, at).dwFileAttributes;
+    if (attributes & FILE_ATTRIBUTE_REPARSE_POINT) throw RunError(ErrorNumber::AccessRefused, at);
+    if (!(attributes & FILE_ATTRIBUTE_DIRECTORY)) throw RunError(ErrorNumber::PathNotFound, at);
+  }
+
+  std::vector<HANDLE> directories_;
+  std::wstring wide_;
+};
+
+// Only a file on a disk: a device (CON, NUL, COM1) or a pipe could hold the run or swallow the
+// copy.
+void refuseUnlessDiskFile(HANDLE handle, Location at) {
+  if (GetFileType(handle) != FILE_TYPE_DISK) refuse(handle, at);
+}
+
+}  // namespace
+
+void startFileServices() {
+  // A disk fault fails the call with its error code instead of asking the user what to do; the
+  // command interpreter inherits the setting.
+  SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOOPENFILEERRORBOX);
+}
+
+HostFile::HostFile(HostFile&& other) noexcept
+    : descriptor_(std::exchange(other.descriptor_, kClosed)) {}
+
+HostFile& HostFile::operator=(HostFile&& other) noexcept {
+  if (this != &other) {
+    closeIgnoringFailures();
+    descriptor_ = std::exchange(other.descriptor_, kClosed);
+  }
+  return *this;
+}
+
+HostFile::~HostFile() { closeIgnoringFailures(); }
+
+void HostFile::closeIgnoringFailures() noexcept {
+  if (isOpen()) CloseHandle(handleOf(std::exchange(descriptor_, kClosed)));
+}
+
+HostFile HostFile::openForReading(const Text& name, Location at) {
+  // Shared for reading and deleting only: while this run reads a file, opening it for writing
+  // (the source as its own copy, a list named like a copy) fails instead of emptying it.
+  const HANDLE handle = CreateFileW(wideFromUtf8(resolveDosName(name, at)).c_str(), GENERIC_READ,
+                                    FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                                    FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
+  if (handle == INVALID_HANDLE_VALUE) raiseLastError(at);
+  refuseUnlessDiskFile(handle, at);
+  return HostFile(reinterpret_cast<Descriptor>(handle));
+}
+
+HostFile HostFile::openForWriting(const Text& name, Location at) {
+  const ContainedPath path(resolveDosName(name, at), at);
+  // Opened without emptying, so that it can be checked first; a read-only file, a directory or
+  // a file this run reads is refused by the open itself.
+  const HANDLE handle =
+      CreateFileW(path.wide(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, OPEN_ALWAYS,
+                  FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+  if (handle == INVALID_HANDLE_VALUE) raiseLastError(at);
+  refuseUnlessDiskFile(handle, at);
+  // The attributes are asked again: a file system that lets an administrator write a read-only
+  // file (wine as root) must still leave it as it is.
+  const DWORD attributes = informationOf(handle, at).dwFileAttributes;
+  if (attributes &
+      (FILE_ATTRIBUTE_REPARSE_POINT | FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_READONLY)) {
+    refuse(handle, at);
+  }
+  if (!SetEndOfFile(handle)) {
+    const DWORD error = GetLastError();
+    CloseHandle(handle);
+    raiseHostError(static_cast<int>(error), {}, at);
+  }
+  return HostFile(reinterpret_cast<Descriptor>(handle));
+}
+
+std::size_t HostFile::readBlock(char* buffer, std::size_t size, Location at) {
+  DWORD count = 0;
+  if (!ReadFile(handleOf(descriptor_), buffer, static_cast<DWORD>(size), &count, nullptr)) {
+    if (GetLastError() == ERROR_HANDLE_EOF) return 0;
+    raiseLastError(at);
+  }
+  return count;
+}
+
+void HostFile::writeLine(std::string_view text, Location at) {
+  // One write for the text and its line end, from a buffer kept between lines.
+  static std::string line;
+  line.assign(text);
+  line.append("\r\n");
+  DWORD count = 0;
+  if (!WriteFile(handleOf(descriptor_), line.data(), static_cast<DWORD>(line.size()), &count,
+                 nullptr)) {
+    raiseLastError(at);
+  }
+  if (count < line.size()) throw RunError(ErrorNumber::DiskFull, at);
+}
+
+void HostFile::close(Location at) {
+  if (!isOpen()) return;
+  // The handle is gone even when closing fails, so it is never closed twice.
+  if (!CloseHandle(handleOf(std::exchange(descriptor_, kClosed)))) raiseLastError(at);
+}
+
+void deleteFile(const Text& name, Location at) {
+  const ContainedPath path(resolveDosName(name, at), at);
+  const HANDLE handle =
+      CreateFileW(path.wide(), DELETE | FILE_READ_ATTRIBUTES,
+                  FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                  FILE_FLAG_OPEN_REPARSE_POINT | FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  if (handle == INVALID_HANDLE_VALUE) raiseLastError(at);
+  // The name itself is removed, never what a link points to; a directory or a read-only file
+  // is refused as DOS refuses it.
+  const DWORD attributes = informationOf(handle, at).dwFileAttributes;
+  if (attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_READONLY)) refuse(handle, at);
+  FILE_DISPOSITION_INFO disposition{};
+  disposition.DeleteFile = TRUE;
+  if (!SetFileInformationByHandle(handle, FileDispositionInfo, &disposition, sizeof disposition)) {
+    const DWORD error = GetLastError();
+    CloseHandle(handle);
+    raiseHostError(static_cast<int>(error), {}, at);
+  }
+  if (!CloseHandle(handle)) raiseLastError(at);
+}
+
+}  // namespace decolor
