@@ -61,7 +61,7 @@ void drawTitleBox(Console& console) {
   const std::array<BoxRow, 4> rows{{
       {1, ruleRow(kTopLeft, kDoubleBar, kTopRight)},
       {2, textRow(" WILDCAT 3.0 COLOR CODED FILE STRIPPER")},
-      {3, textRow(" Linux edition of the DOS utility")},
+      {3, textRow(" " DECOLOR_HOST_NAME " edition of the DOS utility")},
       {4, ruleRow(kBottomLeft, kDoubleBar, kBottomRight)},
   }};
   drawRows(console, rows);
