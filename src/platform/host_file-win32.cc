@@ -191,6 +191,7 @@ void deleteFile(const Text& name, Location at) {
                   FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
                   FILE_FLAG_OPEN_REPARSE_POINT | FILE_FLAG_BACKUP_SEMANTICS, nullptr);
   if (handle == INVALID_HANDLE_VALUE) raiseLastError(at);
+  refuseUnlessDiskFile(handle, at);
   // The name itself is removed, never what a link points to; a directory or a read-only file
   // is refused as DOS refuses it.
   const DWORD attributes = informationOf(handle, at).dwFileAttributes;
