@@ -9,6 +9,22 @@ set(CPACK_PACKAGE_CONTACT ${DECOLOR_MAINTAINER})
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "remove Wildcat colour codes from BBS display files")
 set(CPACK_STRIP_FILES ON)
 
+# Stripping as Debian's packaging does it: the compilers' notes in .comment go with the symbols.
+set(strip_notes [[
+  if(CMAKE_INSTALL_DO_STRIP)
+    foreach(installed IN LISTS CMAKE_INSTALL_MANIFEST_FILES)
+      set(file "$ENV{DESTDIR}${installed}")
+      file(READ "${file}" magic LIMIT 4 HEX)
+      if(magic STREQUAL "7f454c46")
+        execute_process(COMMAND "@CMAKE_OBJCOPY@" --remove-section=.comment "${file}"
+          COMMAND_ERROR_IS_FATAL ANY)
+      endif()
+    endforeach()
+  endif()
+]])
+string(CONFIGURE "${strip_notes}" strip_notes @ONLY)
+install(CODE "${strip_notes}")
+
 set(CPACK_DEBIAN_PACKAGE_MAINTAINER ${DECOLOR_MAINTAINER})
 set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)

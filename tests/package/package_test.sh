@@ -1,13 +1,14 @@
 #!/bin/sh
 # Installs decolor the way a user gets it, into a scratch root, and runs the installed program
 # there with no terminal and no COMSPEC: a single-file run and a "/D" run, whose listing needs the
-# installed bundled interpreter.
-#   package_test.sh install BUILD_DIR BINDIR LIBEXECDIR MANDIR VERSION   cmake --install
-#   package_test.sh deb     BUILD_DIR BINDIR LIBEXECDIR MANDIR VERSION   cpack -G DEB, dpkg -x
-# CMAKE and CPACK name the tools (default: from PATH).
+# installed bundled interpreter. The package must pass lintian without a tag.
+#   package_test.sh install BUILD_DIR BINDIR LIBEXECDIR MANDIR DOCDIR VERSION   cmake --install
+#   package_test.sh deb     BUILD_DIR BINDIR LIBEXECDIR MANDIR DOCDIR VERSION   cpack -G DEB, dpkg -x
+# CMAKE and CPACK name the tools (default: from PATH); LINTIAN names lintian, and without it the
+# deb test ends as skipped (exit status 77) once everything else has passed.
 set -eu
-mode=$1 build=$2 bindir=$3 libexecdir=$4 mandir=$5 version=$6
-cmake=${CMAKE:-cmake} cpack=${CPACK:-cpack}
+mode=$1 build=$2 bindir=$3 libexecdir=$4 mandir=$5 docdir=$6 version=$7
+cmake=${CMAKE:-cmake} cpack=${CPACK:-cpack} lintian=${LINTIAN:-}
 
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
@@ -44,6 +45,14 @@ checkMetadata() {
   done
 }
 
+# lintian's tags about the package: errors and warnings, and the information tags too, which
+# are those of missing hardening flags and unneeded sections left by stripping.
+checkLintian() {
+  [ -n "$lintian" ] || return 0
+  "$lintian" --fail-on error,warning,info --display-info "$deb" >"$scratch/lintian.log" 2>&1 \
+    || fail "lintian: $(grep -v 'running with root privileges' "$scratch/lintian.log")"
+}
+
 case $mode in
   install)
     root=$scratch/root/usr/local
@@ -56,15 +65,17 @@ case $mode in
     deb=$scratch/pkg/decolor_${version}_$(dpkg --print-architecture).deb
     [ -f "$deb" ] || { ls "$scratch/pkg" >&2; fail "no $deb"; exit 1; }
     checkMetadata
+    checkLintian
     dpkg -x "$deb" "$scratch/root"
     root=$scratch/root/usr
     ;;
-  *) echo "usage: $0 install|deb BUILD_DIR BINDIR LIBEXECDIR MANDIR VERSION" >&2; exit 2 ;;
+  *) echo "usage: $0 install|deb BUILD_DIR BINDIR LIBEXECDIR MANDIR DOCDIR VERSION" >&2; exit 2 ;;
 esac
 
 # The installed tree: the program, its interpreter where the program looks for it (and not on
-# the PATH), the manual page; nothing else.
-expected=$(printf '%s\n' "$bindir/decolor" "$libexecdir/decolor/decolor-cmd" "$mandir/man1/decolor.1" | sort)
+# the PATH), the manual page, the changelog and the copyright file; nothing else.
+expected=$(printf '%s\n' "$bindir/decolor" "$libexecdir/decolor/decolor-cmd" "$mandir/man1/decolor.1.gz" \
+  "$docdir/changelog.gz" "$docdir/copyright" | sort)
 actual=$(cd "$root" && find . ! -type d | sed 's|^\./||' | sort)
 [ "$actual" = "$expected" ] || fail "installed files:
 $actual
@@ -73,6 +84,10 @@ $expected"
 [ -x "$root/$bindir/decolor" ] || fail "$bindir/decolor is not executable"
 [ -x "$root/$libexecdir/decolor/decolor-cmd" ] || fail "$libexecdir/decolor/decolor-cmd is not executable"
 [ "$status" -eq 0 ] || exit 1
+gzip -dc "$root/$mandir/man1/decolor.1.gz" | grep -q "^\.TH DECOLOR 1 .*\"decolor $version\"" \
+  || fail "the compressed manual page is not the page of decolor $version"
+gzip -dc "$root/$docdir/changelog.gz" | head -n 1 | grep -qF "decolor ($version) " \
+  || fail "the changelog's newest entry is not $version: $(gzip -dc "$root/$docdir/changelog.gz" | head -n 1)"
 
 # Runs the installed decolor in directory $1 with the arguments after it, with no controlling
 # terminal; sets $rc and leaves its output in $scratch/out and $scratch/err.
@@ -129,4 +144,8 @@ expectFiles "$directory" @MENU.BBS menu.bbs tool.exe
 [ ! -f "$directory/@MENU.BBS" ] || cmp "$directory/@MENU.BBS" "$scratch/expected" >&2 \
   || fail "decolor /D: wrong @MENU.BBS"
 
+if [ "$status" -eq 0 ] && [ "$mode" = deb ] && [ -z "$lintian" ]; then
+  echo "SKIPPED: no lintian to check the package (scripts/install-deps installs it)" >&2
+  exit 77
+fi
 exit $status

@@ -54,14 +54,14 @@ class BundledInterpreterTest : public ::testing::Test {
     writeFile("a b.txt", "blank in the name");
     writeFile(".hidden", "dot-file");
     writeFile("star*.txt", "not a DOS name");
-    mkdir("sub", 0755);
-    mkdir("longdirname", 0755);
-    mkfifo("pipe.fif", 0644);
-    symlink("readme.txt", "link.txt");
-    symlink("pipe.fif", "fifolink");
-    symlink("missing", "dangling");
+    EXPECT_EQ(mkdir("sub", 0755), 0);
+    EXPECT_EQ(mkdir("longdirname", 0755), 0);
+    EXPECT_EQ(mkfifo("pipe.fif", 0644), 0);
+    EXPECT_EQ(symlink("readme.txt", "link.txt"), 0);
+    EXPECT_EQ(symlink("pipe.fif", "fifolink"), 0);
+    EXPECT_EQ(symlink("missing", "dangling"), 0);
     writeFile("big.dat", "");
-    truncate("big.dat", 123456789);
+    EXPECT_EQ(truncate("big.dat", 123456789), 0);
   }
 
   testing::ScratchDirectory scratch_;
