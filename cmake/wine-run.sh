@@ -12,4 +12,7 @@ if [ ! -f "$prefix/system.reg" ]; then
   flock "$prefix/.making" sh -c \
     '[ -f "$WINEPREFIX/system.reg" ] || { wineboot --init >/dev/null 2>&1; wineserver --wait; }'
 fi
+# One server for a whole test run, ending itself 10 seconds after the last program, rather than
+# one started and stopped for each test (a server already running makes this call fail).
+wineserver -p10 2>/dev/null || true
 [ $# -eq 0 ] || exec wine "$@"
