@@ -12,7 +12,9 @@ if [ ! -f "$prefix/system.reg" ]; then
   flock "$prefix/.making" sh -c \
     '[ -f "$WINEPREFIX/system.reg" ] || { wineboot --init >/dev/null 2>&1; wineserver --wait; }'
 fi
+[ $# -gt 0 ] || exit 0
 # One server for a whole test run, ending itself 10 seconds after the last program, rather than
-# one started and stopped for each test (a server already running makes this call fail).
-wineserver -p10 2>/dev/null || true
-[ $# -eq 0 ] || exec wine "$@"
+# one started and stopped for each test (a server already running makes this call fail). It
+# keeps none of the caller's streams open, which a caller may be waiting on.
+wineserver -p10 </dev/null >/dev/null 2>&1 || true
+exec wine "$@"

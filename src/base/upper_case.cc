@@ -1,9 +1,16 @@
 #include "base/upper_case.h"
 
 namespace decolor {
+namespace {
+
+char upperCaseAsciiByte(char byte) {
+  return byte >= 'a' && byte <= 'z' ? static_cast<char>(byte - 'a' + 'A') : byte;
+}
+
+}  // namespace
 
 std::uint8_t upperCaseByte(std::uint8_t byte) {
-  if (byte >= 'a' && byte <= 'z') return static_cast<std::uint8_t>(byte - 'a' + 'A');
+  if (byte < 0x80) return static_cast<std::uint8_t>(upperCaseAsciiByte(static_cast<char>(byte)));
   switch (byte) {
     case 132: return 142;  // ä Ä
     case 148: return 153;  // ö Ö
@@ -21,10 +28,8 @@ Text upperCase(Text text) {
   return text;
 }
 
-Text asciiUpperCase(Text text) {
-  for (char& byte : text) {
-    if (byte >= 'a' && byte <= 'z') byte = static_cast<char>(byte - 'a' + 'A');
-  }
+Text upperCaseAscii(Text text) {
+  for (char& byte : text) byte = upperCaseAsciiByte(byte);
   return text;
 }
 

@@ -13,7 +13,7 @@ std::uint8_t upperCaseByte(std::uint8_t byte);
 /// A text with every byte replaced by its capital, as the argument is normalised.
 Text upperCase(Text text);
 
-/// A text with only a-z put in capitals: the letters DOS capitalises in a file name it is given.
-Text asciiUpperCase(Text text);
+/// A text with only the letters a to z in capitals, as the file services hand names over.
+Text upperCaseAscii(Text text);
 
 }  // namespace decolor

@@ -1,5 +1,9 @@
 #include "convert/output_name.h"
 
+#include <algorithm>
+
+#include "platform/dos_name.h"
+
 namespace decolor {
 
 Text makeOutputName(const Text& name) {
@@ -8,7 +12,14 @@ Text makeOutputName(const Text& name) {
   const auto dot = name.find('.');
   const Text stem = Text("@").append(name, 0, dot);
   const Text extension = dot == Text::npos ? Text() : name.substr(dot);
-  return stem.substr(0, kStemLength) + extension;
+  Text::size_type length = std::min(stem.size(), kStemLength);
+  // A UTF-8 name is cut before a character that does not fit whole, so that it stays UTF-8.
+  if (isUtf8Name(name)) {
+    while (length < stem.size() && (static_cast<unsigned char>(stem[length]) & 0xC0) == 0x80) {
+      --length;
+    }
+  }
+  return stem.substr(0, length) + extension;
 }
 
 }  // namespace decolor

@@ -31,9 +31,9 @@ TextFile::TextFile() = default;
 
 TextFile::~TextFile() = default;
 
-void TextFile::openForReading(const Text& name, Location at) {
+void TextFile::openForReading(const Text& name, Location at, Reach reach) {
   close(at);
-  file_ = HostFile::openForReading(name, at);
+  file_ = HostFile::openForReading(name, at, reach);
   block_ = std::make_unique<char[]>(kBlockSize);
 }
 

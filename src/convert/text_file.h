@@ -23,8 +23,9 @@ class TextFile {
   TextFile(const TextFile&) = delete;
   TextFile& operator=(const TextFile&) = delete;
 
-  /// Opens an existing file for reading lines; a file already open here is closed first.
-  void openForReading(const Text& name, Location at);
+  /// Opens an existing file for reading lines, anywhere or only inside the working directory
+  /// (see Reach); a file already open here is closed first.
+  void openForReading(const Text& name, Location at, Reach reach = Reach::Anywhere);
   /// Creates or empties the file and opens it for writing lines.
   void openForWriting(const Text& name, Location at);
   /// Whether no byte is left to read: the end of the file, or a Ctrl-Z next.

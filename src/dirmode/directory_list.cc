@@ -11,7 +11,8 @@ namespace decolor {
 void buildDirectoryList(TerminalHandover& terminal) {
   runCommandLine("DIR > ZZZZ.ZZZ", terminal, Location::RunListingCommand);
   TextFile listing;
-  listing.openForReading("ZZZZ.ZZZ", Location::OpenListing);
+  // The interpreter wrote it; a link in its place could hand the run another directory's list.
+  listing.openForReading("ZZZZ.ZZZ", Location::OpenListing, Reach::Inside);
   TextFile list;
   list.openForWriting("ZZZZ.DAT", Location::CreateList);
   while (!listing.atEnd(Location::ListingAtEnd)) {

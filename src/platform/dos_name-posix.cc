@@ -2,43 +2,18 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <vector>
 
 #include "platform/folded_directory.h"
+#include "platform/host_error.h"
 #include "base/error_number.h"
 #include "base/run_error.h"
+#include "base/upper_case.h"
 
 namespace decolor {
 namespace {
-
-Text withCapitalLetters(const Text& name) {
-  Text upper = name;
-  for (char& byte : upper) {
-    if (byte >= 'a' && byte <= 'z') byte = static_cast<char>(byte - ('a' - 'A'));
-  }
-  return upper;
-}
-
-std::vector<std::string> splitParts(const std::string& hostName) {
-  std::vector<std::string> parts;
-  std::string part;
-  for (const char byte : hostName) {
-    if (byte == '/' || byte == '\\') {
-      if (!part.empty()) parts.push_back(part);
-      part.clear();
-    } else {
-      part.push_back(byte);
-    }
-  }
-  if (!part.empty()) parts.push_back(part);
-  return parts;
-}
-
-// "README." is README on DOS; "." and ".." stay what they are.
-void dropTrailingDots(std::string& part) {
-  if (part.find_first_not_of('.') == std::string::npos) return;
-  while (part.back() == '.') part.pop_back();
-}
 
 std::string joinPath(const std::string& directory, const std::string& part) {
   if (directory.empty()) return part;
@@ -48,14 +23,25 @@ std::string joinPath(const std::string& directory, const std::string& part) {
 
 }  // namespace
 
-std::string resolveDosName(const Text& name, Location at) {
+std::string resolveDosName(const Text& name, Reach reach, Location at) {
   if (name.empty() || name.find('\0') != Text::npos) {
     throw RunError(ErrorNumber::BadFileName, at);
   }
-  const std::string hostName = hostNameBytes(withCapitalLetters(name));
-  std::string path = hostName.front() == '/' || hostName.front() == '\\' ? "/" : "";
-  for (std::string part : splitParts(hostName)) {
-    dropTrailingDots(part);
+  const std::string hostName = hostNameBytes(upperCaseAscii(name));
+  const bool absolute = hostName.front() == '/' || hostName.front() == '\\';
+  std::vector<std::string> parts = splitNameParts(hostName);
+  // A file of the run's own never lies above the working directory: refused before any look-up.
+  if (reach == Reach::Inside &&
+      (absolute || std::find(parts.begin(), parts.end(), "..") != parts.end())) {
+    throw RunError(ErrorNumber::PathNotFound, at);
+  }
+  std::string path = absolute ? "/" : "";
+  for (std::size_t index = 0; index < parts.size(); ++index) {
+    std::string& part = parts[index];
+    if (!dropEmptyExtension(part)) {
+      if (index + 1 < parts.size()) throw RunError(ErrorNumber::PathNotFound, at);
+      raiseHostError(ENOENT, joinPath(path, part), at);  // 53, or 76 when its directory is missing
+    }
     const std::string exact = joinPath(path, part);
     struct stat status {};
     if (::lstat(exact.c_str(), &status) == 0) {

@@ -2,9 +2,10 @@
 
 #include <cstdint>
 #include <optional>
+#include <utility>
 
-#include "platform/cp437.h"
 #include "base/upper_case.h"
+#include "platform/cp437.h"
 
 namespace decolor {
 namespace {
@@ -18,8 +19,10 @@ char32_t foldCodePoint(char32_t codePoint) {
 
 }  // namespace
 
+bool isUtf8Name(const Text& name) { return decodeUtf8(name).has_value(); }
+
 std::string hostNameBytes(const Text& name) {
-  if (decodeUtf8(name)) return name;
+  if (isUtf8Name(name)) return name;
   std::string host;
   for (const char byte : name) {
     const auto code = static_cast<std::uint8_t>(byte);
@@ -31,6 +34,32 @@ std::string hostNameBytes(const Text& name) {
     }
   }
   return host;
+}
+
+std::vector<std::string> splitNameParts(const std::string& hostName) {
+  std::vector<std::string> parts;
+  std::string part;
+  for (const char byte : hostName) {
+    if (byte == '/' || byte == '\\') {
+      if (!part.empty()) parts.push_back(part);
+      part.clear();
+    } else {
+      part.push_back(byte);
+    }
+  }
+  if (!part.empty()) parts.push_back(part);
+  return parts;
+}
+
+bool dropEmptyExtension(std::string& part) {
+  if (part == "." || part == "..") return true;
+  if (part.ends_with("..")) return false;
+  if (part.back() == '.') part.pop_back();
+  return true;
+}
+
+Text upperCaseName(Text name) {
+  return isUtf8Name(name) ? upperCaseAscii(std::move(name)) : upperCase(std::move(name));
 }
 
 std::string foldHostName(std::string_view hostName) {

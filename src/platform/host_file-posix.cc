@@ -13,6 +13,7 @@
 #include "platform/dos_name.h"
 #include "platform/folded_directory.h"
 #include "platform/host_error.h"
+#include "platform/parent_directory.h"
 #include "base/error_number.h"
 #include "base/run_error.h"
 
@@ -54,20 +55,26 @@ void makeBlocking(int descriptor, Location at) {
   failUnless(flags >= 0 && ::fcntl(descriptor, F_SETFL, flags & ~O_NONBLOCK) == 0, descriptor, at);
 }
 
-// Opened non-blocking, and retried only when a signal interrupted it; -1 and errno on failure.
-int openRetrying(const std::string& path, int flags) {
+// `name` in `directory`, opened non-blocking, and retried only when a signal interrupted it;
+// -1 and errno on failure.
+int openRetrying(int directory, const std::string& name, int flags) {
   int descriptor;
   do {
-    descriptor = ::open(path.c_str(), flags | O_CLOEXEC | O_NONBLOCK, 0666);
+    descriptor = ::openat(directory, name.c_str(), flags | O_CLOEXEC | O_NONBLOCK, 0666);
   } while (descriptor < 0 && errno == EINTR);
   return descriptor;
 }
 
 // An existing file is opened without O_CREAT first, so that it can be checked before it is
-// emptied; only a name that does not exist is created, and then exclusively.
+// emptied; only a name that does not exist is created, and then exclusively. Neither open
+// follows a link, on the way or at the end.
 int openExistingOrCreate(const std::string& path, Location at) {
+  const ParentDirectory parent(path, at);
+  const auto openInParent = [&parent](int flags) {
+    return openRetrying(parent.descriptor(), parent.entry(), flags | O_NOFOLLOW);
+  };
   for (int attempt = 1;; ++attempt) {
-    if (const int existing = openRetrying(path, O_WRONLY | O_NOFOLLOW); existing >= 0) {
+    if (const int existing = openInParent(O_WRONLY); existing >= 0) {
       struct stat status {};
       failUnless(::fstat(existing, &status) == 0, existing, at);
       if (!S_ISREG(status.st_mode) || (status.st_mode & kWriteBits) == 0 ||
@@ -79,8 +86,7 @@ int openExistingOrCreate(const std::string& path, Location at) {
       return existing;
     }
     if (errno != ENOENT) raiseHostError(errno, path, at);
-    if (const int created = openRetrying(path, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW);
-        created >= 0) {
+    if (const int created = openInParent(O_WRONLY | O_CREAT | O_EXCL); created >= 0) {
       noteCreatedEntry(path);
       makeBlocking(created, at);
       return created;
@@ -112,9 +118,15 @@ void HostFile::closeIgnoringFailures() noexcept {
   ::close(std::exchange(descriptor_, -1));
 }
 
-HostFile HostFile::openForReading(const Text& name, Location at) {
-  const std::string path = resolveDosName(name, at);
-  const int descriptor = openRetrying(path, O_RDONLY);
+HostFile HostFile::openForReading(const Text& name, Location at, Reach reach) {
+  const std::string path = resolveDosName(name, reach, at);
+  int descriptor;
+  if (reach == Reach::Inside) {
+    const ParentDirectory parent(path, at);
+    descriptor = openRetrying(parent.descriptor(), parent.entry(), O_RDONLY | O_NOFOLLOW);
+  } else {
+    descriptor = openRetrying(AT_FDCWD, path, O_RDONLY);
+  }
   if (descriptor < 0) raiseHostError(errno, path, at);
   struct stat status {};
   failUnless(::fstat(descriptor, &status) == 0, descriptor, at);
@@ -125,7 +137,7 @@ HostFile HostFile::openForReading(const Text& name, Location at) {
 }
 
 HostFile HostFile::openForWriting(const Text& name, Location at) {
-  return HostFile(openExistingOrCreate(resolveDosName(name, at), at));
+  return HostFile(openExistingOrCreate(resolveDosName(name, Reach::Inside, at), at));
 }
 
 std::size_t HostFile::readBlock(char* buffer, std::size_t size, Location at) {
@@ -160,13 +172,18 @@ void HostFile::close(Location at) {
 }
 
 void deleteFile(const Text& name, Location at) {
-  const std::string path = resolveDosName(name, at);
+  const std::string path = resolveDosName(name, Reach::Inside, at);
+  const ParentDirectory parent(path, at);
+  const char* const entry = parent.entry().c_str();
   struct stat status {};
-  if (::lstat(path.c_str(), &status) != 0) raiseHostError(errno, path, at);
+  if (::fstatat(parent.descriptor(), entry, &status, AT_SYMLINK_NOFOLLOW) != 0) {
+    raiseHostError(errno, path, at);
+  }
   if (S_ISDIR(status.st_mode) || (S_ISREG(status.st_mode) && (status.st_mode & kWriteBits) == 0)) {
     throw RunError(ErrorNumber::AccessRefused, at);
   }
-  if (::unlink(path.c_str()) != 0) raiseHostError(errno, path, at);
+  // A link is removed itself; what it points to is never looked at.
+  if (::unlinkat(parent.descriptor(), entry, 0) != 0) raiseHostError(errno, path, at);
 }
 
 }  // namespace decolor

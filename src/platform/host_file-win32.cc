@@ -1,5 +1,6 @@
 #include <windows.h>
 
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -35,25 +36,18 @@ BY_HANDLE_FILE_INFORMATION informationOf(HANDLE handle, Location at) {
   return information;
 }
 
-// The way to a file this run creates, empties or deletes: only down from the working directory,
-// never up ("..") nor from elsewhere (a drive, a root, a share), and through no reparse point
-// (link, junction, mount point). Each directory on the way is held open without delete sharing
-// until the file itself is open, so none of them can be renamed or swapped for a link meanwhile.
+// The way to a file of the run's own, which resolveDosName has kept inside the working directory:
+// through no reparse point (link, junction, mount point). Each directory on the way is held open
+// without delete sharing until the file itself is open, so none of them can be renamed or swapped
+// for a link meanwhile.
 class ContainedPath {
  public:
-  ContainedPath(const std::string& path, Location at) {
-    std::string walked;
-    std::size_t start = 0;
+  ContainedPath(const Text& name, Location at) {
+    const std::string path = resolveDosName(name, Reach::Inside, at);
     for (std::size_t slash = path.find('\\'); slash != std::string::npos;
-         slash = path.find('\\', start)) {
-      const std::string part = path.substr(start, slash - start);
-      checkPart(part, at);
-      walked += part;
-      if (part != ".") holdDirectory(walked, at);
-      walked.push_back('\\');
-      start = slash + 1;
+         slash = path.find('\\', slash + 1)) {
+      holdDirectory(path.substr(0, slash), at);
     }
-    checkPart(path.substr(start), at);
     wide_ = wideFromUtf8(path);
   }
   ~ContainedPath() {
@@ -65,12 +59,6 @@ class ContainedPath {
   const wchar_t* wide() const { return wide_.c_str(); }
 
  private:
-  static void checkPart(const std::string& part, Location at) {
-    if (part.empty() || part == ".." || part.find(':') != std::string::npos) {
-      throw RunError(ErrorNumber::PathNotFound, at);
-    }
-  }
-
   void holdDirectory(const std::string& directory, Location at) {
     const HANDLE handle = CreateFileW(
         wideFromUtf8(directory).c_str(), FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE,
@@ -121,19 +109,32 @@ void HostFile::closeIgnoringFailures() noexcept {
   if (isOpen()) CloseHandle(handleOf(std::exchange(descriptor_, kClosed)));
 }
 
-HostFile HostFile::openForReading(const Text& name, Location at) {
+HostFile HostFile::openForReading(const Text& name, Location at, Reach reach) {
   // Shared for reading and deleting only: while this run reads a file, opening it for writing
-  // (the source as its own copy, a list named like a copy) fails instead of emptying it.
-  const HANDLE handle = CreateFileW(wideFromUtf8(resolveDosName(name, at)).c_str(), GENERIC_READ,
+  // (the source as its own copy, a list named like a copy) fails instead of emptying it. A
+  // scratch file of the run's own is read as it is written: inside, and not through a link.
+  std::optional<ContainedPath> inside;
+  std::wstring anywhere;
+  if (reach == Reach::Inside) {
+    inside.emplace(name, at);
+  } else {
+    anywhere = wideFromUtf8(resolveDosName(name, Reach::Anywhere, at));
+  }
+  const HANDLE handle = CreateFileW(inside ? inside->wide() : anywhere.c_str(), GENERIC_READ,
                                     FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
-                                    FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
+                                    FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN |
+                                        (inside ? FILE_FLAG_OPEN_REPARSE_POINT : 0),
+                                    nullptr);
   if (handle == INVALID_HANDLE_VALUE) raiseLastError(at);
   refuseUnlessDiskFile(handle, at);
+  if (inside && (informationOf(handle, at).dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT)) {
+    refuse(handle, at);
+  }
   return HostFile(reinterpret_cast<Descriptor>(handle));
 }
 
 HostFile HostFile::openForWriting(const Text& name, Location at) {
-  const ContainedPath path(resolveDosName(name, at), at);
+  const ContainedPath path(name, at);
   // Opened without emptying, so that it can be checked first; a read-only file, a directory or
   // a file this run reads is refused by the open itself.
   const HANDLE handle =
@@ -185,7 +186,7 @@ void HostFile::close(Location at) {
 }
 
 void deleteFile(const Text& name, Location at) {
-  const ContainedPath path(resolveDosName(name, at), at);
+  const ContainedPath path(name, at);
   const HANDLE handle =
       CreateFileW(path.wide(), DELETE | FILE_READ_ATTRIBUTES,
                   FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,

@@ -6,6 +6,7 @@
 
 #include "base/location.h"
 #include "base/text.h"
+#include "platform/dos_name.h"
 
 namespace decolor {
 
@@ -27,12 +28,14 @@ class HostFile {
   ~HostFile();
 
   /// Opens an existing regular file for reading; it stays unchanged. A directory or any other
-  /// kind of file is refused (75), and nothing waits on a FIFO or device.
-  static HostFile openForReading(const Text& name, Location at);
+  /// kind of file is refused (75), and nothing waits on a FIFO or device. A scratch file of the
+  /// run's own is read only Reach::Inside: a link to it, or on the way, is refused (75).
+  static HostFile openForReading(const Text& name, Location at, Reach reach = Reach::Anywhere);
 
-  /// Creates the file, or empties an existing one, for writing. Refused with 75, before anything
-  /// is emptied: a symbolic link, a directory or other non-regular file, a file without write
-  /// permission bits (read-only, even for root), and a file this run holds open for reading.
+  /// Creates the file, or empties an existing one, for writing, inside the working directory
+  /// (Reach::Inside). Refused with 75, before anything is emptied: a symbolic link at the end or
+  /// on the way, a directory or other non-regular file, a file without write permission bits
+  /// (read-only, even for root), and a file this run holds open for reading.
   static HostFile openForWriting(const Text& name, Location at);
 
   /// Whether the file is open.
@@ -59,8 +62,9 @@ class HostFile {
   Descriptor descriptor_ = kClosed;
 };
 
-/// Deletes one named file by DOS rules: missing 53, missing directory 76; a directory, a file
-/// without write permission bits, or one the host will not remove is refused with 75.
+/// Deletes one named file inside the working directory (Reach::Inside) by DOS rules: missing
+/// 53, missing directory 76; a link on the way, a directory, a file without write permission
+/// bits, or one the host will not remove is refused with 75. A link of that name goes itself.
 void deleteFile(const Text& name, Location at);
 
 }  // namespace decolor

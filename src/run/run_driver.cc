@@ -3,10 +3,10 @@
 #include "convert/convert_file.h"
 #include "convert/text_file.h"
 #include "dirmode/directory_list.h"
+#include "platform/dos_name.h"
 #include "platform/host_file.h"
 #include "base/count.h"
 #include "base/trim_blanks.h"
-#include "base/upper_case.h"
 #include "screen/help_screen.h"
 #include "screen/status_screen.h"
 
@@ -65,7 +65,7 @@ Text normaliseArgument(const Text& commandTail) {
   const std::size_t start = commandTail.find_first_not_of(' ');
   Text argument = start == Text::npos ? Text() : commandTail.substr(start);
   trimBlanks(argument);
-  return upperCase(std::move(argument));
+  return upperCaseName(std::move(argument));
 }
 
 RunMode runModeOf(const Text& argument) {

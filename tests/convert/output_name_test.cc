@@ -30,5 +30,25 @@ TEST(MakeOutputNameTest, PutsAnAtSignInFrontWithinEightBytes) {
   }
 }
 
+// The bytes of a UTF-8 name are cut before the character the eighth byte would split, so the copy's
+// name stays UTF-8; CP437 names, which are no UTF-8, keep the plain byte cut.
+TEST(MakeOutputNameTest, NeverCutsAUtf8CharacterInTwo) {
+  struct Case {
+    Text name;
+    Text copy;
+  } cases[] = {
+      {"тест.txt", "@тес.txt"},          // 2-byte letters: "@" and three of them
+      {"łódź.bbs", "@łódź.bbs"},         // exactly eight bytes stays whole
+      {"文文文.bbs", "@文文.bbs"},       // 3-byte characters
+      {"😀😀.txt", "@😀.txt"},              // a 4-byte character
+      {"SUB\\тест.txt", "@SUB\\т.txt"},  // the directory part counts too
+      {"тесттест", "@тес"},              // no dot
+      {"\x82\x82\x82\x82\x82\x82\x82\x82.BBS", "@\x82\x82\x82\x82\x82\x82\x82.BBS"},  // CP437 é
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(makeOutputName(c.name), c.copy) << c.name;
+  }
+}
+
 }  // namespace
 }  // namespace decolor

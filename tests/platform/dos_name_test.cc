@@ -22,6 +22,20 @@ TEST(HostNameBytesTest, KeepsUtf8AndConvertsCp437) {
   EXPECT_EQ(hostNameBytes("\x01\x82"), "\x01\xC3\xA9");        // control bytes are not glyphs here
 }
 
+TEST(UpperCaseNameTest, UsesTheTableOnCp437NamesAndOnlyAToZOnUtf8Names) {
+  struct Case {
+    Text name;
+    Text upper;
+  } cases[] = {
+      {"menu.bbs", "MENU.BBS"},
+      {"\x82t\x84.txt", "\x90T\x8E.TXT"},                // é ä in CP437
+      {"\xD1\x82.txt", "\xD1\x82.TXT"},                  // т, not ѐ (D1 90)
+      {"\xE6\x96\x87.bbs", "\xE6\x96\x87.BBS"},          // 文
+      {"\xC3\xA9\xC5\x82.txt", "\xC3\xA9\xC5\x82.TXT"},  // éł: UTF-8 as a whole
+  };
+  for (const Case& c : cases) EXPECT_EQ(upperCaseName(c.name), c.upper) << c.name;
+}
+
 TEST(FoldHostNameTest, FoldsTheLettersDosUpperCases) {
   EXPECT_EQ(foldHostName("Menu.bbs"), "MENU.BBS");
   // ä ö ü é ñ å ç fold; other accented letters (à) do not.
@@ -55,7 +69,8 @@ TEST_P(ResolveDosNameTest, FindsTheFileDosWouldOpen) {
                                             : std::filesystem::path(file).parent_path());
     testing::writeFile(file, "x");
   }
-  EXPECT_EQ(resolveDosName(GetParam().name, Location::OpenSource), GetParam().path);
+  EXPECT_EQ(resolveDosName(GetParam().name, Reach::Anywhere, Location::OpenSource),
+            GetParam().path);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -76,15 +91,44 @@ INSTANTIATE_TEST_SUITE_P(
                    "A-LONG-LINUX-FILE-NAME.TEXT",
                    "a-long-linux-file-name.text"},
         Resolution{{}, "new.txt", "NEW.TXT"},  // nothing there: the capitals
-        Resolution{{}, "nodir\\new.txt", "NODIR/NEW.TXT"}, Resolution{{}, "readme.", "README"}));
+        Resolution{{}, "nodir\\new.txt", "NODIR/NEW.TXT"}, Resolution{{}, "readme.", "README"},
+        // One trailing dot goes, so "@." is the directory "@"; "." and ".." keep their meaning
+        // in a path that is only read.
+        Resolution{{"@/X.BBS"}, "@.\\x.bbs", "@/X.BBS"},
+        Resolution{{"X.BBS"}, ".\\x.bbs", "./X.BBS"},
+        Resolution{{"SUB/A", "X.BBS"}, "sub\\..\\x.bbs", "SUB/../X.BBS"}));
 
-TEST(ResolveDosNameErrorTest, EmptyOrNulNameIsBadFileName) {
+// The entries the rules must not reach are there, so a wrong resolution would find them.
+TEST(ResolveDosNameErrorTest, NamesThatNameNothingOrLeadOutAreRefused) {
   testing::ScratchDirectory scratch;
-  EXPECT_TRUE(isRunError(runErrorOf([] { resolveDosName("", Location::OpenCopy); }),
-                         ErrorNumber::BadFileName, Location::OpenCopy));
-  EXPECT_TRUE(
-      isRunError(runErrorOf([] { resolveDosName(std::string("A\0B", 3), Location::OpenSource); }),
-                 ErrorNumber::BadFileName, Location::OpenSource));
+  std::filesystem::create_directories("@../X");
+  std::filesystem::create_directory("SUB");
+  testing::writeFile("Z..", "x");
+  testing::writeFile("Z", "x");
+  testing::writeFile("X.BBS", "x");
+  struct Case {
+    std::string name;
+    Reach reach;
+    ErrorNumber number;
+  } cases[] = {
+      {"", Reach::Anywhere, ErrorNumber::BadFileName},
+      {std::string("A\0B", 3), Reach::Anywhere, ErrorNumber::BadFileName},
+      // A part ending in two dots or more names nothing: not "Z..", not "Z".
+      {"z..", Reach::Anywhere, ErrorNumber::FileNotFound},
+      {"x.bbs...", Reach::Anywhere, ErrorNumber::FileNotFound},
+      {"@..\\x", Reach::Anywhere, ErrorNumber::PathNotFound},
+      {"nodir\\z..", Reach::Anywhere, ErrorNumber::PathNotFound},
+      // A file of the run's own lies inside the working directory.
+      {"..\\x.bbs", Reach::Inside, ErrorNumber::PathNotFound},
+      {"sub\\..\\x.bbs", Reach::Inside, ErrorNumber::PathNotFound},
+      {"\\x.bbs", Reach::Inside, ErrorNumber::PathNotFound},
+      {"/tmp/x.bbs", Reach::Inside, ErrorNumber::PathNotFound},
+  };
+  for (const Case& c : cases) {
+    EXPECT_TRUE(isRunError(runErrorOf([&] { resolveDosName(c.name, c.reach, Location::OpenCopy); }),
+                           c.number, Location::OpenCopy))
+        << c.name;
+  }
 }
 
 }  // namespace

@@ -105,6 +105,56 @@ TEST_F(HostFileTest, SymbolicLinkIsNeverFollowedForWriting) {
   EXPECT_FALSE(std::filesystem::exists("NOWHERE.TXT"));
 }
 
+// The run's own files lie inside the working directory; a link on the way (75) or a climb out of
+// it (76) is refused before anything is created, emptied or removed, and reading a user's file
+// stays free.
+TEST_F(HostFileTest, OwnFilesAreReachedOnlyInsideWithoutALinkOnTheWay) {
+  std::filesystem::create_directories("OUTSIDE/DEEP");
+  std::filesystem::create_directories("WORK/REAL");
+  testing::writeFile("OUTSIDE/X.TXT", "outside");
+  testing::writeFile("OUTSIDE/DEEP/X.TXT", "deep outside");
+  std::filesystem::current_path("WORK");
+  std::filesystem::create_directory_symlink("../OUTSIDE", "LINK");
+  std::filesystem::create_directory_symlink("../OUTSIDE", "REAL/LINK");
+  std::filesystem::create_symlink("../OUTSIDE/X.TXT", "FILELINK");
+  struct Case {
+    const char* name;
+    ErrorNumber number;
+  } cases[] = {
+      {"link\\x.txt", ErrorNumber::AccessRefused},
+      {"link\\deep\\x.txt", ErrorNumber::AccessRefused},
+      {"real\\link\\x.txt", ErrorNumber::AccessRefused},
+      {"..\\outside\\x.txt", ErrorNumber::PathNotFound},
+      {"real\\..\\..\\outside\\x.txt", ErrorNumber::PathNotFound},
+      {"\\tmp\\x.txt", ErrorNumber::PathNotFound},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_TRUE(
+        isRunError(runErrorOf([&] { HostFile::openForWriting(c.name, kAt); }), c.number, kAt));
+    EXPECT_TRUE(isRunError(runErrorOf([&] { deleteFile(c.name, kAt); }), c.number, kAt));
+    EXPECT_TRUE(isRunError(
+        runErrorOf([&] { HostFile::openForReading(c.name, kAt, Reach::Inside); }), c.number, kAt));
+  }
+  // A link at the end is read only as a user's file; deleting it removes the link alone.
+  EXPECT_TRUE(
+      isRunError(runErrorOf([] { HostFile::openForReading("filelink", kAt, Reach::Inside); }),
+                 ErrorNumber::AccessRefused, kAt));
+  EXPECT_NO_THROW(HostFile::openForReading("filelink", kAt));
+  deleteFile("filelink", kAt);
+  EXPECT_FALSE(testing::fileExists("FILELINK"));
+  EXPECT_EQ(testing::readFile("../OUTSIDE/X.TXT"), "outside");
+  EXPECT_EQ(testing::readFile("../OUTSIDE/DEEP/X.TXT"), "deep outside");
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator("../OUTSIDE"), {}), 2);
+  // A file inside, in a real directory, is reached; reading goes anywhere.
+  HostFile::openForWriting("real\\x.txt", kAt).writeLine("own", kAt);
+  HostFile own = HostFile::openForReading("real\\x.txt", kAt, Reach::Inside);
+  EXPECT_EQ(readAll(own), "own\r\n");
+  for (const char* name : {"link\\deep\\x.txt", "..\\outside\\x.txt"}) {
+    EXPECT_NO_THROW(HostFile::openForReading(name, kAt)) << name;
+  }
+}
+
 TEST_F(HostFileTest, FileOpenForReadingIsRefusedForWritingUntilClosed) {
   testing::writeFile("SOURCE.TXT", "source");
   std::filesystem::create_hard_link("SOURCE.TXT", "ALIAS.TXT");

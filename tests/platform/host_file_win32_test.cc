@@ -95,6 +95,8 @@ TEST_F(HostFileWin32Test, RefusalsLeaveEverythingAsItWas) {
       {"drive", "C:X.TXT", ErrorNumber::PathNotFound},
       {"drive and root", "C:\\X.TXT", ErrorNumber::PathNotFound},
       {"share", "\\\\SERVER\\SHARE\\X.TXT", ErrorNumber::PathNotFound},
+      {"two trailing dots", "KEPT.TXT..", ErrorNumber::FileNotFound},
+      {"two trailing dots on the way", "@SUB..\\X.TXT", ErrorNumber::PathNotFound},
   };
   for (const auto& c : writes) {
     EXPECT_TRUE(
@@ -111,6 +113,8 @@ TEST_F(HostFileWin32Test, RefusalsLeaveEverythingAsItWas) {
       {"missing directory", "NONE\\X.TXT", ErrorNumber::PathNotFound},
       {"directory", "SUB", ErrorNumber::AccessRefused},
       {"device", "NUL", ErrorNumber::AccessRefused},
+      {"two trailing dots", "KEPT.TXT..", ErrorNumber::FileNotFound},
+      {"two trailing dots in a missing directory", "NONE\\KEPT.TXT..", ErrorNumber::PathNotFound},
   };
   for (const auto& c : reads) {
     EXPECT_TRUE(

@@ -24,6 +24,10 @@ TEST(ArgumentTest, NormalisesTheCommandTail) {
       {"\x82.txt", "\x90.TXT"},  // é becomes É
       {"\x84\x94\x81\x82\xA4\x86\x87", "\x8E\x99\x9A\x90\xA5\x8F\x80"},
       {"\xA0\xE1", "\xA0\xE1"},  // accented letters outside the table stay
+      // A name kept in UTF-8 (it has no CP437 form) gets only a-z in capitals: the table would
+      // turn the second byte of т (D1 82) into that of ѐ (D1 90).
+      {"т.txt", "т.TXT"},
+      {"@łódź.lst", "@łóDź.LST"},
   };
   for (const Case& c : cases) EXPECT_EQ(normaliseArgument(c.tail), c.argument) << c.tail;
 }

@@ -1,8 +1,15 @@
 #include "program_run.h"
 
 #include <fcntl.h>
+#include <linux/filter.h>
+#include <linux/seccomp.h>
+#include <sys/prctl.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
+#include <cerrno>
+#include <cstddef>
 
 #include <cstdio>
 #include <cstdlib>
@@ -21,6 +28,22 @@ std::string slurp(const std::string& path) {
 void setLimit(int resource, rlim_t value) {
   const rlimit limit{value, value};
   if (setrlimit(resource, &limit) != 0) _exit(126);
+}
+
+// A seccomp filter that answers openat2 with ENOSYS and lets every other call through; it stays
+// with the program across exec.
+void denyOpenat2() {
+  sock_filter rules[] = {
+      BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, nr)),
+      BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, SYS_openat2, 0, 1),
+      BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | ENOSYS),
+      BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
+  };
+  const sock_fprog program{sizeof rules / sizeof rules[0], rules};
+  if (prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) != 0 ||
+      prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &program) != 0) {
+    _exit(126);
+  }
 }
 
 [[noreturn]] void startChild(const std::string& program, const std::vector<std::string>& arguments,
@@ -48,6 +71,7 @@ void setLimit(int resource, rlim_t value) {
   if (options.fileSizeLimit) setLimit(RLIMIT_FSIZE, *options.fileSizeLimit);
   if (options.openFilesLimit) setLimit(RLIMIT_NOFILE, *options.openFilesLimit);
   if (options.addressSpaceLimit) setLimit(RLIMIT_AS, *options.addressSpaceLimit);
+  if (options.withoutOpenat2) denyOpenat2();
   std::vector<char*> argv;
   argv.push_back(const_cast<char*>(program.c_str()));
   for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));

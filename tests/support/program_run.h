@@ -18,6 +18,9 @@ struct ProgramOptions {
   std::optional<rlim_t> openFilesLimit;
   /// An address-space limit (RLIMIT_AS) for the program, to make memory run out.
   std::optional<rlim_t> addressSpaceLimit;
+  /// Starts the program as on a kernel without openat2 (the call fails with ENOSYS), so the
+  /// path it takes there runs on this machine too.
+  bool withoutOpenat2 = false;
 };
 
 /// What a finished program left: exit status (or the signal that ended it) and its output.

@@ -1,0 +1,90 @@
+#include "platform/parent_directory.h"
+
+#include <fcntl.h>
+#include <linux/openat2.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+
+#include "platform/host_error.h"
+
+namespace decolor {
+namespace {
+
+constexpr int kDirectoryFlags = O_PATH | O_DIRECTORY | O_CLOEXEC;
+
+// Without openat2 (an older kernel, or a sandbox that forbids it) the path is walked instead;
+// learnt once per run.
+bool openat2Missing = false;
+
+// The whole directory path in one call, where the kernel has openat2. -1 and ENOSYS without it.
+int openInOneCall(const std::string& directory) {
+  if (openat2Missing) {
+    errno = ENOSYS;
+    return -1;
+  }
+  open_how how{};
+  how.flags = kDirectoryFlags;
+  how.resolve = RESOLVE_BENEATH | RESOLVE_NO_SYMLINKS;
+  const int descriptor =
+      static_cast<int>(::syscall(SYS_openat2, AT_FDCWD, directory.c_str(), &how, sizeof how));
+  // A sandbox may deny the call with EPERM; the walk then gives the real answer.
+  if (descriptor < 0 && (errno == ENOSYS || errno == EPERM)) openat2Missing = true;
+  return descriptor;
+}
+
+// One directory part, not followed when it is a link: ELOOP then, as openat2 says it.
+int openPart(int directory, const std::string& part) {
+  const int descriptor = ::openat(directory, part.c_str(), kDirectoryFlags | O_NOFOLLOW);
+  if (descriptor < 0 && errno == ENOTDIR) {
+    struct stat status {};
+    if (::fstatat(directory, part.c_str(), &status, AT_SYMLINK_NOFOLLOW) == 0 &&
+        S_ISLNK(status.st_mode)) {
+      errno = ELOOP;
+    } else {
+      errno = ENOTDIR;
+    }
+  }
+  return descriptor;
+}
+
+// The walk, part by part from the working directory.
+int openPartByPart(const std::string& directory) {
+  int current = AT_FDCWD;
+  std::size_t start = 0;
+  while (start < directory.size()) {
+    const std::size_t slash = std::min(directory.find('/', start), directory.size());
+    const int next = openPart(current, directory.substr(start, slash - start));
+    const int error = errno;
+    if (current != AT_FDCWD) ::close(current);
+    if (next < 0) {
+      errno = error;
+      return -1;
+    }
+    current = next;
+    start = slash + 1;
+  }
+  return current;
+}
+
+}  // namespace
+
+ParentDirectory::ParentDirectory(const std::string& hostPath, Location at)
+    : descriptor_(AT_FDCWD), entry_(hostPath) {
+  const std::size_t slash = hostPath.rfind('/');
+  if (slash == std::string::npos) return;
+  const std::string directory = hostPath.substr(0, slash);
+  entry_ = hostPath.substr(slash + 1);
+  descriptor_ = openInOneCall(directory);
+  if (descriptor_ < 0 && openat2Missing) descriptor_ = openPartByPart(directory);
+  if (descriptor_ < 0) raiseHostError(errno, hostPath, at);
+}
+
+ParentDirectory::~ParentDirectory() {
+  if (descriptor_ != AT_FDCWD) ::close(descriptor_);
+}
+
+}  // namespace decolor

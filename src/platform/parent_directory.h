@@ -1,0 +1,32 @@
+#pragma once
+
+#include <string>
+
+#include "base/location.h"
+
+namespace decolor {
+
+/// The directory that holds the last part of a relative host path without "..", opened from the
+/// working directory without following a symbolic link on any part: files of the run's own are
+/// created, emptied, deleted and read through it, so no link can lead them elsewhere. A one-part
+/// path costs nothing: its directory is the working directory itself.
+class ParentDirectory {
+ public:
+  /// Opens the directory; a link on the way raises 75, a missing directory or a file on the way
+  /// 76, at `at`.
+  ParentDirectory(const std::string& hostPath, Location at);
+  ~ParentDirectory();
+  ParentDirectory(const ParentDirectory&) = delete;
+  ParentDirectory& operator=(const ParentDirectory&) = delete;
+
+  /// The directory's descriptor, for the host's calls relative to a directory.
+  int descriptor() const { return descriptor_; }
+  /// The path's last part, the name to give those calls.
+  const std::string& entry() const { return entry_; }
+
+ private:
+  int descriptor_;
+  std::string entry_;
+};
+
+}  // namespace decolor
