@@ -1,10 +1,10 @@
 #include "run/run_driver.h"
 
 #include <gtest/gtest.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
+#include <filesystem>
 #include <string>
+#include <system_error>
 
 #include "base/run_error.h"
 #include "scratch_directory.h"
@@ -100,7 +100,7 @@ TEST_F(RunDriverTest, EmptyListLineStopsAfterTheEarlierCopies) {
 
 TEST_F(RunDriverTest, FailuresStopWithTheirNumberAndPlace) {
   writeFile("source.txt", "x\r\n");
-  mkdir("dir", 0700);
+  std::filesystem::create_directory("dir");
   struct Case {
     Text tail;
     ErrorNumber number;
@@ -128,7 +128,11 @@ TEST_F(RunDriverTest, MissingListFileStopsBeforeTheScreenIsCleared) {
 TEST_F(RunDriverTest, ReadOnlyCopyIsRefusedAndTheSourceStaysUntouched) {
   writeFile("menu.bbs", "@0F@Menu\r\n");
   writeFile("@MENU.BBS", "old copy");
-  chmod("@MENU.BBS", 0444);
+  std::filesystem::permissions("@MENU.BBS",
+                               std::filesystem::perms::owner_write |
+                                   std::filesystem::perms::group_write |
+                                   std::filesystem::perms::others_write,
+                               std::filesystem::perm_options::remove);
   expectError("menu.bbs", ErrorNumber::AccessRefused, Location::OpenCopy);
   EXPECT_EQ(readFile("@MENU.BBS"), "old copy");
   EXPECT_EQ(readFile("menu.bbs"), "@0F@Menu\r\n");
@@ -137,7 +141,10 @@ TEST_F(RunDriverTest, ReadOnlyCopyIsRefusedAndTheSourceStaysUntouched) {
 TEST_F(RunDriverTest, SymbolicLinkInPlaceOfTheCopyIsRefused) {
   writeFile("menu.bbs", "@0F@Menu\r\n");
   writeFile("precious", "keep me");
-  ASSERT_EQ(symlink("precious", "@MENU.BBS"), 0);
+  std::error_code unsupported;
+  std::filesystem::create_symlink("precious", "@MENU.BBS", unsupported);
+  // Windows grants links only to some users, and wine makes none.
+  if (unsupported) GTEST_SKIP() << "no symbolic links here: " << unsupported.message();
   expectError("menu.bbs", ErrorNumber::AccessRefused, Location::OpenCopy);
   EXPECT_EQ(readFile("precious"), "keep me");
 }

@@ -39,20 +39,20 @@ ScratchDirectory::~ScratchDirectory() {
 }
 
 void writeFile(const std::string& name, const std::string& bytes) {
-  std::ofstream out(name, std::ios::binary | std::ios::trunc);
+  std::ofstream out(hostPath(name), std::ios::binary | std::ios::trunc);
   out << bytes;
   ASSERT_TRUE(out.good()) << "cannot write " << name;
 }
 
 std::string readFile(const std::string& name) {
-  std::ifstream in(name, std::ios::binary);
+  std::ifstream in(hostPath(name), std::ios::binary);
   EXPECT_TRUE(in.good()) << "cannot read " << name;
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
 bool fileExists(const std::string& name) {
   std::error_code ignored;
-  return std::filesystem::exists(std::filesystem::symlink_status(name, ignored));
+  return std::filesystem::exists(std::filesystem::symlink_status(hostPath(name), ignored));
 }
 
 }  // namespace decolor::testing
