@@ -1,5 +1,8 @@
 #pragma once
 
+#include <optional>
+#include <string_view>
+
 namespace decolor {
 
 /// The numbered failures a run can report; the number is also the exit status after an error stop.
@@ -22,5 +25,13 @@ enum class ErrorNumber : int {
   AccessRefused = 75,         ///< read-only, a directory, a link, or a file this run reads
   PathNotFound = 76,          ///< a directory named in the file name does not exist
 };
+
+/// What a number means, in a few words, for the line that tells a script or a log why a run
+/// stopped.
+std::string_view errorMeaning(ErrorNumber number);
+
+/// The error number of that value, or none when no error has it: the bundled interpreter names
+/// its failure by its exit status, and decolor reads the number back from it.
+std::optional<ErrorNumber> errorNumberOf(int value);
 
 }  // namespace decolor

@@ -1,9 +1,13 @@
 #pragma once
 
 #include <exception>
+#include <new>
+#include <optional>
+#include <utility>
 
 #include "base/error_number.h"
 #include "base/location.h"
+#include "base/text.h"
 
 namespace decolor {
 
@@ -18,7 +22,27 @@ class RunError : public std::exception {
 
   ErrorNumber errorNumber;
   Location location;
+  /// The file the failing step was working on, named as the program named it (CP437), so that a
+  /// run without a screen can say which file failed; none for a step that handles no file.
+  std::optional<Text> fileName;
 };
+
+/// Runs `step`, one step of the run at `at` on the file `fileName` (nullptr: a step that handles
+/// no file): a RunError from it is given the file's name, and memory running out in it becomes
+/// error 14 at `at`, so that every failure names the step in hand.
+template <typename Step>
+decltype(auto) runStep(Location at, const Text* fileName, Step&& step) {
+  try {
+    return std::forward<Step>(step)();
+  } catch (RunError& error) {
+    if (fileName != nullptr && !error.fileName) error.fileName = *fileName;
+    throw;
+  } catch (const std::bad_alloc&) {
+    RunError error(ErrorNumber::OutOfStringSpace, at);
+    if (fileName != nullptr) error.fileName = *fileName;
+    throw error;
+  }
+}
 
 /// The user's break (Ctrl+C, or SIGTERM/SIGHUP): not an error; it ends the run through the
 /// normal end sequence without a report, and the process then ends by that signal.

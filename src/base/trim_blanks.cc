@@ -12,7 +12,9 @@ void trimBlanks(Text& text) {
   while (end > 0 && isPadding(text[end - 1])) --end;
   std::size_t begin = 0;
   while (begin < end && isPadding(text[begin])) ++begin;
-  text = text.substr(begin, end - begin);
+  // In place: trimming needs no memory.
+  text.erase(end);
+  text.erase(0, begin);
 }
 
 }  // namespace decolor

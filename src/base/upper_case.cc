@@ -1,13 +1,15 @@
 #include "base/upper_case.h"
 
 namespace decolor {
-namespace {
 
 char upperCaseAsciiByte(char byte) {
   return byte >= 'a' && byte <= 'z' ? static_cast<char>(byte - 'a' + 'A') : byte;
 }
 
-}  // namespace
+Text upperCaseAscii(Text text) {
+  for (char& byte : text) byte = upperCaseAsciiByte(byte);
+  return text;
+}
 
 std::uint8_t upperCaseByte(std::uint8_t byte) {
   if (byte < 0x80) return static_cast<std::uint8_t>(upperCaseAsciiByte(static_cast<char>(byte)));
@@ -25,11 +27,6 @@ std::uint8_t upperCaseByte(std::uint8_t byte) {
 
 Text upperCase(Text text) {
   for (char& byte : text) byte = static_cast<char>(upperCaseByte(static_cast<std::uint8_t>(byte)));
-  return text;
-}
-
-Text upperCaseAscii(Text text) {
-  for (char& byte : text) byte = upperCaseAsciiByte(byte);
   return text;
 }
 

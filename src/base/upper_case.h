@@ -6,14 +6,19 @@
 
 namespace decolor {
 
+/// The capital of an ASCII letter a-z; every other byte is its own: how the file services hand
+/// names over, and how words of a listing or a command are compared.
+char upperCaseAsciiByte(char byte);
+
+/// A text (or host string) with only the letters a to z in capitals, as the file services hand
+/// names over.
+Text upperCaseAscii(Text text);
+
 /// The capital of a CP437 byte: a-z and the seven accented lower-case letters the DOS
 /// upper-casing knows; every other byte is its own capital.
 std::uint8_t upperCaseByte(std::uint8_t byte);
 
 /// A text with every byte replaced by its capital, as the argument is normalised.
 Text upperCase(Text text);
-
-/// A text with only the letters a to z in capitals, as the file services hand names over.
-Text upperCaseAscii(Text text);
 
 }  // namespace decolor

@@ -1,17 +1,21 @@
 // decolor-cmd: the command interpreter that decolor starts when COMSPEC names none. It runs
-// "/C" and one command line and knows one command, DIR, with an optional "> FILE".
+// "/C" and one command line and knows one command, DIR, with an optional "> FILE". Its exit
+// status is how a failure while it runs reaches decolor.
 
 #include <cstdio>
 #include <cstring>
 #include <exception>
-#include <filesystem>
+#include <new>
 #include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "base/run_error.h"
+#include "base/upper_case.h"
 #include "dir_listing.h"
+#include "directory.h"
+#include "numbered_failure.h"
 #include "platform/host_file.h"
 
 namespace decolor::command {
@@ -39,14 +43,12 @@ std::vector<std::string> words(const std::string& commandLine) {
   return result;
 }
 
-bool isDir(std::string word) {
-  for (char& c : word) c = static_cast<char>(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c);
-  return word == "DIR";
-}
+bool isDir(const std::string& word) { return upperCaseAscii(word) == "DIR"; }
 
 // DIR of the current directory to standard output or, after "> FILE", into FILE, which is
 // created or emptied first, so it lists itself with size 0. FILE is opened as decolor opens its
-// copies: by DOS rules, never through a link, only a regular file.
+// own files: by DOS rules, inside the working directory, never through a link, only a regular
+// file; its failures raise decolor's RunError.
 void runDir(const std::vector<std::string>& args) {
   std::optional<HostFile> out;
   if (args.size() == 2 && args[0] == ">") {
@@ -54,20 +56,20 @@ void runDir(const std::vector<std::string>& args) {
   } else if (!args.empty()) {
     throw std::runtime_error("DIR takes only \"> FILE\"");
   }
-  const std::u8string directory = std::filesystem::current_path().u8string();
-  for (const std::string& line : dirListing(std::string(directory.begin(), directory.end()))) {
+  for (const std::string& line : dirListing(currentDirectoryName())) {
     if (out) {
       out->writeLine(line, Location::Unknown);
-    } else {
-      std::fputs((line + "\r\n").c_str(), stdout);
+    } else if (std::fputs((line + "\r\n").c_str(), stdout) < 0) {
+      throw NumberedFailure(ErrorNumber::OtherFailure, "standard output cannot be written");
     }
   }
   if (out) out->close(Location::Unknown);
-  if (std::fflush(stdout) != 0) throw std::runtime_error("writing the listing failed");
+  if (std::fflush(stdout) != 0) {
+    throw NumberedFailure(ErrorNumber::OtherFailure, "standard output cannot be written");
+  }
 }
 
 int run(int argc, char** argv) {
-  startFileServices();
   if (argc < 2 || (std::strcmp(argv[1], "/C") != 0 && std::strcmp(argv[1], "/c") != 0)) {
     throw std::runtime_error("usage: decolor-cmd /C COMMAND");
   }
@@ -84,12 +86,23 @@ int run(int argc, char** argv) {
 }  // namespace
 }  // namespace decolor::command
 
+// Exits with 0 after a whole listing, with the error number of a failure the system reported,
+// and with 1 for a command it does not know (which decolor never gives).
 int main(int argc, char** argv) {
+  // A file-size limit must end a write with 61, not kill the interpreter; a disk fault must not
+  // ask the user.
+  decolor::startFileServices();
   try {
     return decolor::command::run(argc, argv);
   } catch (const decolor::RunError& error) {
     std::fprintf(stderr, "decolor-cmd: error %d\n", static_cast<int>(error.errorNumber));
-    return 1;
+    return static_cast<int>(error.errorNumber);
+  } catch (const decolor::command::NumberedFailure& failure) {
+    std::fprintf(stderr, "decolor-cmd: %s\n", failure.what());
+    return static_cast<int>(failure.number);
+  } catch (const std::bad_alloc&) {
+    std::fputs("decolor-cmd: out of memory\n", stderr);
+    return static_cast<int>(decolor::ErrorNumber::OutOfStringSpace);
   } catch (const std::exception& error) {
     std::fprintf(stderr, "decolor-cmd: %s\n", error.what());
     return 1;

@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "base/run_error.h"
 #include "convert/output_name.h"
 #include "convert/strip_colour_codes.h"
 #include "convert/text_file.h"
@@ -12,7 +13,9 @@ void convertFile(const Text& name, const std::function<void(Count)>& reportLine)
   TextFile source;
   source.openForReading(name, Location::OpenSource);
   TextFile copy;
-  copy.openForWriting(makeOutputName(name), Location::OpenCopy);
+  // Making the copy's name is part of creating the copy.
+  const Text copyName = runStep(Location::OpenCopy, nullptr, [&] { return makeOutputName(name); });
+  copy.openForWriting(copyName, Location::OpenCopy);
   Count lines;
   Text line;
   while (!source.atEnd(Location::SourceAtEnd)) {

@@ -33,13 +33,19 @@ TextFile::~TextFile() = default;
 
 void TextFile::openForReading(const Text& name, Location at, Reach reach) {
   close(at);
-  file_ = HostFile::openForReading(name, at, reach);
-  block_ = std::make_unique<char[]>(kBlockSize);
+  runStep(at, &name, [&] {
+    file_ = HostFile::openForReading(name, at, reach);
+    block_ = std::make_unique<char[]>(kBlockSize);
+    name_ = name;
+  });
 }
 
 void TextFile::openForWriting(const Text& name, Location at) {
   close(at);
-  file_ = HostFile::openForWriting(name, at);
+  runStep(at, &name, [&] {
+    file_ = HostFile::openForWriting(name, at);
+    name_ = name;
+  });
 }
 
 int TextFile::peekByte(Location at) {
@@ -55,7 +61,9 @@ int TextFile::peekByte(Location at) {
   return dataEnded_ ? -1 : static_cast<unsigned char>(block_[next_]);
 }
 
-bool TextFile::atEnd(Location at) { return peekByte(at) < 0; }
+bool TextFile::atEnd(Location at) {
+  return runStep(at, &name_, [&] { return peekByte(at) < 0; });
+}
 
 void TextFile::dropLineFeeds(Location at) {
   while (peekByte(at) == kLineFeed) ++next_;
@@ -68,7 +76,11 @@ Text TextFile::readLine(Location at) {
 }
 
 void TextFile::readLine(Text& line, Location at) {
-  if (atEnd(at)) throw RunError(ErrorNumber::InputPastEnd, at);
+  runStep(at, &name_, [&] { readLineInto(line, at); });
+}
+
+void TextFile::readLineInto(Text& line, Location at) {
+  if (peekByte(at) < 0) throw RunError(ErrorNumber::InputPastEnd, at);
   line.clear();
   bool afterLineFeed = std::exchange(cutAfterLineFeed_, false);
   while (peekByte(at) >= 0) {
@@ -102,13 +114,15 @@ void TextFile::readLine(Text& line, Location at) {
   }
 }
 
-void TextFile::writeLine(const Text& line, Location at) { file_.writeLine(line, at); }
+void TextFile::writeLine(const Text& line, Location at) {
+  runStep(at, &name_, [&] { file_.writeLine(line, at); });
+}
 
 void TextFile::close(Location at) {
   next_ = filled_ = 0;
   dataEnded_ = cutAfterLineFeed_ = false;
   block_.reset();
-  file_.close(at);
+  runStep(at, &name_, [&] { file_.close(at); });
 }
 
 }  // namespace decolor

@@ -3,9 +3,9 @@
 #include <cstddef>
 #include <memory>
 
-#include "platform/host_file.h"
 #include "base/location.h"
 #include "base/text.h"
+#include "platform/host_file.h"
 
 namespace decolor {
 
@@ -44,8 +44,11 @@ class TextFile {
   int peekByte(Location at);
   /// Takes every LF that directly follows a line-ending CR.
   void dropLineFeeds(Location at);
+  /// The work of readLine, without naming the file in its failures.
+  void readLineInto(Text& line, Location at);
 
   HostFile file_;
+  Text name_;                      ///< the name the file was opened by, which its failures carry
   std::unique_ptr<char[]> block_;  ///< the look-ahead; only while open for reading
   std::size_t next_ = 0;
   std::size_t filled_ = 0;

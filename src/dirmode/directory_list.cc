@@ -2,27 +2,40 @@
 
 #include <optional>
 
+#include "base/run_error.h"
 #include "convert/text_file.h"
 #include "dirmode/listing_entry.h"
 #include "platform/host_file.h"
 
 namespace decolor {
+namespace {
 
-void buildDirectoryList(TerminalHandover& terminal) {
-  runCommandLine("DIR > ZZZZ.ZZZ", terminal, Location::RunListingCommand);
+// The listing the command interpreter writes, and the list of files made from it.
+const Text kListing = "ZZZZ.ZZZ";
+const Text kList = "ZZZZ.DAT";
+
+}  // namespace
+
+Text buildDirectoryList(TerminalHandover* terminal) {
+  runStep(Location::RunListingCommand, nullptr,
+          [&] { runCommandLine("DIR > " + kListing, terminal, Location::RunListingCommand); });
   TextFile listing;
   // The interpreter wrote it; a link in its place could hand the run another directory's list.
-  listing.openForReading("ZZZZ.ZZZ", Location::OpenListing, Reach::Inside);
+  listing.openForReading(kListing, Location::OpenListing, Reach::Inside);
   TextFile list;
-  list.openForWriting("ZZZZ.DAT", Location::CreateList);
+  list.openForWriting(kList, Location::CreateList);
   while (!listing.atEnd(Location::ListingAtEnd)) {
-    std::optional<Text> entry = listingEntry(listing.readLine(Location::ReadListing));
+    const std::optional<Text> entry = runStep(Location::ReadListing, &kListing, [&] {
+      return listingEntry(listing.readLine(Location::ReadListing));
+    });
     if (entry) list.writeLine(*entry, Location::WriteList);
   }
   // The listing goes while still open, as DOS allows; closing it afterwards is harmless.
-  deleteFile("ZZZZ.ZZZ", Location::DeleteListing);
+  runStep(Location::DeleteListing, &kListing,
+          [&] { deleteFile(kListing, Location::DeleteListing); });
   listing.close(Location::CloseListing);
   list.close(Location::CloseList);
+  return kList;
 }
 
 }  // namespace decolor

@@ -3,128 +3,100 @@
 #include <cmath>
 #include <cstddef>
 
+#include "base/upper_case.h"
+
 namespace decolor {
 namespace {
 
-// Digits past this many add nothing a double can hold; they only move the decimal point.
-constexpr int kSignificantDigits = 20;
 // An exponent this large already makes every mantissa overflow or vanish.
-constexpr long kExponentLimit = 100000;
-
-bool isDecimalDigit(char c) { return c >= '0' && c <= '9'; }
-
-char upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
+constexpr int kExponentLimit = 100000;
 
 // The value of `c` as a digit of `base`, or -1 when it is none.
 int digitValue(char c, int base) {
   int value = -1;
-  if (isDecimalDigit(c)) {
+  if (c >= '0' && c <= '9') {
     value = c - '0';
-  } else if (upper(c) >= 'A' && upper(c) <= 'F') {
-    value = upper(c) - 'A' + 10;
+  } else if (upperCaseAsciiByte(c) >= 'A' && upperCaseAsciiByte(c) <= 'F') {
+    value = upperCaseAsciiByte(c) - 'A' + 10;
   }
   return value < base ? value : -1;
 }
 
-// "&" numbers: the digits of the chosen base up to the first other character.
-double parseRadixNumber(const Text& text, std::size_t pos) {
+// Reads the text from `pos` on, one character at a time.
+struct Reader {
+  const Text& text;
+  std::size_t pos;
+
+  // The next character in capitals, or a NUL at the end.
+  char peek() const { return pos < text.size() ? upperCaseAsciiByte(text[pos]) : '\0'; }
+
+  // "+" or "-", if one stands here: -1 for "-", else 1.
+  int readSign() {
+    const char sign = peek();
+    if (sign != '+' && sign != '-') return 1;
+    ++pos;
+    return sign == '-' ? -1 : 1;
+  }
+};
+
+// "&" numbers: octal, or the base that "H", "O", "Q" or "B" chooses, up to the first non-digit.
+double readRadixNumber(Reader reader) {
   int base = 8;
-  if (pos < text.size()) {
-    switch (upper(text[pos])) {
-      case 'H':
-        base = 16;
-        ++pos;
-        break;
-      case 'O':
-      case 'Q': ++pos; break;
-      case 'B':
-        base = 2;
-        ++pos;
-        break;
-      default: break;
-    }
+  switch (reader.peek()) {
+    case 'H': base = 16; [[fallthrough]];
+    case 'O':
+    case 'Q': ++reader.pos; break;
+    case 'B':
+      base = 2;
+      ++reader.pos;
+      break;
+    default: break;
   }
   double value = 0;
-  for (; pos < text.size() && digitValue(text[pos], base) >= 0; ++pos) {
-    value = value * base + digitValue(text[pos], base);
+  for (; digitValue(reader.peek(), base) >= 0; ++reader.pos) {
+    value = value * base + digitValue(reader.peek(), base);
   }
   return value;
 }
 
-// A signed decimal with at most one point: the first significant digits go into the
-// mantissa, the power of ten the others stand for goes into the scale.
-struct DecimalReader {
-  const Text& text;
-  std::size_t pos;
-  double mantissa = 0;
-  int kept = 0;
-  long scale = 0;
+// A signed decimal with at most one point and an optional exponent. The size field it judges
+// holds a few digits, so the digits are simply summed up; a longer text still gives a value.
+double readDecimal(Reader reader) {
+  const int sign = reader.readSign();
+  double value = 0;
   bool anyDigit = false;
-
-  bool at(char c) const { return pos < text.size() && text[pos] == c; }
-
-  // Reads an optional sign; false when it was "-".
-  bool readSign() {
-    bool negative = at('-');
-    if (at('+') || at('-')) ++pos;
-    return !negative;
+  for (; digitValue(reader.peek(), 10) >= 0; ++reader.pos, anyDigit = true) {
+    value = value * 10 + digitValue(reader.peek(), 10);
   }
-
-  void readDigits(bool fraction) {
-    for (; pos < text.size() && isDecimalDigit(text[pos]); ++pos) {
+  if (reader.peek() == '.') {
+    ++reader.pos;
+    for (double place = 10; digitValue(reader.peek(), 10) >= 0; ++reader.pos, place *= 10) {
+      value += digitValue(reader.peek(), 10) / place;
       anyDigit = true;
-      if (kept < kSignificantDigits) {
-        mantissa = mantissa * 10 + (text[pos] - '0');
-        if (mantissa != 0) ++kept;
-        if (fraction) --scale;
-      } else if (!fraction) {
-        ++scale;
-      }
     }
   }
-
-  // The exponent after "E" or "D"; false when no digit of it follows.
-  bool readExponent() {
-    ++pos;
-    bool positive = readSign();
-    long exponent = 0;
-    bool valid = false;
-    for (; pos < text.size() && isDecimalDigit(text[pos]); ++pos) {
-      valid = true;
-      if (exponent < kExponentLimit) exponent = exponent * 10 + (text[pos] - '0');
+  if (!anyDigit) return 0;
+  if (reader.peek() == 'E' || reader.peek() == 'D') {
+    ++reader.pos;
+    const int exponentSign = reader.readSign();
+    if (digitValue(reader.peek(), 10) < 0) return 0;  // an exponent letter needs its digits
+    int exponent = 0;
+    for (; digitValue(reader.peek(), 10) >= 0; ++reader.pos) {
+      if (exponent < kExponentLimit) exponent = exponent * 10 + digitValue(reader.peek(), 10);
     }
-    scale += positive ? exponent : -exponent;
-    return valid;
+    // Zero and infinity stay what they are, which also keeps NaN out.
+    if (std::isfinite(value) && value != 0) value *= std::pow(10.0, exponentSign * exponent);
   }
-
-  double read() {
-    bool positive = readSign();
-    readDigits(false);
-    if (at('.')) {
-      ++pos;
-      readDigits(true);
-    }
-    if (!anyDigit) return 0;
-    if (pos < text.size() && (upper(text[pos]) == 'E' || upper(text[pos]) == 'D') &&
-        !readExponent()) {
-      return 0;
-    }
-    double value = 0;
-    if (mantissa != 0) {
-      value = scale < 0 ? mantissa / std::pow(10.0, static_cast<double>(-scale))
-                        : mantissa * std::pow(10.0, static_cast<double>(scale));
-    }
-    return positive ? value : -value;
-  }
-};
+  return sign * value;
+}
 
 }  // namespace
 
 double parseLeadingNumber(const Text& text) {
   std::size_t pos = 0;
   while (pos < text.size() && (text[pos] == ' ' || text[pos] == '\t' || text[pos] == '\n')) ++pos;
-  if (pos < text.size() && text[pos] == '&') return parseRadixNumber(text, pos + 1);
-  return DecimalReader{text, pos}.read();
+  if (pos < text.size() && text[pos] == '&') return readRadixNumber(Reader{text, pos + 1});
+  return readDecimal(Reader{text, pos});
 }
 
 }  // namespace decolor

@@ -5,14 +5,14 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdint>
-#include <cstring>
+#include <cstdlib>
 #include <optional>
 #include <string>
 
+#include "base/run_error.h"
 #include "platform/command_line.h"
 #include "platform/dos_name.h"
-#include "base/run_error.h"
+#include "platform/host_error.h"
 
 extern char** environ;
 
@@ -36,17 +36,8 @@ std::optional<std::string> executableDirectory() {
   return path.substr(0, path.rfind('/') + 1);
 }
 
-// DOS always names an interpreter in COMSPEC; here the bundled one stands in when the
-// environment has none, found beside decolor (build tree) or in the install's libexec.
-std::optional<std::string> interpreterPath() {
-  for (char** entry = environ; *entry != nullptr; ++entry) {
-    if (std::strncmp(*entry, "COMSPEC=", 8) == 0) {
-      const char* value = *entry + 8;
-      while (*value == ' ') ++value;
-      if (*value == '\0') return std::nullopt;
-      return std::string(value);
-    }
-  }
+// The bundled interpreter, beside decolor (build tree) or in the install's libexec.
+std::optional<std::string> bundledInterpreter() {
   std::optional<std::string> directory = executableDirectory();
   if (!directory) return std::nullopt;
   for (const std::string& candidate : {*directory + kBundledInterpreter,
@@ -56,30 +47,38 @@ std::optional<std::string> interpreterPath() {
   return std::nullopt;
 }
 
-// A missing file is 53 unless a directory on its way is missing too, which DOS reports as 76.
-ErrorNumber startFailure(int error, const std::string& path) {
-  switch (error) {
-    case ENOENT: {
-      std::size_t slash = path.rfind('/');
-      struct stat status {};
-      bool directoryMissing = slash != std::string::npos && slash > 0 &&
-                              stat(path.substr(0, slash).c_str(), &status) != 0;
-      return directoryMissing ? ErrorNumber::PathNotFound : ErrorNumber::FileNotFound;
-    }
-    case ENOTDIR: return ErrorNumber::PathNotFound;
-    case EACCES:
-    case EPERM: return ErrorNumber::AccessRefused;
-    case EMFILE:
-    case ENFILE: return ErrorNumber::TooManyFiles;
-    case ENOMEM:
-    case E2BIG: return ErrorNumber::OutOfMemoryForProgram;
-    default: return ErrorNumber::OtherFailure;
-  }
+// DOS always names an interpreter in COMSPEC; here the bundled one stands in when the
+// environment has none. A COMSPEC that is set but empty names none at all.
+std::optional<std::string> interpreterPath() {
+  const char* comspec = std::getenv("COMSPEC");
+  if (comspec == nullptr) return bundledInterpreter();
+  while (*comspec == ' ') ++comspec;
+  if (*comspec == '\0') return std::nullopt;
+  return std::string(comspec);
 }
 
+// Sets a signal's action for the life of the object.
+class SignalAction {
+ public:
+  SignalAction(int signalNumber, void (*handler)(int)) : signalNumber_(signalNumber) {
+    struct sigaction action {};
+    action.sa_handler = handler;
+    sigemptyset(&action.sa_mask);
+    sigaction(signalNumber, &action, &previous_);
+  }
+  ~SignalAction() { sigaction(signalNumber_, &previous_, nullptr); }
+  SignalAction(const SignalAction&) = delete;
+  SignalAction& operator=(const SignalAction&) = delete;
+
+ private:
+  int signalNumber_;
+  struct sigaction previous_ {};
+};
+
 // Starts the interpreter with SIGINT at its default action and no blocked signals, so that
-// Ctrl+C reaches it in the usual way; gives the errno of a failed start, or 0.
-int spawnAndWait(const std::string& path, const std::string& commandLine) {
+// Ctrl+C reaches it in the usual way, and waits for it. Gives the errno of a failed start, or
+// 0 and the interpreter's wait status in `status`.
+int spawnAndWait(const std::string& path, const std::string& commandLine, int& status) {
   posix_spawnattr_t attributes;
   if (posix_spawnattr_init(&attributes) != 0) return ENOMEM;
   sigset_t defaults;
@@ -98,29 +97,42 @@ int spawnAndWait(const std::string& path, const std::string& commandLine) {
   int error = posix_spawn(&child, path.c_str(), nullptr, &attributes, argv, environ);
   posix_spawnattr_destroy(&attributes);
   if (error != 0) return error;
-  // The interpreter's exit status says nothing about the listing; only its end matters.
-  while (waitpid(child, nullptr, 0) < 0 && errno == EINTR) {
+  while (waitpid(child, &status, 0) < 0) {
+    if (errno != EINTR) return errno;
   }
   return 0;
 }
 
+// How a failure met while the interpreter ran reaches the run, once it has ended: its exit
+// status is the error number (the bundled interpreter exits with decolor's numbers), a Ctrl+C
+// that ended it is the user's break, and any other end is a failure of its own.
+void checkInterpreterEnd(int status, Location at) {
+  if (WIFSIGNALED(status) && WTERMSIG(status) == SIGINT) throw UserBreak{};
+  if (!WIFEXITED(status)) throw RunError(ErrorNumber::OtherFailure, at);
+  if (WEXITSTATUS(status) == 0) return;
+  throw RunError(errorNumberOf(WEXITSTATUS(status)).value_or(ErrorNumber::OtherFailure), at);
+}
+
 }  // namespace
 
-void runCommandLine(const Text& commandLine, TerminalHandover& terminal, Location at) {
+void runCommandLine(const Text& commandLine, TerminalHandover* terminal, Location at) {
   std::optional<std::string> path = interpreterPath();
   if (!path) throw RunError(ErrorNumber::IllegalFunctionCall, at);
 
-  terminal.releaseTerminal();
-  struct sigaction ignore {};
-  ignore.sa_handler = SIG_IGN;
-  sigemptyset(&ignore.sa_mask);
-  struct sigaction previous {};
-  sigaction(SIGINT, &ignore, &previous);
-  int error = spawnAndWait(*path, hostNameBytes(commandLine));
-  sigaction(SIGINT, &previous, nullptr);
-  terminal.reclaimTerminal();
+  if (terminal != nullptr) terminal->releaseTerminal();
+  int status = 0;
+  int error;
+  {
+    // Ctrl+C is the interpreter's while it runs; its end must be seen even when decolor was
+    // started with SIGCHLD ignored, which would let the system take the status away.
+    const SignalAction ignoreBreak(SIGINT, SIG_IGN);
+    const SignalAction seeEnd(SIGCHLD, SIG_DFL);
+    error = spawnAndWait(*path, hostNameBytes(commandLine), status);
+  }
+  if (terminal != nullptr) terminal->reclaimTerminal();
 
-  if (error != 0) throw RunError(startFailure(error, *path), at);
+  if (error != 0) raiseHostError(error, HostCall::Start, *path, at);
+  checkInterpreterEnd(status, at);
 }
 
 }  // namespace decolor

@@ -50,9 +50,9 @@ BOOL WINAPI letBreakPass(DWORD event) {
   return event == CTRL_C_EVENT || event == CTRL_BREAK_EVENT ? TRUE : FALSE;
 }
 
-// Starts the interpreter with the program's environment, console and standard handles, and
-// waits for it; gives the error code of a failed start, or 0.
-DWORD startAndWait(const std::wstring& path, const std::wstring& arguments) {
+// Starts the interpreter with the program's environment, console and standard handles, waits for
+// it and gives its exit code in `exitCode`; gives the error code of a failed start, or 0.
+DWORD startAndWait(const std::wstring& path, const std::wstring& arguments, DWORD& exitCode) {
   std::wstring commandLine = L"\"" + path + L"\" " + arguments;
   STARTUPINFOW startup{};
   startup.cb = sizeof startup;
@@ -61,29 +61,42 @@ DWORD startAndWait(const std::wstring& path, const std::wstring& arguments) {
                       &startup, &process)) {
     return GetLastError();
   }
-  // The interpreter's exit status says nothing about the listing; only its end matters.
-  WaitForSingleObject(process.hProcess, INFINITE);
   CloseHandle(process.hThread);
+  const bool ended = WaitForSingleObject(process.hProcess, INFINITE) == WAIT_OBJECT_0 &&
+                     GetExitCodeProcess(process.hProcess, &exitCode);
   CloseHandle(process.hProcess);
-  return ERROR_SUCCESS;
+  return ended ? ERROR_SUCCESS : GetLastError();
+}
+
+// How a failure met while the interpreter ran reaches the run, once it has ended: its exit code
+// is the error number (the bundled interpreter exits with decolor's numbers), a Ctrl+C that
+// ended it is the user's break, and any other end is a failure of its own.
+void checkInterpreterEnd(DWORD exitCode, Location at) {
+  if (exitCode == STATUS_CONTROL_C_EXIT) throw UserBreak{};
+  if (exitCode == 0) return;
+  const std::optional<ErrorNumber> number =
+      exitCode <= 255 ? errorNumberOf(static_cast<int>(exitCode)) : std::nullopt;
+  throw RunError(number.value_or(ErrorNumber::OtherFailure), at);
 }
 
 }  // namespace
 
-void runCommandLine(const Text& commandLine, TerminalHandover& terminal, Location at) {
+void runCommandLine(const Text& commandLine, TerminalHandover* terminal, Location at) {
   const std::optional<std::wstring> path = interpreterPath();
   if (!path) throw RunError(ErrorNumber::IllegalFunctionCall, at);
 
-  terminal.releaseTerminal();
+  if (terminal != nullptr) terminal->releaseTerminal();
   SetConsoleCtrlHandler(letBreakPass, TRUE);
-  const DWORD error = startAndWait(*path, L"/C " + wideFromUtf8(hostNameBytes(commandLine)));
+  DWORD exitCode = 0;
+  const DWORD error =
+      startAndWait(*path, L"/C " + wideFromUtf8(hostNameBytes(commandLine)), exitCode);
   SetConsoleCtrlHandler(letBreakPass, FALSE);
-  terminal.reclaimTerminal();
+  if (terminal != nullptr) terminal->reclaimTerminal();
 
-  if (error == ERROR_NOT_ENOUGH_MEMORY || error == ERROR_OUTOFMEMORY) {
-    throw RunError(ErrorNumber::OutOfMemoryForProgram, at);
+  if (error != ERROR_SUCCESS) {
+    raiseHostError(static_cast<int>(error), HostCall::Start, utf8FromWide(*path), at);
   }
-  if (error != ERROR_SUCCESS) raiseHostError(static_cast<int>(error), {}, at);
+  checkInterpreterEnd(exitCode, at);
 }
 
 }  // namespace decolor

@@ -17,7 +17,10 @@ class TerminalHandover {
 };
 
 /// Runs "/C" and `commandLine` through the interpreter named by COMSPEC (or the bundled one)
-/// and waits for it; failures to start raise a RunError at `at`.
-void runCommandLine(const Text& commandLine, TerminalHandover& terminal, Location at);
+/// and waits for it, with `terminal` handed over meanwhile (nullptr: the run has no terminal). A
+/// failed start raises a RunError at `at`, and so does an interpreter that did not end with
+/// status 0: an exit status that is an error number stands for that error, any other end for
+/// 51; one ended by Ctrl+C (SIGINT) raises the user's break.
+void runCommandLine(const Text& commandLine, TerminalHandover* terminal, Location at);
 
 }  // namespace decolor

@@ -6,7 +6,7 @@
 
 namespace decolor {
 
-Text typedTail(const std::string& typed) {
+Text typedTail(const std::string& typed, Location at) {
   // A terminal types UTF-8; the program thinks in CP437. Anything that does not fit goes as typed.
   Text tail;
   if (const auto codePoints = decodeUtf8(typed)) {
@@ -21,9 +21,7 @@ Text typedTail(const std::string& typed) {
   } else {
     tail = typed;
   }
-  if (tail.size() > kMaxTextLength) {
-    throw RunError(ErrorNumber::StringTooLong, Location::CommandTail);
-  }
+  if (tail.size() > kMaxTextLength) throw RunError(ErrorNumber::StringTooLong, at);
   return tail;
 }
 

@@ -40,7 +40,8 @@ std::string resolveDosName(const Text& name, Reach reach, Location at) {
     std::string& part = parts[index];
     if (!dropEmptyExtension(part)) {
       if (index + 1 < parts.size()) throw RunError(ErrorNumber::PathNotFound, at);
-      raiseHostError(ENOENT, joinPath(path, part), at);  // 53, or 76 when its directory is missing
+      // 53, or 76 when its directory is missing.
+      raiseHostError(ENOENT, HostCall::Open, joinPath(path, part), at);
     }
     const std::string exact = joinPath(path, part);
     struct stat status {};

@@ -3,6 +3,7 @@
 #include <dirent.h>
 #include <sys/stat.h>
 
+#include <memory>
 #include <unordered_map>
 
 #include "platform/dos_name.h"
@@ -53,13 +54,14 @@ std::unordered_map<std::string, FoldedNames>& keptDirectories() {
 // A directory that cannot be listed has no entries here: opening the name then reports why.
 FoldedNames listDirectory(const std::string& directory, const DirectoryState& state) {
   FoldedNames names{state, {}};
-  DIR* listing = ::opendir(directory.empty() ? "." : directory.c_str());
-  if (listing == nullptr) return names;
-  while (const dirent* entry = ::readdir(listing)) {
+  // Closed however the listing ends: memory can run out while the names are kept.
+  const std::unique_ptr<DIR, int (*)(DIR*)> listing(
+      ::opendir(directory.empty() ? "." : directory.c_str()), ::closedir);
+  if (!listing) return names;
+  while (const dirent* entry = ::readdir(listing.get())) {
     const std::string name = entry->d_name;
     if (name != "." && name != "..") names.add(name);
   }
-  ::closedir(listing);
   return names;
 }
 

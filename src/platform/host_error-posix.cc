@@ -4,7 +4,6 @@
 
 #include <cerrno>
 
-#include "base/error_number.h"
 #include "base/run_error.h"
 
 namespace decolor {
@@ -20,8 +19,10 @@ bool parentDirectoryExists(const std::string& hostPath) {
   return ::stat(parent.c_str(), &status) == 0 && S_ISDIR(status.st_mode);
 }
 
-ErrorNumber errorNumberOf(int error, const std::string& hostPath) {
-  switch (error) {
+}  // namespace
+
+ErrorNumber hostErrorNumber(int hostError, HostCall call, const std::string& hostPath) {
+  switch (hostError) {
     case ENOENT:
       return parentDirectoryExists(hostPath) ? ErrorNumber::FileNotFound
                                              : ErrorNumber::PathNotFound;
@@ -35,24 +36,28 @@ ErrorNumber errorNumberOf(int error, const std::string& hostPath) {
     case EBUSY: return ErrorNumber::AccessRefused;
     case EMFILE:
     case ENFILE: return ErrorNumber::TooManyFiles;
+    // No room for a new entry or inode is the full directory that refuses a file (75); data
+    // that does not fit is a full disk (61).
     case ENOSPC:
-    case EFBIG:
-    case EDQUOT: return ErrorNumber::DiskFull;
+    case EDQUOT:
+      return call == HostCall::Write ? ErrorNumber::DiskFull : ErrorNumber::AccessRefused;
+    case EFBIG: return ErrorNumber::DiskFull;
     case EROFS: return ErrorNumber::WriteProtected;
 #ifdef ENOMEDIUM
     case ENOMEDIUM: return ErrorNumber::DriveNotReady;
 #endif
     case EIO: return ErrorNumber::DeviceIoError;
-    case ENOMEM: return ErrorNumber::OutOfStringSpace;
+    case ENOMEM:
+      return call == HostCall::Start ? ErrorNumber::OutOfMemoryForProgram
+                                     : ErrorNumber::OutOfStringSpace;
+    case E2BIG: return ErrorNumber::OutOfMemoryForProgram;  // only a program's start meets it
     case ENAMETOOLONG: return ErrorNumber::BadFileName;
     default: return ErrorNumber::OtherFailure;
   }
 }
 
-}  // namespace
-
-void raiseHostError(int error, const std::string& hostPath, Location at) {
-  throw RunError(errorNumberOf(error, hostPath), at);
+void raiseHostError(int hostError, HostCall call, const std::string& hostPath, Location at) {
+  throw RunError(hostErrorNumber(hostError, call, hostPath), at);
 }
 
 }  // namespace decolor

@@ -10,9 +10,11 @@ namespace {
 // Not in every SDK's headers.
 constexpr DWORD kDiskQuotaExceeded = 1295;
 
+}  // namespace
+
 // Windows tells a missing file from a missing directory itself, so the path is not needed.
-ErrorNumber errorNumberOf(DWORD error) {
-  switch (error) {
+ErrorNumber hostErrorNumber(int hostError, HostCall call, const std::string&) {
+  switch (static_cast<DWORD>(hostError)) {
     case ERROR_FILE_NOT_FOUND:
     case ERROR_INVALID_DRIVE: return ErrorNumber::FileNotFound;
     case ERROR_PATH_NOT_FOUND:
@@ -22,13 +24,15 @@ ErrorNumber errorNumberOf(DWORD error) {
     case ERROR_ACCESS_DENIED:
     case ERROR_SHARING_VIOLATION:
     case ERROR_LOCK_VIOLATION:
-    case ERROR_CANNOT_MAKE:  // the directory is full
+    case ERROR_CANNOT_MAKE:  // the directory is full: no room for the name
     case ERROR_DELETE_PENDING:
     case ERROR_CANT_ACCESS_FILE:
     case ERROR_CANT_RESOLVE_FILENAME: return ErrorNumber::AccessRefused;
     case ERROR_TOO_MANY_OPEN_FILES: return ErrorNumber::TooManyFiles;
     case ERROR_NOT_ENOUGH_MEMORY:
-    case ERROR_OUTOFMEMORY: return ErrorNumber::OutOfStringSpace;
+    case ERROR_OUTOFMEMORY:
+      return call == HostCall::Start ? ErrorNumber::OutOfMemoryForProgram
+                                     : ErrorNumber::OutOfStringSpace;
     case ERROR_DISK_FULL:
     case ERROR_HANDLE_DISK_FULL:
     case kDiskQuotaExceeded: return ErrorNumber::DiskFull;
@@ -51,10 +55,8 @@ ErrorNumber errorNumberOf(DWORD error) {
   }
 }
 
-}  // namespace
-
-void raiseHostError(int error, const std::string&, Location at) {
-  throw RunError(errorNumberOf(static_cast<DWORD>(error)), at);
+void raiseHostError(int hostError, HostCall call, const std::string& hostPath, Location at) {
+  throw RunError(hostErrorNumber(hostError, call, hostPath), at);
 }
 
 }  // namespace decolor

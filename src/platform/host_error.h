@@ -2,13 +2,29 @@
 
 #include <string>
 
+#include "base/error_number.h"
 #include "base/location.h"
 
 namespace decolor {
 
-/// Raises the RunError that stands for a failed host call (an errno value): the one place that
-/// turns the host's failure codes into the program's error numbers. `hostPath` is the path the
-/// call was given (empty when none), so a missing file can be told from a missing directory.
-[[noreturn]] void raiseHostError(int error, const std::string& hostPath, Location at);
+/// What the failed host call was doing: one host failure code can stand for different errors,
+/// as no room left is a full directory when a file is made but a full disk when it is written.
+enum class HostCall {
+  Open,    ///< opening, creating or emptying a file, or opening a directory to list it
+  Read,    ///< reading an open file
+  Write,   ///< writing an open file, or closing it (some file systems report lost writes then)
+  Delete,  ///< deleting a file
+  Start,   ///< starting a program
+};
+
+/// The one place that turns the host's failure codes into the program's error numbers, for
+/// decolor and its interpreter alike. `hostError` is the host's code for the failure (errno);
+/// `hostPath` is the path the call was given (empty when none), so that a missing file can be
+/// told from a missing directory.
+ErrorNumber hostErrorNumber(int hostError, HostCall call, const std::string& hostPath);
+
+/// Raises the RunError that stands for a failed host call, at `at`.
+[[noreturn]] void raiseHostError(int hostError, HostCall call, const std::string& hostPath,
+                                 Location at);
 
 }  // namespace decolor

@@ -45,7 +45,7 @@ void failUnless(bool succeeded, int descriptor, Location at) {
   if (succeeded) return;
   const int error = errno;
   ::close(descriptor);
-  raiseHostError(error, {}, at);
+  raiseHostError(error, HostCall::Open, {}, at);
 }
 
 // Opened non-blocking so that a FIFO or device cannot hold the run; once it is known to be a
@@ -85,14 +85,14 @@ int openExistingOrCreate(const std::string& path, Location at) {
       failUnless(::ftruncate(existing, 0) == 0, existing, at);
       return existing;
     }
-    if (errno != ENOENT) raiseHostError(errno, path, at);
+    if (errno != ENOENT) raiseHostError(errno, HostCall::Open, path, at);
     if (const int created = openInParent(O_WRONLY | O_CREAT | O_EXCL); created >= 0) {
       noteCreatedEntry(path);
       makeBlocking(created, at);
       return created;
     }
     // Made by someone else between the two opens: check it like any existing file, once.
-    if (errno != EEXIST || attempt == 2) raiseHostError(errno, path, at);
+    if (errno != EEXIST || attempt == 2) raiseHostError(errno, HostCall::Open, path, at);
   }
 }
 
@@ -127,7 +127,7 @@ HostFile HostFile::openForReading(const Text& name, Location at, Reach reach) {
   } else {
     descriptor = openRetrying(AT_FDCWD, path, O_RDONLY);
   }
-  if (descriptor < 0) raiseHostError(errno, path, at);
+  if (descriptor < 0) raiseHostError(errno, HostCall::Open, path, at);
   struct stat status {};
   failUnless(::fstat(descriptor, &status) == 0, descriptor, at);
   if (!S_ISREG(status.st_mode)) refuse(descriptor, at);
@@ -145,7 +145,7 @@ std::size_t HostFile::readBlock(char* buffer, std::size_t size, Location at) {
   do {
     count = ::read(descriptor_, buffer, size);
   } while (count < 0 && errno == EINTR);
-  if (count < 0) raiseHostError(errno, {}, at);
+  if (count < 0) raiseHostError(errno, HostCall::Read, {}, at);
   return static_cast<std::size_t>(count);
 }
 
@@ -157,7 +157,7 @@ void HostFile::writeLine(std::string_view text, Location at) {
   do {
     count = ::writev(descriptor_, pieces, 2);
   } while (count < 0 && errno == EINTR);
-  if (count < 0) raiseHostError(errno, {}, at);
+  if (count < 0) raiseHostError(errno, HostCall::Write, {}, at);
   if (static_cast<std::size_t>(count) < text.size() + sizeof kLineEnd) {
     throw RunError(ErrorNumber::DiskFull, at);
   }
@@ -168,7 +168,7 @@ void HostFile::close(Location at) {
   filesOpenForReading().erase(descriptor_);
   // The descriptor is gone even when close fails, so it is never closed twice.
   const int descriptor = std::exchange(descriptor_, -1);
-  if (::close(descriptor) != 0 && errno != EINTR) raiseHostError(errno, {}, at);
+  if (::close(descriptor) != 0 && errno != EINTR) raiseHostError(errno, HostCall::Write, {}, at);
 }
 
 void deleteFile(const Text& name, Location at) {
@@ -177,13 +177,15 @@ void deleteFile(const Text& name, Location at) {
   const char* const entry = parent.entry().c_str();
   struct stat status {};
   if (::fstatat(parent.descriptor(), entry, &status, AT_SYMLINK_NOFOLLOW) != 0) {
-    raiseHostError(errno, path, at);
+    raiseHostError(errno, HostCall::Delete, path, at);
   }
   if (S_ISDIR(status.st_mode) || (S_ISREG(status.st_mode) && (status.st_mode & kWriteBits) == 0)) {
     throw RunError(ErrorNumber::AccessRefused, at);
   }
   // A link is removed itself; what it points to is never looked at.
-  if (::unlinkat(parent.descriptor(), entry, 0) != 0) raiseHostError(errno, path, at);
+  if (::unlinkat(parent.descriptor(), entry, 0) != 0) {
+    raiseHostError(errno, HostCall::Delete, path, at);
+  }
 }
 
 }  // namespace decolor

@@ -17,8 +17,8 @@ namespace {
 
 HANDLE handleOf(std::intptr_t descriptor) { return reinterpret_cast<HANDLE>(descriptor); }
 
-[[noreturn]] void raiseLastError(Location at) {
-  raiseHostError(static_cast<int>(GetLastError()), {}, at);
+[[noreturn]] void raiseLastError(HostCall call, Location at) {
+  raiseHostError(static_cast<int>(GetLastError()), call, {}, at);
 }
 
 [[noreturn]] void refuse(HANDLE handle, Location at) {
@@ -31,7 +31,7 @@ BY_HANDLE_FILE_INFORMATION informationOf(HANDLE handle, Location at) {
   if (!GetFileInformationByHandle(handle, &information)) {
     const DWORD error = GetLastError();
     CloseHandle(handle);
-    raiseHostError(static_cast<int>(error), {}, at);
+    raiseHostError(static_cast<int>(error), HostCall::Open, {}, at);
   }
   return information;
 }
@@ -44,15 +44,18 @@ class ContainedPath {
  public:
   ContainedPath(const Text& name, Location at) {
     const std::string path = resolveDosName(name, Reach::Inside, at);
-    for (std::size_t slash = path.find('\\'); slash != std::string::npos;
-         slash = path.find('\\', slash + 1)) {
-      holdDirectory(path.substr(0, slash), at);
+    try {
+      for (std::size_t slash = path.find('\\'); slash != std::string::npos;
+           slash = path.find('\\', slash + 1)) {
+        holdDirectory(path.substr(0, slash), at);
+      }
+    } catch (...) {
+      release();
+      throw;
     }
     wide_ = wideFromUtf8(path);
   }
-  ~ContainedPath() {
-    for (HANDLE directory : directories_) CloseHandle(directory);
-  }
+  ~ContainedPath() { release(); }
   ContainedPath(const ContainedPath&) = delete;
   ContainedPath& operator=(const ContainedPath&) = delete;
 
@@ -66,12 +69,18 @@ class ContainedPath {
     if (handle == INVALID_HANDLE_VALUE) {
       const DWORD error = GetLastError();
       if (error == ERROR_FILE_NOT_FOUND) throw RunError(ErrorNumber::PathNotFound, at);
-      raiseHostError(static_cast<int>(error), {}, at);
+      raiseHostError(static_cast<int>(error), HostCall::Open, {}, at);
     }
-    directories_.push_back(handle);
+    // Held from here on, also when it is refused below; closed if asking it fails.
     const DWORD attributes = informationOf(handle, at).dwFileAttributes;
+    directories_.push_back(handle);
     if (attributes & FILE_ATTRIBUTE_REPARSE_POINT) throw RunError(ErrorNumber::AccessRefused, at);
     if (!(attributes & FILE_ATTRIBUTE_DIRECTORY)) throw RunError(ErrorNumber::PathNotFound, at);
+  }
+
+  void release() {
+    for (HANDLE directory : directories_) CloseHandle(directory);
+    directories_.clear();
   }
 
   std::vector<HANDLE> directories_;
@@ -125,7 +134,7 @@ HostFile HostFile::openForReading(const Text& name, Location at, Reach reach) {
                                     FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN |
                                         (inside ? FILE_FLAG_OPEN_REPARSE_POINT : 0),
                                     nullptr);
-  if (handle == INVALID_HANDLE_VALUE) raiseLastError(at);
+  if (handle == INVALID_HANDLE_VALUE) raiseLastError(HostCall::Open, at);
   refuseUnlessDiskFile(handle, at);
   if (inside && (informationOf(handle, at).dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT)) {
     refuse(handle, at);
@@ -140,7 +149,7 @@ HostFile HostFile::openForWriting(const Text& name, Location at) {
   const HANDLE handle =
       CreateFileW(path.wide(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, OPEN_ALWAYS,
                   FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
-  if (handle == INVALID_HANDLE_VALUE) raiseLastError(at);
+  if (handle == INVALID_HANDLE_VALUE) raiseLastError(HostCall::Open, at);
   refuseUnlessDiskFile(handle, at);
   // The attributes are asked again: a file system that lets an administrator write a read-only
   // file (wine as root) must still leave it as it is.
@@ -152,7 +161,7 @@ HostFile HostFile::openForWriting(const Text& name, Location at) {
   if (!SetEndOfFile(handle)) {
     const DWORD error = GetLastError();
     CloseHandle(handle);
-    raiseHostError(static_cast<int>(error), {}, at);
+    raiseHostError(static_cast<int>(error), HostCall::Open, {}, at);
   }
   return HostFile(reinterpret_cast<Descriptor>(handle));
 }
@@ -161,7 +170,7 @@ std::size_t HostFile::readBlock(char* buffer, std::size_t size, Location at) {
   DWORD count = 0;
   if (!ReadFile(handleOf(descriptor_), buffer, static_cast<DWORD>(size), &count, nullptr)) {
     if (GetLastError() == ERROR_HANDLE_EOF) return 0;
-    raiseLastError(at);
+    raiseLastError(HostCall::Read, at);
   }
   return count;
 }
@@ -174,7 +183,7 @@ void HostFile::writeLine(std::string_view text, Location at) {
   DWORD count = 0;
   if (!WriteFile(handleOf(descriptor_), line.data(), static_cast<DWORD>(line.size()), &count,
                  nullptr)) {
-    raiseLastError(at);
+    raiseLastError(HostCall::Write, at);
   }
   if (count < line.size()) throw RunError(ErrorNumber::DiskFull, at);
 }
@@ -182,7 +191,8 @@ void HostFile::writeLine(std::string_view text, Location at) {
 void HostFile::close(Location at) {
   if (!isOpen()) return;
   // The handle is gone even when closing fails, so it is never closed twice.
-  if (!CloseHandle(handleOf(std::exchange(descriptor_, kClosed)))) raiseLastError(at);
+  if (!CloseHandle(handleOf(std::exchange(descriptor_, kClosed))))
+    raiseLastError(HostCall::Write, at);
 }
 
 void deleteFile(const Text& name, Location at) {
@@ -191,7 +201,7 @@ void deleteFile(const Text& name, Location at) {
       CreateFileW(path.wide(), DELETE | FILE_READ_ATTRIBUTES,
                   FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
                   FILE_FLAG_OPEN_REPARSE_POINT | FILE_FLAG_BACKUP_SEMANTICS, nullptr);
-  if (handle == INVALID_HANDLE_VALUE) raiseLastError(at);
+  if (handle == INVALID_HANDLE_VALUE) raiseLastError(HostCall::Delete, at);
   refuseUnlessDiskFile(handle, at);
   // The name itself is removed, never what a link points to; a directory or a read-only file
   // is refused as DOS refuses it.
@@ -202,9 +212,9 @@ void deleteFile(const Text& name, Location at) {
   if (!SetFileInformationByHandle(handle, FileDispositionInfo, &disposition, sizeof disposition)) {
     const DWORD error = GetLastError();
     CloseHandle(handle);
-    raiseHostError(static_cast<int>(error), {}, at);
+    raiseHostError(static_cast<int>(error), HostCall::Delete, {}, at);
   }
-  if (!CloseHandle(handle)) raiseLastError(at);
+  if (!CloseHandle(handle)) raiseLastError(HostCall::Delete, at);
 }
 
 }  // namespace decolor

@@ -80,7 +80,7 @@ ParentDirectory::ParentDirectory(const std::string& hostPath, Location at)
   entry_ = hostPath.substr(slash + 1);
   descriptor_ = openInOneCall(directory);
   if (descriptor_ < 0 && openat2Missing) descriptor_ = openPartByPart(directory);
-  if (descriptor_ < 0) raiseHostError(errno, hostPath, at);
+  if (descriptor_ < 0) raiseHostError(errno, HostCall::Open, hostPath, at);
 }
 
 ParentDirectory::~ParentDirectory() {

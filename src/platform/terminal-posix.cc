@@ -1,4 +1,5 @@
 #include <fcntl.h>
+#include <langinfo.h>
 #include <poll.h>
 #include <sys/ioctl.h>
 #include <termios.h>
@@ -6,15 +7,17 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <charconv>
 #include <chrono>
+#include <clocale>
+#include <csignal>
+#include <cstdlib>
 #include <optional>
 #include <string>
 #include <string_view>
 
-#include "platform/stop_signals.h"
 #include "platform/terminal.h"
 #include "platform/terminal_renderer.h"
+#include "platform/terminal_signals-posix.h"
 
 namespace decolor {
 namespace {
@@ -23,9 +26,13 @@ using Clock = std::chrono::steady_clock;
 
 // A video card shows its memory about 60 times a second; more often costs time and shows nothing.
 constexpr std::chrono::milliseconds kRefreshInterval{16};
-// How long a terminal may take to say where its cursor is; a terminal that never answers
-// costs the run no more than this.
-constexpr std::chrono::milliseconds kCursorReportWait{200};
+// How long a terminal may take to say where its cursor is before the run goes on without
+// knowing; most answer within milliseconds, a slow link within a few hundred.
+constexpr std::chrono::milliseconds kCursorReportWait{500};
+// How long after the question a late answer is still waited for, and dropped, when the terminal
+// is given back, so that it never reaches the shell as typed keys. A terminal that never answers
+// costs a run no more than this.
+constexpr std::chrono::milliseconds kLateReportWait{1500};
 
 // A coarse monotonic clock: changed() is called for every console operation, so it must be cheap.
 Clock::duration coarseNow() {
@@ -38,6 +45,7 @@ Clock::duration coarseNow() {
   return std::chrono::seconds(now.tv_sec) + std::chrono::nanoseconds(now.tv_nsec);
 }
 
+// The terminal's size; the PC's 80x25 when it does not say.
 TerminalSize sizeOf(int fd) {
   winsize window{};
   TerminalSize size;
@@ -46,6 +54,25 @@ TerminalSize sizeOf(int fd) {
     size.columns = window.ws_col;
   }
   return size;
+}
+
+// The glyphs the user's locale (LC_ALL, LC_CTYPE, LANG) can show; ASCII when it is not UTF-8 or
+// cannot be set. Only the character set is asked for: the program's own LC_CTYPE stays as it was.
+GlyphEncoding glyphEncodingFromLocale() {
+  const char* current = std::setlocale(LC_CTYPE, nullptr);
+  const std::string saved = current != nullptr ? current : "C";
+  GlyphEncoding encoding = GlyphEncoding::Ascii;
+  if (std::setlocale(LC_CTYPE, "") != nullptr && codesetIsUtf8(nl_langinfo(CODESET))) {
+    encoding = GlyphEncoding::Utf8;
+  }
+  std::setlocale(LC_CTYPE, saved.c_str());
+  return encoding;
+}
+
+// TERM names no terminal that draws: as a build tool's plain output, no screen at all.
+bool termIsDumb() {
+  const char* term = std::getenv("TERM");
+  return term == nullptr || std::string_view(term).empty() || std::string_view(term) == "dumb";
 }
 
 void writeAll(int fd, std::string_view bytes, bool& broken) {
@@ -59,34 +86,10 @@ void writeAll(int fd, std::string_view bytes, bool& broken) {
   }
 }
 
-struct CursorPosition {
-  int row;
-  int column;
-};
-
-// The position in the first complete cursor-position report ("ESC [ row ; column R") of
-// `answer`; keys typed ahead may stand before it.
-std::optional<CursorPosition> parseCursorReport(std::string_view answer) {
-  const char* const end = answer.data() + answer.size();
-  for (std::size_t start = answer.find("\x1b["); start != std::string_view::npos;
-       start = answer.find("\x1b[", start + 1)) {
-    CursorPosition position{};
-    const auto [afterRow, rowError] = std::from_chars(answer.data() + start + 2, end, position.row);
-    if (rowError != std::errc() || afterRow == end || *afterRow != ';') continue;
-    const auto [afterColumn, columnError] = std::from_chars(afterRow + 1, end, position.column);
-    if (columnError != std::errc() || afterColumn == end || *afterColumn != 'R') continue;
-    return position;
-  }
-  return std::nullopt;
-}
-
-// Asks the terminal where its cursor is (ECMA-48 DSR 6); needs non-canonical input.
-std::optional<CursorPosition> askCursorPosition(int fd) {
-  bool broken = false;
-  writeAll(fd, "\x1b[6n", broken);
-  if (broken) return std::nullopt;
+// Reads what the terminal sends until a whole cursor-position report has come or the deadline
+// has passed; needs non-canonical input. What stands around the report is dropped.
+std::optional<ScreenPosition> readCursorReport(int fd, Clock::time_point deadline) {
   std::string answer;
-  const auto deadline = Clock::now() + kCursorReportWait;
   while (true) {
     const auto left =
         std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
@@ -100,23 +103,41 @@ std::optional<CursorPosition> askCursorPosition(int fd) {
     if (got < 0 && errno == EINTR) continue;
     if (got <= 0) return std::nullopt;
     answer.append(buffer, static_cast<std::size_t>(got));
-    if (const std::optional<CursorPosition> position = parseCursorReport(answer)) return position;
+    if (const std::optional<ScreenPosition> position = parseCursorReport(answer)) return position;
   }
+}
+
+// Typed keys and "^C" must never land on the screen; Ctrl+C itself still raises SIGINT.
+termios quietModesOf(const termios& userModes) {
+  termios quiet = userModes;
+  quiet.c_lflag &= ~static_cast<tcflag_t>(ECHO | ECHONL);
+  return quiet;
+}
+
+// For the terminal's answer: bytes as they come, without waiting for a line.
+termios askingModesOf(const termios& quietModes) {
+  termios asking = quietModes;
+  asking.c_lflag &= ~static_cast<tcflag_t>(ICANON);
+  asking.c_cc[VMIN] = 0;
+  asking.c_cc[VTIME] = 0;
+  return asking;
 }
 
 class PosixTerminal final : public Terminal {
  public:
-  PosixTerminal(int fd, const termios& userModes, const termios& quietModes, TerminalSize size,
-                StartPlacement start)
+  PosixTerminal(int fd, const termios& userModes, TerminalSize size, GlyphEncoding glyphs)
       : fd_(fd),
         userModes_(userModes),
-        quietModes_(quietModes),
-        start_(start),
-        renderer_(size, start.originRow, glyphEncodingFromLocale()),
-        stops_(fd, userModes, quietModes) {
-    const StopSignalsHeld held;
+        quietModes_(quietModesOf(userModes)),
+        askingModes_(askingModesOf(quietModes_)),
+        size_(size),
+        renderer_(size, 1, glyphs),
+        signals_(fd, userModes_, quietModes_) {
+    const TerminalSignalsHeld held;
+    signals_.setStopBytes(renderer_.handBack(nullptr));
+    // The modes change last, once nothing can fail: from here the destructor restores them.
+    tcsetattr(fd_, TCSANOW, &quietModes_);
     send(renderer_.begin());
-    stops_.setStopBytes(renderer_.handBack(nullptr));
   }
 
   ~PosixTerminal() override {
@@ -124,12 +145,15 @@ class PosixTerminal final : public Terminal {
     ::close(fd_);
   }
 
-  int startRow() const override { return start_.cursorRow; }
-  int startColumn() const override { return start_.cursorColumn; }
+  ScreenPosition startCursor() override {
+    const TerminalSignalsHeld held;
+    place();
+    return start_.cursor;
+  }
 
   void attach(Console& console) override {
     console_ = &console;
-    console.attach(this);
+    console.startAtCursorOf(*this);
     refresh();
   }
 
@@ -137,11 +161,11 @@ class PosixTerminal final : public Terminal {
     if (finished_) return;
     finished_ = true;
     // Also after a release: the report of a failed interpreter start may follow it.
-    giveBack();
+    giveBack(true);
   }
 
   void bell() override {
-    const StopSignalsHeld held;
+    const TerminalSignalsHeld held;
     send("\a");
   }
 
@@ -149,47 +173,91 @@ class PosixTerminal final : public Terminal {
 
   void changed() override {
     if (released_ || finished_ || console_ == nullptr) return;
-    // After a resume at once: the screen may show the shell's text until then.
-    if (stops_.resumed() || coarseNow() - lastRefresh_ >= kRefreshInterval) refresh();
+    // At once after a resume or a new size: until then the screen may show the shell's text, or
+    // rows laid out for the old size.
+    if (signals_.pending() || coarseNow() - lastRefresh_ >= kRefreshInterval) refresh();
   }
 
   void releaseTerminal() override {
     if (released_ || finished_) return;
     released_ = true;
-    giveBack();
+    giveBack(false);
   }
 
   void reclaimTerminal() override {
     if (!released_ || finished_) return;
     released_ = false;
-    const StopSignalsHeld held;
+    const TerminalSignalsHeld held;
     tcsetattr(fd_, TCSANOW, &quietModes_);
     send(renderer_.begin());
-    stops_.setStopBytes(renderer_.handBack(console_));
-    stops_.setOwned(true);
+    signals_.setStopBytes(renderer_.handBack(console_));
+    signals_.setOwned(true);
   }
 
  private:
   void refresh() {
     lastRefresh_ = coarseNow();
     if (console_ == nullptr) return;
-    const StopSignalsHeld held;
-    redrawAfterResume();
+    const TerminalSignalsHeld held;
+    prepareRefresh();
     send(renderer_.refresh(*console_));
-    stops_.setStopBytes(renderer_.handBack(console_));
+    signals_.setStopBytes(renderer_.handBack(console_));
   }
 
-  // The last refresh, the cursor shown, the user's modes: for the interpreter or for good.
-  void giveBack() {
-    const StopSignalsHeld held;
-    stops_.setOwned(false);
-    redrawAfterResume();
-    send(renderer_.release(console_));
+  // The last refresh, the cursor shown, the user's modes: for the interpreter, or for good with
+  // the line ended for the shell's prompt.
+  void giveBack(bool forGood) {
+    const TerminalSignalsHeld held;
+    signals_.setOwned(false);
+    prepareRefresh();
+    send(forGood ? renderer_.finish(console_) : renderer_.release(console_));
+    dropLateAnswer();
     tcsetattr(fd_, TCSANOW, &userModes_);
   }
 
-  void redrawAfterResume() {
-    if (stops_.takeResumed()) renderer_.redrawAll();
+  // What a refresh takes first: a resume or a new size, and where the model lies over the user's
+  // text when it draws before the first clear.
+  void prepareRefresh() {
+    if (signals_.takeResumed()) renderer_.redrawAll();
+    takeNewSize();
+    if (console_ != nullptr && !console_->cleared() && console_->cursorPlaced()) place();
+  }
+
+  // The terminal is asked where its cursor stands once, and only by a run that needs it: one
+  // that writes before it clears the screen. Call with the signals held.
+  void place() {
+    if (placed_) return;
+    placed_ = true;
+    takeNewSize();
+    // A terminal that does not answer is taken to have its cursor on the bottom row, as after a
+    // command typed at a full screen.
+    start_ = placeStart(size_, askCursorPosition().value_or(ScreenPosition{size_.rows, 1}));
+    renderer_.place(start_.originRow);
+  }
+
+  void takeNewSize() {
+    if (!signals_.takeResized()) return;
+    size_ = sizeOf(fd_);
+    renderer_.resize(size_);
+  }
+
+  // ECMA-48 DSR 6, answered as typed keys would be.
+  std::optional<ScreenPosition> askCursorPosition() {
+    tcsetattr(fd_, TCSANOW, &askingModes_);
+    send("\x1b[6n");
+    askedAt_ = Clock::now();
+    std::optional<ScreenPosition> cursor;
+    if (!broken_) cursor = readCursorReport(fd_, askedAt_ + kCursorReportWait);
+    tcsetattr(fd_, TCSANOW, &quietModes_);
+    answerPending_ = !cursor && !broken_;
+    return cursor;
+  }
+
+  void dropLateAnswer() {
+    if (!answerPending_) return;
+    answerPending_ = false;
+    tcsetattr(fd_, TCSANOW, &askingModes_);
+    readCursorReport(fd_, askedAt_ + kLateReportWait);
   }
 
   void send(std::string_view bytes) { writeAll(fd_, bytes, broken_); }
@@ -197,15 +265,27 @@ class PosixTerminal final : public Terminal {
   int fd_;
   termios userModes_;
   termios quietModes_;
-  StartPlacement start_;
+  termios askingModes_;
+  TerminalSize size_;
   TerminalRenderer renderer_;
-  StopSignals stops_;
+  TerminalSignals signals_;
+  StartPlacement start_;
   Console* console_ = nullptr;
   Clock::duration lastRefresh_{};
+  Clock::time_point askedAt_{};
+  bool placed_ = false;
+  bool answerPending_ = false;
   bool broken_ = false;
   bool released_ = false;
   bool finished_ = false;
 };
+
+// In the background the terminal belongs to someone else: the run neither draws nor touches its
+// modes, and its report on standard error must not stop it, even under "stty tostop".
+void keepGoingInTheBackground() {
+  std::signal(SIGTTOU, SIG_IGN);
+  std::signal(SIGTTIN, SIG_IGN);
+}
 
 }  // namespace
 
@@ -213,26 +293,13 @@ std::unique_ptr<Terminal> Terminal::open() {
   const int fd = ::open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
   if (fd < 0) return nullptr;
   termios userModes{};
-  if (tcgetattr(fd, &userModes) != 0) {
+  const bool foreground = tcgetpgrp(fd) == getpgrp();
+  if (!foreground || termIsDumb() || tcgetattr(fd, &userModes) != 0) {
     ::close(fd);
+    if (!foreground) keepGoingInTheBackground();
     return nullptr;
   }
-  // Typed keys and "^C" must never land on the screen; Ctrl+C itself still raises SIGINT.
-  termios quietModes = userModes;
-  quietModes.c_lflag &= ~static_cast<tcflag_t>(ECHO | ECHONL);
-  termios askingModes = quietModes;
-  askingModes.c_lflag &= ~static_cast<tcflag_t>(ICANON);
-  askingModes.c_cc[VMIN] = 0;
-  askingModes.c_cc[VTIME] = 0;
-  tcsetattr(fd, TCSANOW, &askingModes);
-
-  const TerminalSize size = sizeOf(fd);
-  // A terminal that does not answer is taken to have its cursor on the bottom row, as after a
-  // command typed at a full screen.
-  const CursorPosition cursor = askCursorPosition(fd).value_or(CursorPosition{size.rows, 1});
-  tcsetattr(fd, TCSANOW, &quietModes);
-  return std::make_unique<PosixTerminal>(fd, userModes, quietModes, size,
-                                         placeStart(size, cursor.row, cursor.column));
+  return std::make_unique<PosixTerminal>(fd, userModes, sizeOf(fd), glyphEncodingFromLocale());
 }
 
 }  // namespace decolor

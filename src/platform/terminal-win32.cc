@@ -6,6 +6,7 @@
 
 #include "platform/terminal.h"
 #include "platform/terminal_renderer.h"
+#include "platform/terminal_window.h"
 #include "platform/wide_text-win32.h"
 
 namespace decolor {
@@ -20,7 +21,7 @@ constexpr DWORD kProgramOutputModes = ENABLE_PROCESSED_OUTPUT | ENABLE_WRAP_AT_E
                                       ENABLE_VIRTUAL_TERMINAL_PROCESSING |
                                       DISABLE_NEWLINE_AUTO_RETURN;
 
-// The console's screen, the console's keys, and how the user had them.
+// The console's screen buffer and keys, and how the user had them.
 struct ConsoleState {
   HANDLE output = INVALID_HANDLE_VALUE;
   HANDLE input = INVALID_HANDLE_VALUE;
@@ -28,10 +29,30 @@ struct ConsoleState {
   CONSOLE_CURSOR_INFO userCursor{};
 };
 
+// The visible window of the console's buffer is the terminal, which the escape sequences address;
+// the cursor in it, counted from 1.
+struct ConsoleWindow {
+  TerminalSize size;
+  ScreenPosition cursor;
+};
+
+ConsoleWindow windowOf(HANDLE output) {
+  CONSOLE_SCREEN_BUFFER_INFO screen{};
+  if (!GetConsoleScreenBufferInfo(output, &screen)) return {};
+  const SMALL_RECT& window = screen.srWindow;
+  ConsoleWindow shown;
+  shown.size = {window.Bottom - window.Top + 1, window.Right - window.Left + 1};
+  shown.cursor = {std::clamp(screen.dwCursorPosition.Y - window.Top + 1, 1, shown.size.rows),
+                  std::clamp(screen.dwCursorPosition.X - window.Left + 1, 1, shown.size.columns)};
+  return shown;
+}
+
 class Win32Terminal final : public Terminal {
  public:
-  Win32Terminal(const ConsoleState& state, TerminalSize size, StartPlacement start)
-      : state_(state), start_(start), renderer_(size, start.originRow, GlyphEncoding::Utf8) {
+  Win32Terminal(const ConsoleState& state, TerminalSize size)
+      : state_(state), size_(size), renderer_(size, 1, GlyphEncoding::Utf8) {
+    // The modes change last, once nothing can fail: from here the destructor restores them.
+    SetConsoleMode(state_.output, state_.userModes | kProgramOutputModes);
     send(renderer_.begin());
   }
 
@@ -41,12 +62,14 @@ class Win32Terminal final : public Terminal {
     CloseHandle(state_.output);
   }
 
-  int startRow() const override { return start_.cursorRow; }
-  int startColumn() const override { return start_.cursorColumn; }
+  ScreenPosition startCursor() override {
+    place();
+    return start_.cursor;
+  }
 
   void attach(Console& console) override {
     console_ = &console;
-    console.attach(this);
+    console.startAtCursorOf(*this);
     refresh();
   }
 
@@ -54,7 +77,7 @@ class Win32Terminal final : public Terminal {
     if (finished_) return;
     finished_ = true;
     // Also after a release: the report of a failed interpreter start may follow it.
-    giveBack();
+    giveBack(true);
   }
 
   void bell() override { send("\a"); }
@@ -71,7 +94,7 @@ class Win32Terminal final : public Terminal {
   void releaseTerminal() override {
     if (released_ || finished_) return;
     released_ = true;
-    giveBack();
+    giveBack(false);
   }
 
   void reclaimTerminal() override {
@@ -84,19 +107,42 @@ class Win32Terminal final : public Terminal {
  private:
   void refresh() {
     lastRefresh_ = GetTickCount64();
-    if (console_ != nullptr) send(renderer_.refresh(*console_));
+    if (console_ == nullptr) return;
+    prepareRefresh();
+    send(renderer_.refresh(*console_));
   }
 
-  // The last refresh, the cursor shown in the user's shape, the user's modes.
-  void giveBack() {
-    send(renderer_.release(console_));
+  // The last refresh, the cursor shown in the user's shape, the user's modes: for the
+  // interpreter, or for good with the line ended for the prompt.
+  void giveBack(bool forGood) {
+    prepareRefresh();
+    send(forGood ? renderer_.finish(console_) : renderer_.release(console_));
     SetConsoleMode(state_.output, state_.userModes);
     const CONSOLE_CURSOR_INFO shown{state_.userCursor.dwSize, TRUE};
     SetConsoleCursorInfo(state_.output, &shown);
   }
 
+  // A window made larger or smaller is laid out again; a run that draws before it clears the
+  // screen lies where the console's cursor was.
+  void prepareRefresh() {
+    const TerminalSize size = windowOf(state_.output).size;
+    if (size.rows != size_.rows || size.columns != size_.columns) {
+      size_ = size;
+      renderer_.resize(size_);
+    }
+    if (console_ != nullptr && !console_->cleared() && console_->cursorPlaced()) place();
+  }
+
+  void place() {
+    if (placed_) return;
+    placed_ = true;
+    const ConsoleWindow window = windowOf(state_.output);
+    start_ = placeStart(size_, window.cursor);
+    renderer_.place(start_.originRow);
+  }
+
   void send(std::string_view bytes) {
-    std::wstring text = wideFromUtf8(bytes);
+    const std::wstring text = wideFromUtf8(bytes);
     std::wstring_view left = text;
     while (!broken_ && !left.empty()) {
       DWORD written = 0;
@@ -110,10 +156,12 @@ class Win32Terminal final : public Terminal {
   }
 
   ConsoleState state_;
-  StartPlacement start_;
+  TerminalSize size_;
   TerminalRenderer renderer_;
+  StartPlacement start_;
   Console* console_ = nullptr;
   ULONGLONG lastRefresh_ = 0;
+  bool placed_ = false;
   bool broken_ = false;
   bool released_ = false;
   bool finished_ = false;
@@ -133,20 +181,18 @@ std::unique_ptr<Terminal> Terminal::open() {
   state.output = openConsole(L"CONOUT$");
   if (state.output == INVALID_HANDLE_VALUE) return nullptr;
   CONSOLE_SCREEN_BUFFER_INFO screen{};
-  if (!GetConsoleMode(state.output, &state.userModes) ||
-      !GetConsoleScreenBufferInfo(state.output, &screen) ||
-      !GetConsoleCursorInfo(state.output, &state.userCursor) ||
-      !SetConsoleMode(state.output, state.userModes | kProgramOutputModes)) {
+  // The escape sequences are tried once and the user's modes put back until the run starts.
+  const bool usable = GetConsoleMode(state.output, &state.userModes) &&
+                      GetConsoleScreenBufferInfo(state.output, &screen) &&
+                      GetConsoleCursorInfo(state.output, &state.userCursor) &&
+                      SetConsoleMode(state.output, state.userModes | kProgramOutputModes);
+  if (!usable) {
     CloseHandle(state.output);
     return nullptr;
   }
+  SetConsoleMode(state.output, state.userModes);
   state.input = openConsole(L"CONIN$");
-  // The visible window of the console's buffer is the terminal; the escape sequences address it.
-  const SMALL_RECT& window = screen.srWindow;
-  const TerminalSize size{window.Bottom - window.Top + 1, window.Right - window.Left + 1};
-  const int cursorRow = std::clamp(screen.dwCursorPosition.Y - window.Top + 1, 1, size.rows);
-  const int cursorColumn = std::clamp(screen.dwCursorPosition.X - window.Left + 1, 1, size.columns);
-  return std::make_unique<Win32Terminal>(state, size, placeStart(size, cursorRow, cursorColumn));
+  return std::make_unique<Win32Terminal>(state, windowOf(state.output).size);
 }
 
 }  // namespace decolor

@@ -12,17 +12,17 @@ namespace decolor {
 /// Writes only to the terminal itself, never to standard output.
 class Terminal : public ConsoleDevice, public TerminalHandover {
  public:
-  /// Takes over the controlling terminal (cursor hidden, echo off); nullptr when there is none.
+  /// Takes over the controlling terminal (cursor hidden, echo off). Nothing (a plain run without
+  /// a screen) when there is no terminal to draw on: none at all, TERM unset, empty or "dumb", or
+  /// a run started in the background, which leaves the terminal's modes alone and is never
+  /// stopped for writing to it.
   static std::unique_ptr<Terminal> open();
 
-  /// The model cursor to start the Console with, where the terminal's cursor stood (1-25).
-  virtual int startRow() const = 0;
-  /// The model cursor column to start the Console with (1-80).
-  virtual int startColumn() const = 0;
-  /// Starts showing `console` (and connects itself as its device).
+  /// Starts showing `console`, whose cursor starts at the terminal's cursor; the terminal is
+  /// asked where that is only when the run writes before clearing the screen.
   virtual void attach(Console& console) = 0;
-  /// Shows the final screen, puts the cursor at the model's cursor, shows it and restores the
-  /// user's terminal modes; later calls do nothing.
+  /// Shows the final screen, ends the line of the model's cursor so that the shell's prompt goes
+  /// below it, shows the cursor and restores the user's terminal modes; later calls do nothing.
   virtual void finish() = 0;
 };
 

@@ -6,70 +6,72 @@
 #include <string>
 
 #include "platform/terminal_capabilities.h"
+#include "platform/terminal_window.h"
 #include "screen/console.h"
 
 namespace decolor {
-
-/// The size of a terminal in character cells.
-struct TerminalSize {
-  int rows = Console::kRows;
-  int columns = Console::kColumns;
-};
-
-/// Where the model sits on a terminal it has not cleared yet, and where its cursor starts.
-struct StartPlacement {
-  int originRow = 1;     ///< the terminal row that shows model row 1
-  int cursorRow = 1;     ///< the model's start cursor, 1-25
-  int cursorColumn = 1;  ///< the model's start cursor, 1-80
-};
-
-/// Places the model so that the terminal cursor (1-based) is also the model's cursor: on a
-/// terminal taller than 25 rows with the cursor below row 25 the model ends at the cursor's row.
-StartPlacement placeStart(TerminalSize size, int cursorRow, int cursorColumn);
 
 /// The select-graphic-rendition sequence for a PC attribute: colours always explicit (never the
 /// terminal's defaults), bright foregrounds as 90-97, the blink bit as blink.
 std::string selectGraphicRendition(std::uint8_t attribute);
 
-/// Turns the Console model into ECMA-48 output the way a video card shows its memory: it keeps a
-/// shadow of what the terminal shows and sends only the cells that differ, in runs, with the
-/// terminal's cursor and colours cached. Cells the model has not written since the start keep
-/// whatever the terminal showed, and scroll with the model's rows 1-24 until the first clear,
-/// which takes over the top-left 80x25 cells.
+/// Turns the Console model into ECMA-48 output the way a video card shows its memory, on a
+/// terminal of any size (terminal_window.h): it keeps a shadow of what the terminal shows and
+/// sends every cell the model has written that differs from it or that it does not know, in runs,
+/// with the terminal's cursor and colours cached. Cells the model has not written keep whatever
+/// the terminal showed, and scroll with the model's rows 1-24, until the first clear, which
+/// clears the whole terminal.
 class TerminalRenderer {
  public:
   /// A renderer for a terminal of `size` whose model row 1 is terminal row `originRow` until
   /// cleared.
   TerminalRenderer(TerminalSize size, int originRow, GlyphEncoding glyphs);
 
+  /// Places the model, not cleared yet, with its row 1 on terminal row `originRow`; before
+  /// anything of it is drawn.
+  void place(int originRow);
+  /// Takes a new terminal size: the next refresh lays the window out again and draws the whole
+  /// model (after the first clear, on the whole terminal cleared afresh).
+  void resize(TerminalSize size);
   /// Bytes that hide the cursor and forget the terminal's cursor and colours: at start, and when
   /// the terminal comes back from someone else.
   std::string begin();
-  /// Bytes that show every model cell that differs from the terminal; empty when nothing changed.
+  /// Bytes that show every model cell that the terminal does not show yet; empty when nothing
+  /// changed.
   std::string refresh(const Console& console);
   /// Bytes that hand the terminal over: a last refresh, then `handBack`.
   std::string release(const Console* console);
+  /// The run's last bytes: `release`, then a line break to column 1 of the row below the model's
+  /// cursor (scrolling at the bottom), where the shell's prompt goes, as after a DOS program.
+  std::string finish(const Console* console);
   /// Bytes that give the terminal back as the last refresh left it: default colours, the cursor
-  /// shown at the model's cursor (or left where it is when there is no model). Changes nothing,
-  /// so they can be made ahead for a moment when no refresh is possible (a stop signal).
+  /// shown at the model's cursor (or left where it is when the model has no cursor yet). Changes
+  /// nothing, so they can be made ahead for a moment when no refresh is possible (a stop signal).
   std::string handBack(const Console* console) const;
   /// Forgets what the terminal shows, its cursor and colours, so the next refresh sends every
   /// model cell: someone else may have written over the screen.
   void redrawAll();
 
  private:
+  void takeClear(const Console& console);
   void followScrolls(std::string& out, std::uint64_t scrolls);
-  bool same(const Console& console, int row, int column) const;
+  void clearOutside(std::string& out, std::uint8_t attribute);
+  bool mustDraw(const Console& console, int row, int column) const;
   void moveTo(std::string& out, int terminalRow, int column);
+  void setAttribute(std::string& out, std::uint8_t attribute);
   void drawCell(std::string& out, const Console& console, int row, int column);
   void drawRow(std::string& out, const Console& console, int row);
 
   TerminalSize size_;
   int originRow_;
   GlyphEncoding glyphs_;
-  bool sawClear_ = false;
-  // The model's scroll count at the last refresh.
+  // The model's clear and scroll counts at the last refresh.
+  std::uint64_t clearsShown_ = 0;
   std::uint64_t scrollsShown_ = 0;
+  // Set by a clear or a new size: the terminal's cells outside the model wait to be blanked.
+  bool outsideStale_ = false;
+  // Set by a new size: the window waits to be laid out for it.
+  bool layoutStale_ = false;
   // What the terminal shows for each model cell; nothing when unknown (must be drawn).
   std::array<std::optional<Cell>, Console::kRows * Console::kColumns> shown_;
   // The terminal's cursor and colours as last sent; nothing when unknown.

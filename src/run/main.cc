@@ -6,9 +6,8 @@
 #include "platform/command_tail.h"
 #include "platform/host_file.h"
 #include "platform/terminal.h"
-#include "run/end_program.h"
-#include "run/error_stop.h"
 #include "run/run_driver.h"
+#include "run/run_end.h"
 
 namespace decolor {
 namespace {
@@ -25,32 +24,28 @@ bool startMemoryAvailable() {
   }
 }
 
-// Without a terminal the command interpreter needs nothing handed over.
-class NoTerminal final : public TerminalHandover {
- public:
-  void releaseTerminal() override {}
-  void reclaimTerminal() override {}
-};
-
+// Every end of the run, setting up included, goes through endProgram: whatever fails, the
+// terminal is given back.
 [[noreturn]] void run(int argc, char** argv) {
-  startFileServices();
-  const std::unique_ptr<Terminal> terminal = Terminal::open();
-  Console console(terminal ? terminal->startRow() : 1, terminal ? terminal->startColumn() : 1);
-  if (terminal) terminal->attach(console);
-  installBreakHandlers(console);
-  NoTerminal noTerminal;
-  TerminalHandover& handover = terminal ? static_cast<TerminalHandover&>(*terminal) : noTerminal;
+  std::unique_ptr<Terminal> terminal;
+  Console console;
   try {
-    runDriver(commandTail(argc, argv), console, handover);
+    startFileServices();
+    terminal = Terminal::open();
+    if (terminal) terminal->attach(console);
+    installBreakHandlers(console);
+    runDriver(commandTail(argc, argv, Location::CommandTail), console, terminal.get());
   } catch (const RunError& error) {
     stopOnError(error, console, terminal.get());
   } catch (const std::bad_alloc&) {
     stopOnError(RunError(ErrorNumber::OutOfStringSpace, Location::Unknown), console,
                 terminal.get());
   } catch (const UserBreak&) {
-    endProgram(terminal.get(), RunEnd::UserBreak);
+    endProgram(terminal.get(), RunEnd::userBreak());
+  } catch (...) {
+    stopOnError(RunError(ErrorNumber::OtherFailure, Location::Unknown), console, terminal.get());
   }
-  endProgram(terminal.get(), RunEnd::Normal);
+  endProgram(terminal.get(), RunEnd::normal());
 }
 
 }  // namespace

@@ -1,20 +1,22 @@
 #include "run/run_driver.h"
 
+#include <utility>
+
+#include "base/count.h"
+#include "base/run_error.h"
+#include "base/trim_blanks.h"
+#include "base/upper_case.h"
 #include "convert/convert_file.h"
 #include "convert/text_file.h"
 #include "dirmode/directory_list.h"
+#include "platform/directory_lock.h"
 #include "platform/dos_name.h"
 #include "platform/host_file.h"
-#include "base/count.h"
-#include "base/trim_blanks.h"
 #include "screen/help_screen.h"
 #include "screen/status_screen.h"
 
 namespace decolor {
 namespace {
-
-// The list file that directory mode builds and a directory run deletes at its end.
-const Text kDirectoryList = "ZZZZ.DAT";
 
 // The list is read once to count it, so that the total is on screen before the first file.
 Count countListLines(const Text& listName) {
@@ -29,7 +31,7 @@ Count countListLines(const Text& listName) {
   return lines;
 }
 
-void convertShown(const Text& name, Console& console) {
+void convertWithLineNumbers(const Text& name, Console& console) {
   convertFile(name, [&console](Count line) { showLineNumber(console, line); });
 }
 
@@ -45,7 +47,7 @@ void convertList(const Text& listName, Console& console) {
     Text name = list.readLine(Location::WalkReadList);
     trimBlanks(name);
     showFileName(console, name);
-    convertShown(name, console);
+    convertWithLineNumbers(name, console);
     ++fileNumber;
   }
   list.close(Location::EndCloseList);
@@ -55,17 +57,16 @@ void convertSingleFile(const Text& name, Console& console) {
   showStatusFrame(console, Count(1));
   showFileNumber(console, Count(1));
   showFileName(console, name);
-  convertShown(name, console);
+  convertWithLineNumbers(name, console);
 }
 
 }  // namespace
 
-Text normaliseArgument(const Text& commandTail) {
+Text normaliseArgument(Text commandTail) {
   // Only blanks are skipped here; trimming then also takes NULs from both ends.
-  const std::size_t start = commandTail.find_first_not_of(' ');
-  Text argument = start == Text::npos ? Text() : commandTail.substr(start);
-  trimBlanks(argument);
-  return upperCaseName(std::move(argument));
+  commandTail.erase(0, commandTail.find_first_not_of(' '));
+  trimBlanks(commandTail);
+  return upperCaseName(std::move(commandTail));
 }
 
 RunMode runModeOf(const Text& argument) {
@@ -75,21 +76,28 @@ RunMode runModeOf(const Text& argument) {
   return RunMode::SingleFile;
 }
 
-void runDriver(const Text& commandTail, Console& console, TerminalHandover& terminal) {
-  const Text argument = normaliseArgument(commandTail);
+void runDriver(Text commandTail, Console& console, TerminalHandover* terminal) {
+  Text argument = runStep(Location::NormaliseArgument, nullptr,
+                          [&] { return normaliseArgument(std::move(commandTail)); });
   switch (runModeOf(argument)) {
     case RunMode::Help: showHelp(console); return;
     case RunMode::SingleFile: convertSingleFile(argument, console); return;
     case RunMode::ListFile:
-      // The name is taken as it follows the "@", without further trimming.
-      convertList(argument.substr(1), console);
+      // The name is taken as it follows the "@", without further trimming; in place, so that
+      // no memory is needed between the steps.
+      argument.erase(0, 1);
+      convertList(argument, console);
       return;
-    case RunMode::Directory:
-      buildDirectoryList(terminal);
-      convertList(kDirectoryList, console);
+    case RunMode::Directory: {
+      // One directory run at a time here, from before the listing until its list is gone.
+      const DirectoryLock lock(Location::LockDirectory);
+      const Text listName = buildDirectoryList(terminal);
+      convertList(listName, console);
       // Only a list this run built is removed: a user's own ZZZZ.DAT named with "@" is kept.
-      deleteFile(kDirectoryList, Location::EndDeleteList);
+      runStep(Location::EndDeleteList, &listName,
+              [&] { deleteFile(listName, Location::EndDeleteList); });
       return;
+    }
   }
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/command_line.h"
 #include "base/text.h"
+#include "platform/command_line.h"
 #include "screen/console.h"
 
 namespace decolor {
@@ -10,13 +10,14 @@ namespace decolor {
 enum class RunMode { Help, Directory, ListFile, SingleFile };
 
 /// The argument as the run uses it: leading blanks skipped, trimmed and upper-cased.
-Text normaliseArgument(const Text& commandTail);
+Text normaliseArgument(Text commandTail);
 
 /// The kind of run an argument asks for.
 RunMode runModeOf(const Text& argument);
 
-/// The whole run for one command tail. Returns at a normal end; a failure or a break leaves it by
-/// a RunError or UserBreak, which only the top of the program catches.
-void runDriver(const Text& commandTail, Console& console, TerminalHandover& terminal);
+/// The whole run for one command tail, with the terminal to hand to the command interpreter of
+/// a directory run (nullptr: none). Returns at a normal end; a failure or a break leaves it by a
+/// RunError or UserBreak, which only the top of the program catches.
+void runDriver(Text commandTail, Console& console, TerminalHandover* terminal);
 
 }  // namespace decolor

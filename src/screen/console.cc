@@ -25,6 +25,15 @@ constexpr std::uint8_t kBlinkBit = 0x80;
 constexpr std::uint8_t kBackgroundBits = 0x70;
 constexpr int kTabWidth = 8;
 
+// Rows 2-24 of a grid of the screen's cells move up to rows 1-23 and row 24 becomes `blank`.
+template <typename Grid, typename Value>
+void scrollRows(Grid& grid, const Value& blank) {
+  constexpr int lastRow = Console::kRows - 1;
+  const auto rowStart = [&grid](int row) { return grid.begin() + (row - 1) * Console::kColumns; };
+  std::copy(rowStart(2), rowStart(lastRow + 1), rowStart(1));
+  std::fill(rowStart(lastRow), rowStart(lastRow + 1), blank);
+}
+
 // Room for a sign, the 20 digits of the largest magnitude and the trailing blank.
 using NumberBuffer = std::array<char, 24>;
 
@@ -46,6 +55,11 @@ Console::Console(int cursorRow, int cursorColumn)
 
 void Console::attach(ConsoleDevice* device) { device_ = device; }
 
+void Console::startAtCursorOf(ConsoleDevice& device) {
+  device_ = &device;
+  cursorPlaced_ = false;
+}
+
 void Console::clearScreen() {
   blankAll();
   notifyChanged();
@@ -66,6 +80,7 @@ void Console::moveCursor(int row, int column, Location at) {
   }
   cursorRow_ = row;
   cursorColumn_ = column;
+  cursorPlaced_ = true;
   wrapPending_ = false;
   notifyChanged();
 }
@@ -85,6 +100,7 @@ void Console::writeNumber(std::int64_t number) {
 }
 
 void Console::endLine() {
+  placeCursor();
   takePendingWrap();
   lineBreak();
   notifyChanged();
@@ -99,9 +115,19 @@ Text Console::numberForm(std::int64_t number) {
   return Text(formNumber(number, buffer));
 }
 
+// Asking the device may cost it a question to the terminal, so only a write that needs the
+// cursor asks, and only once.
+void Console::placeCursor() {
+  if (cursorPlaced_) return;
+  cursorPlaced_ = true;
+  if (device_ == nullptr) return;
+  const ScreenPosition start = device_->startCursor();
+  cursorRow_ = std::clamp(start.row, 1, kRows);
+  cursorColumn_ = std::clamp(start.column, 1, kColumns);
+}
+
 void Console::testBreak() {
-  if (breakRequested_ == 0) return;
-  breakRequested_ = 0;
+  if (!breakRequested_.exchange(false)) return;
   if (device_ != nullptr) device_->discardKeys();
   throw UserBreak{};
 }
@@ -109,12 +135,15 @@ void Console::testBreak() {
 // A text that would run past column 80 starts on a fresh row, unless it is longer than a row
 // or a wrap is already pending (then the pending wrap itself gives the fresh row).
 void Console::fitLine(std::size_t length) {
+  if (length == 0) return;
+  placeCursor();
   if (wrapPending_ || length > static_cast<std::size_t>(kColumns)) return;
   if (cursorColumn_ + static_cast<int>(length) - 1 > kColumns) lineBreak();
 }
 
 void Console::writeBytes(std::string_view bytes) {
   if (bytes.empty()) return;
+  placeCursor();
   takePendingWrap();
   for (std::size_t i = 0; i < bytes.size(); ++i) {
     writeByte(static_cast<std::uint8_t>(bytes[i]), i + 1 == bytes.size());
@@ -167,7 +196,9 @@ void Console::writeByte(std::uint8_t byte, bool last) {
 // Past column 80 of the last scrolling row the scroll waits for the next write when this was the
 // write's last byte, so a row-filling text followed by a line break leaves one empty row.
 void Console::storeGlyph(std::uint8_t byte, bool last) {
-  cellAt(cursorRow_, cursorColumn_) = Cell{byte, attribute_};
+  const std::size_t index = cellIndex(cursorRow_, cursorColumn_);
+  cells_[index] = Cell{byte, attribute_};
+  written_[index] = true;
   if (cursorColumn_ < kColumns) {
     ++cursorColumn_;
   } else if (cursorRow_ < kScrollRows) {
@@ -197,9 +228,8 @@ void Console::lineBreak() {
 
 // Rows 2-24 move up; row 25 lies outside the scrolling area and keeps its cells.
 void Console::scroll() {
-  const auto rowStart = [this](int row) { return cells_.begin() + (row - 1) * kColumns; };
-  std::copy(rowStart(2), rowStart(kScrollRows + 1), rowStart(1));
-  std::fill(rowStart(kScrollRows), rowStart(kScrollRows + 1), Cell{' ', attribute_});
+  scrollRows(cells_, Cell{' ', attribute_});
+  scrollRows(written_, true);
   cursorRow_ = kScrollRows;
   cursorColumn_ = 1;
   ++scrollCount_;
@@ -207,10 +237,13 @@ void Console::scroll() {
 
 void Console::blankAll() {
   cells_.fill(Cell{' ', attribute_});
+  written_.fill(true);
   cursorRow_ = 1;
   cursorColumn_ = 1;
+  cursorPlaced_ = true;
   wrapPending_ = false;
-  cleared_ = true;
+  ++clearCount_;
+  clearAttribute_ = attribute_;
 }
 
 void Console::notifyChanged() {

@@ -1,7 +1,7 @@
 #pragma once
 
 #include <array>
-#include <csignal>
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
@@ -18,10 +18,19 @@ struct Cell {
   friend bool operator==(const Cell&, const Cell&) = default;
 };
 
+/// A place on the screen, rows and columns counted from 1.
+struct ScreenPosition {
+  int row = 1;
+  int column = 1;
+};
+
 /// What the console needs from whatever shows it: the model itself never touches a terminal.
 class ConsoleDevice {
  public:
   virtual ~ConsoleDevice() = default;
+  /// Where the display's cursor stands at start, for a console that starts there: asked at most
+  /// once, when the first write or line break comes before any clear or cursor move.
+  virtual ScreenPosition startCursor() = 0;
   /// Byte 7 was written: ring the bell.
   virtual void bell() = 0;
   /// A break was taken: keys typed ahead must not reach the shell afterwards.
@@ -42,6 +51,9 @@ class Console {
 
   /// Connects the device that shows the model (nullptr: none).
   void attach(ConsoleDevice* device);
+  /// Connects `device` and starts the cursor where the device's cursor stands, which is asked
+  /// for only when a write needs it: a run that clears the screen first never asks.
+  void startAtCursorOf(ConsoleDevice& device);
 
   /// Blanks all 25 rows in the current attribute and homes the cursor.
   void clearScreen();
@@ -63,19 +75,26 @@ class Console {
   /// The number form, written like `writeUnchecked`.
   static Text numberForm(std::int64_t number);
 
-  /// Notes the user's break; safe to call from a signal handler.
-  void requestBreak() { breakRequested_ = 1; }
+  /// Notes the user's break; safe to call from a signal handler or another thread.
+  void requestBreak() { breakRequested_.store(true); }
 
-  const Cell& cell(int row, int column) const {
-    return cells_[(row - 1) * kColumns + (column - 1)];
-  }
+  const Cell& cell(int row, int column) const { return cells_[cellIndex(row, column)]; }
   int cursorRow() const { return cursorRow_; }
   int cursorColumn() const { return cursorColumn_; }
   std::uint8_t attribute() const { return attribute_; }
   bool wrapPending() const { return wrapPending_; }
-  bool breakRequested() const { return breakRequested_ != 0; }
+  bool breakRequested() const { return breakRequested_.load(); }
+  /// False while the cursor still waits to be asked of the device (see startAtCursorOf).
+  bool cursorPlaced() const { return cursorPlaced_; }
+  /// True once the run has written the cell (a glyph, or a blank of a clear or a scroll); a cell
+  /// never written still shows what the display showed before the program.
+  bool written(int row, int column) const { return written_[cellIndex(row, column)]; }
   /// True once the screen has been cleared in this run (the renderer then maps it to the top rows).
-  bool cleared() const { return cleared_; }
+  bool cleared() const { return clearCount_ != 0; }
+  /// How many times the screen has been cleared, so a renderer sees every clear, and the
+  /// attribute of the latest one: a display bigger than the model is cleared in it too.
+  std::uint64_t clearCount() const { return clearCount_; }
+  std::uint8_t clearAttribute() const { return clearAttribute_; }
   /// How many times rows 1-24 have scrolled in this run, so a renderer can move the terminal's
   /// own rows (text the model never held) the same way.
   std::uint64_t scrollCount() const { return scrollCount_; }
@@ -83,7 +102,10 @@ class Console {
  private:
   static constexpr int kScrollRows = 24;
 
-  Cell& cellAt(int row, int column) { return cells_[(row - 1) * kColumns + (column - 1)]; }
+  static std::size_t cellIndex(int row, int column) {
+    return static_cast<std::size_t>((row - 1) * kColumns + (column - 1));
+  }
+  void placeCursor();
   void testBreak();
   void fitLine(std::size_t length);
   void writeBytes(std::string_view bytes);
@@ -96,13 +118,18 @@ class Console {
   void notifyChanged();
 
   std::array<Cell, kRows * kColumns> cells_{};
+  std::array<bool, kRows * kColumns> written_{};
   int cursorRow_;
   int cursorColumn_;
+  bool cursorPlaced_ = true;
   std::uint8_t attribute_ = 7;
   bool wrapPending_ = false;
-  bool cleared_ = false;
+  std::uint64_t clearCount_ = 0;
+  std::uint8_t clearAttribute_ = 7;
   std::uint64_t scrollCount_ = 0;
-  volatile std::sig_atomic_t breakRequested_ = 0;
+  // Set by a signal handler (or, on another host, a console handler thread) while the run goes on.
+  std::atomic<bool> breakRequested_{false};
+  static_assert(std::atomic<bool>::is_always_lock_free);
   ConsoleDevice* device_ = nullptr;
 };
 

@@ -2,6 +2,8 @@
 
 #include <array>
 
+#include "base/run_error.h"
+
 namespace decolor {
 
 namespace {
@@ -37,14 +39,17 @@ constexpr const char* kLastRow = "  Press Ctrl+C to stop a run.";
 }  // namespace
 
 void showHelp(Console& console) {
-  console.clearScreen();
-  for (const HelpRow& row : kRows) {
-    console.writeText(row.text);
-    console.endLine();
-    for (int n = 0; n < row.emptyRowsAfter; ++n) console.endLine();
-  }
-  // Row 24 ends without a line break, so nothing scrolls and row 1 stays on screen.
-  console.writeText(kLastRow);
+  // Nothing here can fail but memory, which the screen's one place in the report stands for.
+  runStep(Location::HelpScreen, nullptr, [&] {
+    console.clearScreen();
+    for (const HelpRow& row : kRows) {
+      console.writeText(row.text);
+      console.endLine();
+      for (int n = 0; n < row.emptyRowsAfter; ++n) console.endLine();
+    }
+    // Row 24 ends without a line break, so nothing scrolls and row 1 stays on screen.
+    console.writeText(kLastRow);
+  });
 }
 
 }  // namespace decolor

@@ -4,6 +4,8 @@
 #include <span>
 #include <string_view>
 
+#include "base/run_error.h"
+
 namespace decolor {
 
 namespace {
@@ -34,70 +36,96 @@ constexpr char kJoinRight = '\xB6';
 
 constexpr std::size_t kInnerWidth = 39;
 
-struct BoxRow {
-  int row;
-  Text text;
-};
+// A box row: a border character, the inner characters, a border character.
+using RowText = std::array<char, kInnerWidth + 2>;
 
-Text ruleRow(char left, char bar, char right) { return left + Text(kInnerWidth, bar) + right; }
+constexpr RowText ruleRow(char left, char bar, char right) {
+  RowText row{};
+  row.fill(bar);
+  row.front() = left;
+  row.back() = right;
+  return row;
+}
 
 // A box row holding a text, padded with blanks to the box's inner width.
-Text textRow(std::string_view inner) {
-  Text row(1, kSide);
-  row += inner;
-  row.resize(1 + kInnerWidth, ' ');
-  return row + kSide;
+constexpr RowText textRow(std::string_view inner) {
+  RowText row{};
+  row.fill(' ');
+  row.front() = kSide;
+  row.back() = kSide;
+  for (std::size_t i = 0; i < inner.size() && i < kInnerWidth; ++i) row[1 + i] = inner[i];
+  return row;
 }
+
+// Each fixed row is a step of its own, with its own place in the error report.
+struct BoxRow {
+  int row;
+  Location at;
+  RowText text;
+};
+
+constexpr std::array<BoxRow, 4> kTitleBox{{
+    {1, Location::TitleTopRow, ruleRow(kTopLeft, kDoubleBar, kTopRight)},
+    {2, Location::TitleNameRow, textRow(" WILDCAT 3.0 COLOR CODED FILE STRIPPER")},
+    {3, Location::TitleCreditRow, textRow(" " DECOLOR_HOST_NAME " edition of the DOS utility")},
+    {4, Location::TitleBottomRow, ruleRow(kBottomLeft, kDoubleBar, kBottomRight)},
+}};
+
+constexpr std::array<BoxRow, 8> kStatusBox{{
+    {8, Location::StatusTopRow, ruleRow(kTopLeft, kDoubleBar, kTopRight)},
+    {9, Location::StatusHeadingRow, textRow("        PROCESSING STATUS")},
+    {10, Location::StatusRuleRow, ruleRow(kJoinLeft, kSingleBar, kJoinRight)},
+    {kTotalRow, Location::TotalLabelRow, textRow("        Total Files:")},
+    {kNumberRow, Location::NumberLabelRow, textRow("             Number:")},
+    {kNameRow, Location::NameLabelRow, textRow("               Name:")},
+    {kLineRow, Location::LineLabelRow, textRow("               Line:")},
+    {15, Location::StatusBottomRow, ruleRow(kBottomLeft, kDoubleBar, kBottomRight)},
+}};
 
 void drawRows(Console& console, std::span<const BoxRow> rows) {
   for (const BoxRow& row : rows) {
-    console.moveCursor(row.row, kBoxColumn, Location::StatusFrame);
-    console.writeText(row.text);
-    console.endLine();
+    runStep(row.at, nullptr, [&] {
+      console.moveCursor(row.row, kBoxColumn, row.at);
+      console.writeText(Text(row.text.begin(), row.text.end()));
+      console.endLine();
+    });
   }
 }
 
-void drawTitleBox(Console& console) {
-  const std::array<BoxRow, 4> rows{{
-      {1, ruleRow(kTopLeft, kDoubleBar, kTopRight)},
-      {2, textRow(" WILDCAT 3.0 COLOR CODED FILE STRIPPER")},
-      {3, textRow(" " DECOLOR_HOST_NAME " edition of the DOS utility")},
-      {4, ruleRow(kBottomLeft, kDoubleBar, kBottomRight)},
-  }};
-  drawRows(console, rows);
-}
-
-void drawStatusBox(Console& console) {
-  const std::array<BoxRow, 8> rows{{
-      {8, ruleRow(kTopLeft, kDoubleBar, kTopRight)},
-      {9, textRow("        PROCESSING STATUS")},
-      {10, ruleRow(kJoinLeft, kSingleBar, kJoinRight)},
-      {kTotalRow, textRow("        Total Files:")},
-      {kNumberRow, textRow("             Number:")},
-      {kNameRow, textRow("               Name:")},
-      {kLineRow, textRow("               Line:")},
-      {15, ruleRow(kBottomLeft, kDoubleBar, kBottomRight)},
-  }};
-  drawRows(console, rows);
+void setColours(Console& console, int foreground, int background, Location at) {
+  runStep(at, nullptr, [&] { console.setColours(foreground, background, at); });
 }
 
 // Values are never blanked first: a shorter number leaves the last digits of a longer one.
 void showValue(Console& console, int row, Count value, Location at) {
-  console.moveCursor(row, kValueColumn, at);
-  console.writeNumber(value.value());
-  console.endLine();
+  runStep(at, nullptr, [&] {
+    console.moveCursor(row, kValueColumn, at);
+    console.writeNumber(value.value());
+    console.endLine();
+  });
+}
+
+// Writes `text` into the name field from its start.
+void writeNameField(Console& console, const Text& text, Location at) {
+  runStep(at, nullptr, [&] {
+    console.moveCursor(kNameRow, kValueColumn, at);
+    console.writeText(text);
+    console.endLine();
+  });
 }
 
 }  // namespace
 
 void showStatusFrame(Console& console, Count total) {
-  console.clearScreen();
-  console.setColours(kWhite, kGreen, Location::StatusFrame);
-  drawTitleBox(console);
-  console.setColours(kWhite, kRed, Location::StatusFrame);
-  drawStatusBox(console);
-  console.setColours(kLightMagenta, kRed, Location::StatusFrame);
-  showValue(console, kTotalRow, total, Location::StatusFrame);
+  runStep(Location::TitleColours, nullptr, [&] {
+    console.clearScreen();
+    console.setColours(kWhite, kGreen, Location::TitleColours);
+  });
+  drawRows(console, kTitleBox);
+  setColours(console, kWhite, kRed, Location::StatusColours);
+  drawRows(console, kStatusBox);
+  setColours(console, kLightMagenta, kRed, Location::ValueColours);
+  showValue(console, kTotalRow, total, Location::TotalFiles);
 }
 
 void showFileNumber(Console& console, Count number) {
@@ -105,12 +133,8 @@ void showFileNumber(Console& console, Count number) {
 }
 
 void showFileName(Console& console, const Text& name) {
-  console.moveCursor(kNameRow, kValueColumn, Location::FileName);
-  console.writeText(Console::blanks(kNameFieldWidth));
-  console.endLine();
-  console.moveCursor(kNameRow, kValueColumn, Location::FileName);
-  console.writeText(name);
-  console.endLine();
+  writeNameField(console, Console::blanks(kNameFieldWidth), Location::BlankFileName);
+  writeNameField(console, name, Location::FileName);
 }
 
 void showLineNumber(Console& console, Count number) {

@@ -103,19 +103,26 @@ TEST_F(ConvertFileTest, OpeningFailuresLeaveEveryFileAlone) {
   std::filesystem::create_directory("ONLY");
   testing::writeFile("ONLY/A.BBS", "A\r\n");
   testing::writeFile("@MISSING.BBS", "not to be touched");
+  // Each failure names the file it met, as the conversion named it: the source or the copy.
   struct Case {
     Text name;
     ErrorNumber number;
     Location location;
+    Text file;
   } cases[] = {
-      {"", ErrorNumber::BadFileName, Location::OpenSource},
-      {"missing.bbs", ErrorNumber::FileNotFound, Location::OpenSource},
-      {"nodir\\a.bbs", ErrorNumber::PathNotFound, Location::OpenSource},
-      {"dir", ErrorNumber::AccessRefused, Location::OpenSource},
-      {"only\\a.bbs", ErrorNumber::PathNotFound, Location::OpenCopy},  // @ONLY does not exist
+      {"", ErrorNumber::BadFileName, Location::OpenSource, ""},
+      {"missing.bbs", ErrorNumber::FileNotFound, Location::OpenSource, "missing.bbs"},
+      {"nodir\\a.bbs", ErrorNumber::PathNotFound, Location::OpenSource, "nodir\\a.bbs"},
+      {"dir", ErrorNumber::AccessRefused, Location::OpenSource, "dir"},
+      // @ONLY does not exist
+      {"only\\a.bbs", ErrorNumber::PathNotFound, Location::OpenCopy, "@only\\a.bbs"},
   };
   for (const Case& c : cases) {
-    EXPECT_TRUE(isRunError(convertFailure(c.name), c.number, c.location)) << c.name;
+    const std::optional<RunError> error = convertFailure(c.name);
+    EXPECT_TRUE(isRunError(error, c.number, c.location)) << c.name;
+    if (error) {
+      EXPECT_EQ(error->fileName, c.file) << c.name;
+    }
   }
   EXPECT_EQ(testing::readFile("@MISSING.BBS"), "not to be touched");
   EXPECT_FALSE(std::filesystem::exists("@DIR"));

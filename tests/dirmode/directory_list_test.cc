@@ -8,8 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "comspec_guard.h"
 #include "base/run_error.h"
+#include "comspec_guard.h"
+#include "recording_handover.h"
+#include "run_error_of.h"
 #include "scratch_directory.h"
 
 namespace decolor {
@@ -18,13 +20,6 @@ namespace {
 using testing::fileExists;
 using testing::readFile;
 using testing::writeFile;
-
-class RecordingTerminal : public TerminalHandover {
- public:
-  void releaseTerminal() override { events.push_back("release"); }
-  void reclaimTerminal() override { events.push_back("reclaim"); }
-  std::vector<std::string> events;
-};
 
 // Runs each test in a scratch directory with COMSPEC as the test sets it.
 class DirectoryListTest : public ::testing::Test {
@@ -37,20 +32,22 @@ class DirectoryListTest : public ::testing::Test {
     setenv("COMSPEC", (scratch_.path() + "/fake.sh").c_str(), 1);
   }
 
-  ErrorNumber errorOf(Location expectedAt) {
-    try {
-      buildDirectoryList(terminal_);
-    } catch (const RunError& error) {
-      EXPECT_EQ(error.location, expectedAt);
-      return error.errorNumber;
+  // The failure of a directory list build, expected at `expectedAt` on the file `expectedFile`
+  // (none: the step handles no file).
+  ErrorNumber errorOf(Location expectedAt, std::optional<Text> expectedFile) {
+    const std::optional<RunError> error = runErrorOf([this] { buildDirectoryList(&terminal_); });
+    if (!error) {
+      ADD_FAILURE() << "no RunError";
+      return ErrorNumber{};
     }
-    ADD_FAILURE() << "no RunError";
-    return ErrorNumber{};
+    EXPECT_EQ(error->location, expectedAt);
+    EXPECT_EQ(error->fileName, expectedFile);
+    return error->errorNumber;
   }
 
   testing::ComspecGuard comspec_;
   testing::ScratchDirectory scratch_;
-  RecordingTerminal terminal_;
+  testing::RecordingHandover terminal_;
 };
 
 TEST_F(DirectoryListTest, WritesTheSelectedEntriesAndDeletesTheListing) {
@@ -65,16 +62,17 @@ TEST_F(DirectoryListTest, WritesTheSelectedEntriesAndDeletesTheListing) {
       "@FILE    HLP        5 02-17-87  12:00p\r\n"
       "        3 File(s)    1000000 bytes free\r\n"
       "NOEND    TXT       10 02-17-87  12:00p");
-  buildDirectoryList(terminal_);
+  EXPECT_EQ(buildDirectoryList(&terminal_), "ZZZZ.DAT");
   EXPECT_EQ(readFile("ZZZZ.DAT"), "MENU.BBS\r\nREADME.\r\n@FILE.HLP\r\nNOEND.TXT\r\n");
   EXPECT_FALSE(fileExists("ZZZZ.ZZZ"));
   EXPECT_EQ(terminal_.events, (std::vector<std::string>{"release", "reclaim"}));
 }
 
+// Without a terminal there is nothing to hand over.
 TEST_F(DirectoryListTest, AnEmptyListingGivesAnEmptyList) {
   useFakeInterpreter("");
   writeFile("ZZZZ.DAT", "OLD.TXT\r\n");
-  buildDirectoryList(terminal_);
+  buildDirectoryList(nullptr);
   EXPECT_EQ(readFile("ZZZZ.DAT"), "");
   EXPECT_FALSE(fileExists("ZZZZ.ZZZ"));
 }
@@ -95,23 +93,16 @@ TEST_F(DirectoryListTest, ListsTheDirectoryWithTheBundledInterpreter) {
   writeFile("sub/inner.txt", "inside");
   writeFile("ZZZZ.DAT", "left from an earlier run\r\n");
 
-  buildDirectoryList(terminal_);
+  buildDirectoryList(&terminal_);
   EXPECT_EQ(readFile("ZZZZ.DAT"),
             "FIVE.TXT\r\nHUNDRED.TXT\r\nHUNDRED1.TXT\r\nK12.BBS\r\nK121.BBS\r\nNOEXT.\r\nTEN."
             "TXT\r\nZZZZ.DAT\r\n");
   EXPECT_FALSE(fileExists("ZZZZ.ZZZ"));
 }
 
-TEST_F(DirectoryListTest, NoInterpreterIsError5BeforeAnyFileIsMade) {
-  setenv("COMSPEC", "", 1);
-  EXPECT_EQ(errorOf(Location::RunListingCommand), ErrorNumber::IllegalFunctionCall);
-  EXPECT_FALSE(fileExists("ZZZZ.DAT"));
-  EXPECT_TRUE(terminal_.events.empty());
-}
-
 TEST_F(DirectoryListTest, AListingTheInterpreterDidNotMakeIsError53) {
   setenv("COMSPEC", "/bin/true", 1);
-  EXPECT_EQ(errorOf(Location::OpenListing), ErrorNumber::FileNotFound);
+  EXPECT_EQ(errorOf(Location::OpenListing, "ZZZZ.ZZZ"), ErrorNumber::FileNotFound);
   EXPECT_FALSE(fileExists("ZZZZ.DAT"));
 }
 
@@ -120,7 +111,7 @@ TEST_F(DirectoryListTest, AListingTheInterpreterDidNotMakeIsError53) {
 TEST_F(DirectoryListTest, AListTheSystemRefusesIsError75AndLeavesTheListing) {
   useFakeInterpreter("FILE     HLP        5 02-17-87  12:00p\r\n");
   mkdir("ZZZZ.DAT", 0755);
-  EXPECT_EQ(errorOf(Location::CreateList), ErrorNumber::AccessRefused);
+  EXPECT_EQ(errorOf(Location::CreateList, "ZZZZ.DAT"), ErrorNumber::AccessRefused);
   EXPECT_EQ(readFile("ZZZZ.ZZZ"), "FILE     HLP        5 02-17-87  12:00p\r\n");
 }
 

@@ -1,12 +1,23 @@
 // "/D" runs of the built decolor, which finds the bundled interpreter beside itself.
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <optional>
+#include <set>
 #include <string>
+#include <thread>
 
 #include "program_run.h"
 #include "pty_harness.h"
@@ -33,11 +44,27 @@ std::optional<std::string> findDosName(const std::string& dosName) {
   return found;
 }
 
+// A run with `argument` and the bundled interpreter.
+testing::ProgramResult runWithBundledInterpreter(const std::string& argument) {
+  testing::ProgramOptions options;
+  options.environment = {"COMSPEC"};
+  return runProgram(DECOLOR_PROGRAM, {argument}, options);
+}
+
 // `comspec` is the COMSPEC entry to set, or the bare name to remove it.
 int runDirectoryMode(const std::string& comspec = "COMSPEC") {
   testing::ProgramOptions options;
   options.environment = {comspec};
   return runProgram(DECOLOR_PROGRAM, {"/D"}, options).exitStatus;
+}
+
+// The names in the current directory, without "." and "..".
+std::set<std::string> entriesHere() {
+  std::set<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(".")) {
+    names.insert(entry.path().filename().string());
+  }
+  return names;
 }
 
 TEST(DirectoryRunTest, ConvertsTheListedFilesAndRemovesBothTemporaryFiles) {
@@ -102,19 +129,20 @@ TEST(DirectoryRunTest, TheStatusScreenCountsTheListedFiles) {
   EXPECT_FALSE(findDosName("ZZZZ.DAT"));
 }
 
-TEST(DirectoryRunTest, NoInterpreterStopsWithError5) {
-  testing::ScratchDirectory scratch;
-  writeFile("menu.bbs", "@0F@x\r\n");
-  EXPECT_EQ(runDirectoryMode("COMSPEC="), 5);
-  EXPECT_FALSE(findDosName("@MENU.BBS"));
-  EXPECT_FALSE(findDosName("ZZZZ.DAT"));
-}
-
-TEST(DirectoryRunTest, AMissingInterpreterStopsWithError53) {
-  testing::ScratchDirectory scratch;
-  writeFile("menu.bbs", "@0F@x\r\n");
-  EXPECT_EQ(runDirectoryMode("COMSPEC=" + scratch.path() + "/NOCMD.EXE"), 53);
-  EXPECT_FALSE(findDosName("@MENU.BBS"));
+TEST(DirectoryRunTest, AnInterpreterThatCannotStartStopsTheRunBeforeAnyFileIsMade) {
+  const struct {
+    const char* comspec;  // relative to the scratch directory when not empty
+    int error;
+  } cases[] = {{"", 5}, {"NOCMD.EXE", 53}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.comspec);
+    testing::ScratchDirectory scratch;
+    writeFile("menu.bbs", "@0F@x\r\n");
+    const std::string comspec = *c.comspec ? scratch.path() + "/" + c.comspec : "";
+    EXPECT_EQ(runDirectoryMode("COMSPEC=" + comspec), c.error);
+    EXPECT_FALSE(findDosName("@MENU.BBS"));
+    EXPECT_FALSE(findDosName("ZZZZ.DAT"));
+  }
 }
 
 // A failure after the list is made leaves ZZZZ.DAT. A directory where the copy should go
@@ -126,6 +154,233 @@ TEST(DirectoryRunTest, AFailureAfterTheListLeavesIt) {
   EXPECT_EQ(runDirectoryMode(), 75);
   EXPECT_EQ(readFile("ZZZZ.DAT"), "A.TXT\r\n");
   EXPECT_FALSE(fileExists("ZZZZ.ZZZ"));
+}
+
+// One listing line of a DOS DIR, as a foreign interpreter would write it.
+const char kListedMenu[] = "MENU     BBS       12 12-22-26   4:16a\r\n";
+
+// The interpreter's end decides the run: a listing made by an interpreter that then failed is
+// never read, and no file is converted from it.
+TEST(DirectoryRunTest, AnInterpreterThatFailsStopsTheRunBeforeAnyCopy) {
+  struct Case {
+    const char* name;
+    const char* end;  // the interpreter's last command, after it wrote a good listing
+    int error;
+    const char* meaning;
+  };
+  const Case cases[] = {
+      {"exit 0: the listing is used", "exit 0", 0, ""},
+      {"exit 1", "exit 1", 51, "other failure"},
+      {"exit with an error number", "exit 61", 61, "disk full"},
+      {"killed by SIGSEGV", "kill -SEGV $$", 51, "other failure"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    testing::ScratchDirectory scratch;
+    writeFile("MENU.BBS", "@0F@menu\r\n");
+    writeFile("INTERP.SH",
+              std::string("#!/bin/sh\nprintf '") + kListedMenu + "' > ZZZZ.ZZZ\n" + c.end + "\n");
+    ASSERT_EQ(chmod("INTERP.SH", 0755), 0);
+    testing::ProgramOptions options;
+    options.environment = {"COMSPEC=" + scratch.path() + "/INTERP.SH"};
+
+    const testing::ProgramResult result = runProgram(DECOLOR_PROGRAM, {"/D"}, options);
+
+    EXPECT_EQ(result.exitStatus, c.error);
+    if (c.error == 0) {
+      EXPECT_EQ(readFile("@MENU.BBS"), "menu\r\n");
+      EXPECT_FALSE(fileExists("ZZZZ.ZZZ"));
+    } else {
+      const std::string number = std::to_string(c.error);
+      EXPECT_EQ(result.standardError, "Error " + number + "  at pgm-ctr: 300 \ndecolor: " +
+                                          c.meaning + " (error " + number + ")\n");
+      EXPECT_FALSE(fileExists("@MENU.BBS"));
+      EXPECT_EQ(readFile("ZZZZ.ZZZ"), kListedMenu) << "a failed run leaves the listing";
+    }
+    EXPECT_FALSE(fileExists("ZZZZ.DAT"));
+  }
+}
+
+// What a directory run that finds the directory locked tells standard error.
+const std::string kLockedOut =
+    "Error 70  at pgm-ctr: 309 \n"
+    "decolor: disk write-protected (error 70)\n";
+
+// The lock is the directory's own, so that flock(1) on it keeps directory runs out; the other
+// kinds of run take none.
+TEST(DirectoryRunTest, ADirectoryRunStopsAtOnceWhereAnotherHoldsTheLock) {
+  struct Case {
+    const char* argument;
+    int error;
+  };
+  for (const Case& c : {Case{"/D", 70}, Case{"@LIST", 0}, Case{"menu.bbs", 0}}) {
+    SCOPED_TRACE(c.argument);
+    testing::ScratchDirectory scratch;
+    writeFile("MENU.BBS", "@0F@menu\r\n");
+    writeFile("LIST", "menu.bbs\r\n");
+    const int held = open(".", O_RDONLY | O_DIRECTORY);
+    ASSERT_EQ(flock(held, LOCK_EX | LOCK_NB), 0);
+
+    const testing::ProgramResult result = runWithBundledInterpreter(c.argument);
+    close(held);
+
+    EXPECT_EQ(result.exitStatus, c.error);
+    if (c.error != 0) {
+      EXPECT_EQ(result.standardError, kLockedOut);
+      EXPECT_EQ(entriesHere(), (std::set<std::string>{"LIST", "MENU.BBS"})) << "nothing touched";
+    } else {
+      EXPECT_EQ(readFile("@MENU.BBS"), "menu\r\n");
+    }
+  }
+}
+
+// Two directory runs started together in one directory: the lock keeps them apart, so one of
+// them always does the whole work and the other stops untouched, or runs after it.
+TEST(DirectoryRunTest, TwoRunsAtOnceNeverSpoilEachOther) {
+  testing::ScratchDirectory scratch;
+  constexpr int kFiles = 1500;
+  char name[16];
+  for (int number = 0; number < kFiles; ++number) {
+    std::snprintf(name, sizeof name, "F%04d.BBS", number);
+    writeFile(name, "@0F@file " + std::to_string(number) + "\r\n");
+  }
+  for (int round = 1; round <= 5; ++round) {
+    SCOPED_TRACE("round " + std::to_string(round));
+    testing::ProgramOptions options;
+    options.environment = {"COMSPEC"};
+    const testing::StartedProgram first = testing::startProgram(DECOLOR_PROGRAM, {"/D"}, options);
+    const testing::StartedProgram second = testing::startProgram(DECOLOR_PROGRAM, {"/D"}, options);
+    int succeeded = 0;
+    for (const testing::ProgramResult& result :
+         {testing::waitForProgram(first), testing::waitForProgram(second)}) {
+      if (result.exitStatus == 0) {
+        ++succeeded;
+      } else {
+        EXPECT_EQ(result.standardError, kLockedOut);
+      }
+    }
+    EXPECT_GE(succeeded, 1);
+    // Every copy is right; a second run after the first also made copies of the copies.
+    int copies = 0;
+    for (const std::string& entry : entriesHere()) {
+      if (!entry.starts_with('@')) continue;
+      const std::string number = entry.substr(entry.find('F') + 1, 4);
+      EXPECT_EQ(readFile(entry), "file " + std::to_string(std::stoi(number)) + "\r\n") << entry;
+      if (entry.starts_with("@F")) ++copies;
+    }
+    EXPECT_EQ(copies, kFiles);
+    EXPECT_FALSE(fileExists("ZZZZ.ZZZ"));
+    EXPECT_FALSE(fileExists("ZZZZ.DAT"));
+    for (const std::string& entry : entriesHere()) {
+      if (entry.starts_with('@')) unlink(entry.c_str());
+    }
+  }
+}
+
+// The bundled interpreter lists a directory whose path is longer than the system hands over in
+// one piece (4,096 bytes), so the run converts there as anywhere.
+TEST(DirectoryRunTest, ConvertsInADirectoryOfAVeryLongPath) {
+  testing::ScratchDirectory scratch;
+  const std::string level(250, 'd');
+  constexpr int kLevels = 20;
+  for (int depth = 0; depth < kLevels; ++depth) {
+    ASSERT_EQ(mkdir(level.c_str(), 0755), 0);
+    ASSERT_EQ(chdir(level.c_str()), 0);
+  }
+  writeFile("MENU.BBS", "@0F@menu\r\n");
+
+  const int status = runDirectoryMode();
+  const std::string copy = readFile("@MENU.BBS");
+
+  // Removed here, as the scratch directory's own clean-up goes by full paths.
+  for (const char* name : {"MENU.BBS", "@MENU.BBS"}) unlink(name);
+  for (int depth = 0; depth < kLevels; ++depth) {
+    ASSERT_EQ(chdir(".."), 0);
+    ASSERT_EQ(rmdir(level.c_str()), 0);
+  }
+  EXPECT_EQ(status, 0);
+  EXPECT_EQ(copy, "menu\r\n");
+}
+
+// The process of the running interpreter whose working directory is `directory`, or 0.
+pid_t runningInterpreter(const std::string& directory) {
+  pid_t found = 0;
+  DIR* processes = opendir("/proc");
+  while (const dirent* entry = readdir(processes)) {
+    const std::string process = std::string("/proc/") + entry->d_name;
+    std::ifstream comm(process + "/comm");
+    std::string name;
+    std::getline(comm, name);
+    std::error_code ignored;
+    if (name == "decolor-cmd" &&
+        std::filesystem::read_symlink(process + "/cwd", ignored) == directory) {
+      found = std::atoi(entry->d_name);
+    }
+  }
+  closedir(processes);
+  return found;
+}
+
+// The hexadecimal signal set of one field of /proc/PID/status ("State" gives its letter).
+std::string statusField(pid_t process, const std::string& field) {
+  std::ifstream status("/proc/" + std::to_string(process) + "/status");
+  for (std::string line; std::getline(status, line);) {
+    if (line.starts_with(field + ":")) return line.substr(field.size() + 2);
+  }
+  return "";
+}
+
+template <typename Predicate>
+bool waitUntil(Predicate done) {
+  for (int tries = 0; tries < 10000; ++tries) {
+    if (done()) return true;
+    std::this_thread::sleep_for(std::chrono::microseconds(500));
+  }
+  return false;
+}
+
+// Ctrl+C typed while the bundled interpreter lists a large directory goes to the interpreter,
+// as on DOS; its end by the interrupt ends the run as a break: nothing converted, no report.
+// The interpreter is held mid-listing until the key's signal waits for it, so the key cannot
+// come late.
+TEST(DirectoryRunTest, CtrlCWhileTheInterpreterListsEndsTheRunAsABreak) {
+  testing::ScratchDirectory scratch;
+  writeFile("F00000.BBS", "@0F@x\r\n");
+  char name[16];
+  for (int number = 1; number < 20000; ++number) {
+    std::snprintf(name, sizeof name, "F%05d.BBS", number);
+    ASSERT_EQ(link("F00000.BBS", name), 0);
+  }
+  testing::PtyOptions options;
+  options.directory = scratch.path();
+  for (char** entry = environ; *entry != nullptr; ++entry) {
+    if (std::strncmp(*entry, "COMSPEC=", 8) != 0) options.environment.push_back(*entry);
+  }
+  testing::PtySession session({DECOLOR_PROGRAM, "/D"}, options);
+
+  pid_t interpreter = 0;
+  ASSERT_TRUE(waitUntil([&] { return (interpreter = runningInterpreter(scratch.path())) != 0; }));
+  ASSERT_EQ(kill(interpreter, SIGSTOP), 0);
+  ASSERT_TRUE(waitUntil([&] { return statusField(interpreter, "State").starts_with("T"); }))
+      << "the listing ended before it could be held";
+  session.sendKeys("\x03");
+  const unsigned long long sigint = 1ULL << (SIGINT - 1);
+  EXPECT_TRUE(waitUntil([&] {
+    return (std::stoull(statusField(interpreter, "ShdPnd"), nullptr, 16) & sigint) != 0;
+  })) << "Ctrl+C did not reach the interpreter";
+  kill(interpreter, SIGCONT);
+  const testing::ExitStatus status = session.waitForExit();
+
+  ASSERT_FALSE(status.timedOut);
+  EXPECT_FALSE(status.exited) << "exit code " << status.code;
+  EXPECT_EQ(status.signal, SIGINT);
+  for (const std::string& entry : entriesHere()) EXPECT_FALSE(entry.starts_with('@')) << entry;
+  EXPECT_FALSE(fileExists("ZZZZ.DAT"));
+  for (int row = 1; row <= 25; ++row) {
+    EXPECT_EQ(session.screen().rowText(row).find("Error"), std::string::npos) << row;
+  }
+  EXPECT_TRUE(session.screen().cursorVisible());
+  EXPECT_TRUE(session.echoOn());
 }
 
 }  // namespace

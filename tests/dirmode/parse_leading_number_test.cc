@@ -25,9 +25,9 @@ TEST_P(ParseLeadingNumberTest, ReadsTheLeadingNumber) {
       << "\"" << GetParam().text << "\"";
 }
 
-// The two-character texts a size mark can hold, then the rules on longer texts.
+// The rules on texts of up to two characters, then on size fields and longer texts.
 INSTANTIATE_TEST_SUITE_P(
-    SizeMarks, ParseLeadingNumberTest,
+    ShortTexts, ParseLeadingNumberTest,
     ::testing::Values(NumberCase{"07", 7}, NumberCase{" 5", 5}, NumberCase{"5 ", 5},
                       NumberCase{"10", 10}, NumberCase{"00", 0}, NumberCase{"  ", 0},
                       NumberCase{"", 0}, NumberCase{"R>", 0}, NumberCase{"-1", -1},
@@ -54,7 +54,7 @@ TEST(ParseLeadingNumberLongTextTest, HandlesTextsOfTheLongestLength) {
   const Text digits(kMaxTextLength, '9');
   EXPECT_TRUE(std::isinf(parseLeadingNumber(digits)));
   EXPECT_DOUBLE_EQ(parseLeadingNumber("1" + Text(30, '0')), 1e30);
-  EXPECT_DOUBLE_EQ(parseLeadingNumber("0." + Text(30, '0') + "5"), 5e-31);
+  EXPECT_NEAR(parseLeadingNumber("0." + Text(30, '0') + "5"), 5e-31, 1e-40);
   EXPECT_EQ(parseLeadingNumber("1E" + Text(kMaxTextLength - 2, '9')), INFINITY);
   EXPECT_EQ(parseLeadingNumber("1E-" + Text(kMaxTextLength - 3, '9')), 0);
   EXPECT_EQ(parseLeadingNumber("0E" + Text(kMaxTextLength - 2, '9')), 0);

@@ -1,4 +1,5 @@
 // The whole program on an 80x25 pseudo-terminal, checked cell by cell as a user would see it.
+// After every run the shell's prompt goes to column 1 of the row below the model's cursor.
 #include <signal.h>
 
 #include <gtest/gtest.h>
@@ -6,142 +7,16 @@
 #include <string>
 #include <vector>
 
-#include "platform/cp437.h"
 #include "program_run.h"
 #include "pty_harness.h"
 #include "scratch_directory.h"
+#include "screen_checks.h"
 #include "usage_rows.h"
 
 namespace decolor::testing {
 namespace {
 
 const std::string kProgram = DECOLOR_PROGRAM;
-
-// PC colours as the terminal's palette shows them (PC 4 red is ANSI 1).
-constexpr int kBlack = 0, kRed = 1, kGreen = 2, kLightGrey = 7, kLightMagenta = 13, kWhite = 15;
-
-PtyOptions utf8Terminal() {
-  PtyOptions options;
-  options.environment = {"LC_ALL=C.UTF-8", "TERM=xterm", "PATH=/usr/bin:/bin"};
-  return options;
-}
-
-std::vector<std::string> command(std::vector<std::string> arguments) {
-  arguments.insert(arguments.begin(), kProgram);
-  return arguments;
-}
-
-// `length` cells from (row, column) as UTF-8.
-std::string cells(const VirtualTerminal& screen, int row, int column, int length) {
-  std::string text;
-  for (int c = column; c < column + length; ++c) appendUtf8(text, screen.character(row, c));
-  return text;
-}
-
-std::string trimmedRow(const VirtualTerminal& screen, int row) {
-  std::string text = screen.rowText(row);
-  return text.erase(text.find_last_not_of(' ') + 1);
-}
-
-void expectColours(const VirtualTerminal& screen, int row, int column, int length, int foreground,
-                   int background) {
-  for (int c = column; c < column + length; ++c) {
-    EXPECT_EQ(screen.foreground(row, c), foreground) << "row " << row << " column " << c;
-    EXPECT_EQ(screen.background(row, c), background) << "row " << row << " column " << c;
-  }
-}
-
-// The terminal is as the user had it: cursor shown, typed keys echoed.
-void expectTerminalGivenBack(const PtySession& session) {
-  EXPECT_TRUE(session.screen().cursorVisible());
-  EXPECT_TRUE(session.echoOn());
-}
-
-std::string repeat(const std::string& piece, int count) {
-  std::string out;
-  for (int i = 0; i < count; ++i) out += piece;
-  return out;
-}
-
-std::string boxRow(const char* left, const char* fill, const char* right) {
-  return left + repeat(fill, 39) + right;
-}
-
-// The first `count` characters of a UTF-8 text.
-std::string firstCells(const std::string& utf8, int count) {
-  std::string out;
-  for (char32_t c : decodeUtf8(utf8).value().substr(0, static_cast<std::size_t>(count)))
-    appendUtf8(out, c);
-  return out;
-}
-
-// A value field of the status box (columns 42-59) holding `value` and blanks.
-std::string field(const std::string& value) { return value + std::string(18 - value.size(), ' '); }
-
-const std::string kBoxTop = boxRow("\u2554", "\u2550", "\u2557");
-const std::string kBoxBottom = boxRow("\u255A", "\u2550", "\u255D");
-
-// The status box as drawn, before any value is written (rows 8-15, columns 20-60).
-const std::vector<std::string> kStatusBox = {
-    kBoxTop,
-    "\u2551        PROCESSING STATUS              \u2551",
-    boxRow("\u255F", "\u2500", "\u2562"),
-    "\u2551        Total Files:                   \u2551",
-    "\u2551             Number:                   \u2551",
-    "\u2551               Name:                   \u2551",
-    "\u2551               Line:                   \u2551",
-    kBoxBottom,
-};
-
-// Checks both boxes, their colours and the empty rows around them; the value fields of rows
-// 11-14 (columns 42-59) are left to the caller.
-void expectStatusFrame(const VirtualTerminal& screen) {
-  EXPECT_EQ(cells(screen, 1, 20, 41), kBoxTop);
-  EXPECT_EQ(cells(screen, 2, 20, 41), "\u2551 WILDCAT 3.0 COLOR CODED FILE STRIPPER \u2551");
-  EXPECT_EQ(cells(screen, 4, 20, 41), kBoxBottom);
-  for (int row = 1; row <= 4; ++row) expectColours(screen, row, 20, 41, kWhite, kGreen);
-  for (int row = 8; row <= 15; ++row) {
-    const std::string& expected = kStatusBox[static_cast<std::size_t>(row - 8)];
-    if (row >= 11 && row <= 14) {
-      EXPECT_EQ(cells(screen, row, 20, 22), firstCells(expected, 22)) << "row " << row;
-      EXPECT_EQ(cells(screen, row, 60, 1), "\u2551") << "row " << row;
-    } else {
-      EXPECT_EQ(cells(screen, row, 20, 41), expected) << "row " << row;
-    }
-    expectColours(screen, row, 20, 22, kWhite, kRed);
-  }
-  for (int row : {5, 6, 7, 16, 20, 25}) {
-    EXPECT_EQ(screen.rowText(row), std::string(80, ' ')) << "row " << row;
-    expectColours(screen, row, 1, 80, kLightGrey, kBlack);
-  }
-  for (int row = 1; row <= 15; ++row) expectColours(screen, row, 1, 19, kLightGrey, kBlack);
-}
-
-// The four values of the status box, each in its 18-cell field from column 42: the total of
-// files, the file's number, its name and the line number.
-void expectStatusFields(const VirtualTerminal& screen, const std::string& total,
-                        const std::string& number, const std::string& name,
-                        const std::string& line) {
-  EXPECT_EQ(cells(screen, 11, 42, 18), field(total)) << "files in all";
-  EXPECT_EQ(cells(screen, 12, 42, 18), field(number)) << "the file's number";
-  EXPECT_EQ(cells(screen, 13, 42, 18), field(name)) << "the file's name";
-  EXPECT_EQ(cells(screen, 14, 42, 18), field(line)) << "the line number";
-}
-
-// A display file of `count` numbered lines with colour codes, and its copy's expected bytes.
-struct DisplayFile {
-  std::string bytes;
-  std::string copy;
-};
-
-DisplayFile numberedLines(int count) {
-  DisplayFile file;
-  for (int i = 1; i <= count; ++i) {
-    file.bytes += "@0F@line @1E@" + std::to_string(i) + "\r\n";
-    file.copy += "line " + std::to_string(i) + "\r\n";
-  }
-  return file;
-}
 
 TEST(DecolorOnATerminal, HelpRun) {
   ScratchDirectory directory;
@@ -157,8 +32,8 @@ TEST(DecolorOnATerminal, HelpRun) {
   for (int row = 22; row <= 24; ++row) EXPECT_FALSE(trimmedRow(screen, row).empty()) << row;
   EXPECT_EQ(trimmedRow(screen, 25), "");
   for (int row = 1; row <= 25; ++row) expectColours(screen, row, 1, 80, kLightGrey, kBlack);
-  EXPECT_EQ(screen.cursorRow(), 24);
-  EXPECT_EQ(screen.cursorColumn(), static_cast<int>(trimmedRow(screen, 24).size()) + 1);
+  EXPECT_EQ(screen.cursorRow(), 25);
+  EXPECT_EQ(screen.cursorColumn(), 1);
   expectTerminalGivenBack(session);
 }
 
@@ -176,7 +51,7 @@ TEST(DecolorOnATerminal, SingleFileRun) {
   for (const auto& [row, written] : {std::pair{11, 3}, {12, 3}, {13, 12}, {14, 3}}) {
     expectColours(screen, row, 42, written, kLightMagenta, kRed);
   }
-  EXPECT_EQ(screen.cursorRow(), 15);
+  EXPECT_EQ(screen.cursorRow(), 16);
   EXPECT_EQ(screen.cursorColumn(), 1);
   expectTerminalGivenBack(session);
   EXPECT_EQ(readFile("@MENU.BBS"), file.copy);
@@ -194,8 +69,8 @@ TEST(DecolorOnATerminal, MissingFileReportsOverTheBoxBorder) {
   expectColours(screen, 15, 1, 26, kLightGrey, kBlack);
   EXPECT_EQ(cells(screen, 15, 27, 34), repeat("\u2550", 33) + "\u255D");
   expectColours(screen, 15, 27, 34, kWhite, kRed);
-  EXPECT_EQ(screen.cursorRow(), 15);
-  EXPECT_EQ(screen.cursorColumn(), 27);
+  EXPECT_EQ(screen.cursorRow(), 16) << "not over the box's border";
+  EXPECT_EQ(screen.cursorColumn(), 1);
   expectTerminalGivenBack(session);
   EXPECT_FALSE(fileExists("@NOTHERE.TXT"));
 }
@@ -215,8 +90,8 @@ TEST(DecolorOnATerminal, MissingListFileReportsUnderTheCommandLine) {
   EXPECT_EQ(trimmedRow(screen, 3), "");
   EXPECT_EQ(cells(screen, 4, 1, 26), "Error 53  at pgm-ctr: 110 ");
   expectColours(screen, 4, 1, 25, kLightGrey, kBlack);
-  EXPECT_EQ(screen.cursorRow(), 4);
-  EXPECT_EQ(screen.cursorColumn(), 27);
+  EXPECT_EQ(screen.cursorRow(), 5);
+  EXPECT_EQ(screen.cursorColumn(), 1);
   expectTerminalGivenBack(session);
 }
 
@@ -250,8 +125,8 @@ TEST(DecolorOnATerminal, MissingListFileOnAFullScreenScrollsTheShellTextLikeAPc)
     }
     expectColours(screen, c.reportRow, 1, 25, kLightGrey, kBlack);
     EXPECT_EQ(screen.foreground(1, 1), -1) << "the shell's cells keep the shell's colours";
-    EXPECT_EQ(screen.cursorRow(), c.reportRow);
-    EXPECT_EQ(screen.cursorColumn(), 27);
+    EXPECT_EQ(screen.cursorRow(), c.reportRow + 1);
+    EXPECT_EQ(screen.cursorColumn(), 1);
     expectTerminalGivenBack(session);
   }
 }
@@ -275,15 +150,19 @@ TEST(DecolorOnATerminal, ListRunLeavesTheDigitsOfLongerValues) {
   EXPECT_EQ(readFile("@B.TXT"), second.copy);
 }
 
-TEST(DecolorOnATerminal, ABreakEndsTheRunBetweenLinesAndTheProcessByItsSignal) {
+TEST(DecolorOnATerminal, ABreakOrAnEndingSignalEndsTheRunBetweenLinesAndTheProcessByItsSignal) {
   const struct {
     const char* name;
     const char* keys;  // typed on the terminal, or nothing
     int signalNumber;  // sent directly when no keys are typed, and expected at the end
   } cases[] = {
-      {"Ctrl+C", "\x03", SIGINT},
-      {"SIGTERM", nullptr, SIGTERM},
-      {"SIGHUP", nullptr, SIGHUP},
+      {"Ctrl+C", "\x03", SIGINT},    {"Ctrl+\\", "\x1c", SIGQUIT},
+      {"SIGTERM", nullptr, SIGTERM}, {"SIGHUP", nullptr, SIGHUP},
+      {"SIGQUIT", nullptr, SIGQUIT}, {"SIGABRT", nullptr, SIGABRT},
+      {"SIGUSR1", nullptr, SIGUSR1}, {"SIGUSR2", nullptr, SIGUSR2},
+      {"SIGALRM", nullptr, SIGALRM}, {"SIGPIPE", nullptr, SIGPIPE},
+      {"SIGXCPU", nullptr, SIGXCPU}, {"SIGVTALRM", nullptr, SIGVTALRM},
+      {"SIGPROF", nullptr, SIGPROF},
   };
   constexpr int kLines = 2000000;
   ScratchDirectory directory;
@@ -306,6 +185,11 @@ TEST(DecolorOnATerminal, ABreakEndsTheRunBetweenLinesAndTheProcessByItsSignal) {
     const VirtualTerminal& screen = session.screen();
     EXPECT_EQ(cells(screen, 15, 20, 41), kBoxBottom) << "no report";
     EXPECT_EQ(trimmedRow(screen, 16), "");
+    // The break came at the line number's write, with the cursor moved to the field (row 14):
+    // the shell's message goes to the free cells left of the box's bottom border.
+    EXPECT_EQ(screen.cursorRow(), 15);
+    EXPECT_EQ(screen.cursorColumn(), 1);
+    EXPECT_EQ(cells(screen, 15, 1, 19), std::string(19, ' '));
     for (int row = 1; row <= 25; ++row) {
       EXPECT_EQ(screen.rowText(row).find("^C"), std::string::npos) << "echoed on row " << row;
     }
@@ -348,7 +232,7 @@ TEST(DecolorOnATerminal, CtrlZStopsTheRunWithTheTerminalUsableAndFgFinishesItExa
   for (int row = 1; row <= 25; ++row) {
     EXPECT_EQ(screen.rowText(row).find("fg"), std::string::npos) << "left on row " << row;
   }
-  EXPECT_EQ(screen.cursorRow(), 15);
+  EXPECT_EQ(screen.cursorRow(), 16);
   EXPECT_EQ(screen.cursorColumn(), 1);
   expectTerminalGivenBack(session);
   EXPECT_EQ(readFile("@BIG.TXT"), file.copy);

@@ -4,10 +4,13 @@
 #include <poll.h>
 #include <pty.h>
 #include <signal.h>
+#include <sys/ioctl.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <stdexcept>
@@ -95,6 +98,28 @@ struct ExecArguments {
   }
 }
 
+// What a shell does for "command &": the job gets a process group of its own and the terminal
+// stays with the shell's group; ends as the job.
+[[noreturn]] void runInBackground(const std::function<void()>& child) {
+  const pid_t job = fork();
+  if (job < 0) _exit(126);
+  if (job == 0) {
+    setpgid(0, 0);
+    child();
+    _exit(127);
+  }
+  setpgid(job, job);
+  int raw = 0;
+  while (waitpid(job, &raw, 0) < 0) {
+    if (errno != EINTR) _exit(126);
+  }
+  if (WIFSIGNALED(raw)) {
+    signal(WTERMSIG(raw), SIG_DFL);
+    raise(WTERMSIG(raw));
+  }
+  _exit(WIFEXITED(raw) ? WEXITSTATUS(raw) : 126);
+}
+
 ExitStatus statusOf(int raw) {
   ExitStatus status;
   if (WIFEXITED(raw)) {
@@ -124,15 +149,44 @@ ExitStatus reap(pid_t pid, Clock::time_point deadline) {
 
 }  // namespace
 
+bool typedLineWaiting() {
+  pollfd input{STDIN_FILENO, POLLIN, 0};
+  return poll(&input, 1, 5000) == 1;
+}
+
+std::string inputLeft(std::chrono::milliseconds quiet) {
+  termios modes{};
+  tcgetattr(STDIN_FILENO, &modes);
+  termios raw = modes;
+  raw.c_lflag &= ~static_cast<tcflag_t>(ICANON);
+  raw.c_cc[VMIN] = 0;
+  raw.c_cc[VTIME] = 0;
+  tcsetattr(STDIN_FILENO, TCSANOW, &raw);
+  std::string left;
+  char buffer[64];
+  pollfd input{STDIN_FILENO, POLLIN, 0};
+  while (poll(&input, 1, static_cast<int>(quiet.count())) == 1) {
+    const ssize_t got = read(STDIN_FILENO, buffer, sizeof buffer);
+    if (got <= 0) break;
+    left.append(buffer, static_cast<std::size_t>(got));
+  }
+  tcsetattr(STDIN_FILENO, TCSANOW, &modes);
+  return left;
+}
+
 PtySession::PtySession(std::vector<std::string> command, PtyOptions options)
-    : screen_(options.rows, options.columns), answerQueries_(options.answerQueries) {
+    : screen_(options.rows, options.columns),
+      answerQueries_(options.answerQueries),
+      answerDelay_(options.answerDelay) {
   auto arguments = std::make_shared<ExecArguments>(command, options.environment);
   const bool ownEnvironment = !options.environment.empty();
   start([arguments, ownEnvironment] { arguments->exec(ownEnvironment); }, options);
 }
 
 PtySession::PtySession(const std::function<int()>& body, PtyOptions options)
-    : screen_(options.rows, options.columns), answerQueries_(options.answerQueries) {
+    : screen_(options.rows, options.columns),
+      answerQueries_(options.answerQueries),
+      answerDelay_(options.answerDelay) {
   if (!options.environment.empty())
     throw std::invalid_argument("a body runs in the test's environment");
   start([&body] { runBody(body); }, options);
@@ -151,9 +205,23 @@ void PtySession::start(const std::function<void()>& child, const PtyOptions& opt
   winsize size{};
   size.ws_row = static_cast<unsigned short>(options.rows);
   size.ws_col = static_cast<unsigned short>(options.columns);
-  pid_ = forkpty(&master_, nullptr, nullptr, &size);
+  // A new pseudo-terminal's own modes, known before the child can change them.
+  int probeMaster = -1;
+  int probeSlave = -1;
+  if (openpty(&probeMaster, &probeSlave, nullptr, nullptr, nullptr) != 0 ||
+      tcgetattr(probeSlave, &startModes_) != 0) {
+    throw std::runtime_error("openpty failed");
+  }
+  close(probeMaster);
+  close(probeSlave);
+  if (options.stopBackgroundOutput) startModes_.c_lflag |= TOSTOP;
+  pid_ = forkpty(&master_, nullptr, &startModes_, &size);
   if (pid_ < 0) throw std::runtime_error("forkpty failed");
   if (pid_ == 0) {
+    // Programs ended by SIGQUIT or SIGABRT leave no core file in the test's directory.
+    const rlimit noCore{0, 0};
+    setrlimit(RLIMIT_CORE, &noCore);
+    setenv("TERM", "xterm", 1);  // as a terminal emulator tells the programs it starts
     if (!options.directory.empty() && chdir(options.directory.c_str()) != 0) _exit(126);
     if (!options.stdoutPath.empty()) {
       const int out = open(options.stdoutPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
@@ -161,6 +229,7 @@ void PtySession::start(const std::function<void()>& child, const PtyOptions& opt
       close(out);
     }
     if (options.asJob) runAsJob(child);
+    if (options.inBackground) runInBackground(child);
     child();
     _exit(127);
   }
@@ -183,8 +252,30 @@ void PtySession::hangUp() {
   outputClosed_ = true;
 }
 
+void PtySession::resize(int rows, int columns) {
+  winsize size{};
+  size.ws_row = static_cast<unsigned short>(rows);
+  size.ws_col = static_cast<unsigned short>(columns);
+  if (ioctl(master_, TIOCSWINSZ, &size) != 0) throw std::runtime_error("cannot resize");
+  screen_.resize(rows, columns);
+}
+
+void PtySession::sendDueAnswers() {
+  const auto now = Clock::now();
+  while (!answers_.empty() && answers_.front().first <= now) {
+    sendKeys(answers_.front().second);
+    answers_.erase(answers_.begin());
+  }
+}
+
 bool PtySession::pump(std::chrono::milliseconds timeout) {
   if (outputClosed_) return false;
+  sendDueAnswers();
+  if (!answers_.empty()) {
+    const auto untilDue = std::chrono::duration_cast<std::chrono::milliseconds>(
+        answers_.front().first - Clock::now());
+    timeout = std::clamp(untilDue, std::chrono::milliseconds(0), timeout);
+  }
   pollfd output{master_, POLLIN, 0};
   const int ready = poll(&output, 1, static_cast<int>(timeout.count()));
   if (ready < 0 && errno == EINTR) return true;
@@ -196,10 +287,13 @@ bool PtySession::pump(std::chrono::milliseconds timeout) {
     outputClosed_ = true;
     return false;
   }
-  bytesReceived_ += static_cast<std::size_t>(got);
+  received_.append(buffer, static_cast<std::size_t>(got));
   screen_.feed(std::string_view(buffer, static_cast<std::size_t>(got)));
-  const std::string answers = screen_.takeAnswers();
-  if (answerQueries_ && !answers.empty()) sendKeys(answers);
+  std::string answers = screen_.takeAnswers();
+  if (answerQueries_ && !answers.empty()) {
+    answers_.emplace_back(Clock::now() + answerDelay_, std::move(answers));
+    sendDueAnswers();
+  }
   return true;
 }
 
@@ -222,10 +316,12 @@ ExitStatus PtySession::waitForExit(std::chrono::milliseconds timeout) {
   return status;
 }
 
-bool PtySession::echoOn() const {
+bool PtySession::echoOn() const { return (modes().c_lflag & ECHO) != 0; }
+
+termios PtySession::modes() const {
   termios modes{};
   if (tcgetattr(master_, &modes) != 0) throw std::runtime_error("cannot read the terminal's modes");
-  return (modes.c_lflag & ECHO) != 0;
+  return modes;
 }
 
 }  // namespace decolor::testing

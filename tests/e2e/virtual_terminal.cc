@@ -48,6 +48,13 @@ void VirtualTerminal::feed(std::string_view bytes) {
   vterm_screen_flush_damage(screen_);
 }
 
+void VirtualTerminal::resize(int rows, int columns) {
+  rows_ = rows;
+  columns_ = columns;
+  vterm_set_size(vterm_, rows, columns);
+  vterm_screen_flush_damage(screen_);
+}
+
 std::string VirtualTerminal::takeAnswers() {
   std::string answers;
   answers.swap(answers_);

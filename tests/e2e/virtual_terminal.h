@@ -20,6 +20,8 @@ class VirtualTerminal {
 
   /// Interprets bytes sent to the terminal.
   void feed(std::string_view bytes);
+  /// Takes a new size, as a terminal window does when the user resizes it.
+  void resize(int rows, int columns);
   /// Takes the bytes the terminal has answered since the last call (e.g. cursor reports).
   std::string takeAnswers();
 

@@ -26,11 +26,13 @@
 namespace decolor {
 namespace {
 
+using testing::causeEnd;
 using testing::errorReport;
 using testing::FencedDirectory;
 using testing::ProgramOptions;
 using testing::ProgramResult;
 using testing::readFile;
+using testing::reportRow;
 using testing::runDecolor;
 using testing::ScratchDirectory;
 using testing::TreeSnapshot;
@@ -287,8 +289,11 @@ TEST_P(ContainmentTest, NamesThatLedCopiesElsewhereAreRefusedAndTheRestStays) {
 
     EXPECT_EQ(result.exitStatus, c.error) << result.standardError;
     if (c.error != 0) {
-      EXPECT_TRUE(result.standardError.ends_with(errorReport(c.error, c.location)))
+      // The report row, then the line naming the file (as the run named it) and the cause.
+      EXPECT_NE(result.standardError.find(reportRow(c.error, c.location) + "decolor: "),
+                std::string::npos)
           << result.standardError;
+      EXPECT_TRUE(result.standardError.ends_with(causeEnd(c.error))) << result.standardError;
     }
     const std::string work = c.workDirectory + "/";
     const std::vector<std::string> changed =
@@ -314,7 +319,7 @@ TEST_P(ContainmentTest, AListingThatIsALinkIsNeverRead) {
   const ProgramResult result = run({"/D"}, options);
 
   EXPECT_EQ(result.exitStatus, 75);
-  EXPECT_EQ(result.standardError, errorReport(75, 301));
+  EXPECT_EQ(result.standardError, errorReport(75, 301, "ZZZZ.ZZZ"));
   const std::vector<std::string> changed =
       testing::changesOutside(before, sandbox.snapshot(),
                               [](const std::string& path) { return path == "home/work/ZZZZ.ZZZ"; });

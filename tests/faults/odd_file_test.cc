@@ -21,10 +21,11 @@
 namespace decolor {
 namespace {
 
-using testing::errorReport;
+using testing::causeEnd;
 using testing::FencedDirectory;
 using testing::fileExists;
 using testing::readFile;
+using testing::reportRow;
 using testing::runDecolor;
 using testing::writeFile;
 
@@ -105,8 +106,8 @@ TEST(OddFileTest, FilesThatAreNoDisplayFilesStopTheRunWithTheirNumbers) {
        75,
        302,
        {}},
-      // The interpreter will not write the listing into it, and reading it is refused.
-      {"ZZZZ.ZZZ a FIFO", [](FencedDirectory&) { makeFifo("ZZZZ.ZZZ"); }, {"/D"}, 75, 301, {}},
+      // The interpreter will not write the listing into it and ends with 75: the run stops.
+      {"ZZZZ.ZZZ a FIFO", [](FencedDirectory&) { makeFifo("ZZZZ.ZZZ"); }, {"/D"}, 75, 300, {}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -116,9 +117,12 @@ TEST(OddFileTest, FilesThatAreNoDisplayFilesStopTheRunWithTheirNumbers) {
 
     const auto result = runDecolor(c.arguments, {});
 
+    // The report row, then the line that names the file (checked where the names are made).
+    const std::string row = reportRow(c.error, c.location);
     EXPECT_EQ(result.exitStatus, c.error);
-    EXPECT_TRUE(result.standardError.ends_with(errorReport(c.error, c.location)))
+    EXPECT_NE(result.standardError.find(row + "decolor: "), std::string::npos)
         << result.standardError;
+    EXPECT_TRUE(result.standardError.ends_with(causeEnd(c.error))) << result.standardError;
     for (const auto& [name, bytes] : c.leftBehind) EXPECT_EQ(readFile(name), bytes) << name;
     EXPECT_TRUE(fence.untouched());
   }

@@ -14,6 +14,7 @@
 
 #include "decolor_run.h"
 #include "fenced_directory.h"
+#include "numbered_display_file.h"
 #include "pty_harness.h"
 #include "sanitized.h"
 
@@ -29,40 +30,24 @@ using testing::readFile;
 using testing::runDecolor;
 using testing::writeFile;
 
-// A display file of `lines` coloured lines, and its copy: 12 bytes a line in the copy.
-std::string numberedSource(int lines, const char* stem) {
-  std::string text;
-  char line[32];
-  for (int number = 1; number <= lines; ++number) {
-    std::snprintf(line, sizeof line, "%s %04d@0F@x\r\n", stem, number);
-    text += line;
-  }
-  return text;
-}
-
-std::string numberedCopy(int lines, const char* stem) {
-  std::string text;
-  char line[32];
-  for (int number = 1; number <= lines; ++number) {
-    std::snprintf(line, sizeof line, "%s %04dx\r\n", stem, number);
-    text += line;
-  }
-  return text;
-}
+// The copies of these display files have 12 bytes a line.
+using testing::numberedCopy;
+using testing::numberedSource;
 
 TEST(DiskFullTest, TheCopyKeepsWhatFitAndTheRunStopsWith61AtTheWrite) {
   struct Case {
     const char* name;
     std::vector<std::string> arguments;
     rlim_t limit;
+    const char* copy;  // as the failure names it: from the name as the run holds it
   };
   // 996 is a whole number of copy lines (83), so the next write fails outright; 1000 cuts the
   // 84th line, which is written in part.
   const Case cases[] = {
-      {"single file, limit at a line end", {"menu.bbs"}, 996},
-      {"single file, limit inside a line", {"menu.bbs"}, 1000},
-      {"second file of a list", {"@list"}, 1000},
-      {"directory run", {"/D"}, 1000},  // FIRST.BBS, LIST, MENU.BBS in name order
+      {"single file, limit at a line end", {"menu.bbs"}, 996, "@MENU.BBS"},
+      {"single file, limit inside a line", {"menu.bbs"}, 1000, "@MENU.BBS"},
+      {"second file of a list", {"@list"}, 1000, "@menu.bbs"},
+      {"directory run", {"/D"}, 1000, "@MENU.BBS"},  // FIRST.BBS, LIST, MENU.BBS in name order
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -76,7 +61,7 @@ TEST(DiskFullTest, TheCopyKeepsWhatFitAndTheRunStopsWith61AtTheWrite) {
     const auto result = runDecolor(c.arguments, options);
 
     EXPECT_EQ(result.exitStatus, 61);
-    EXPECT_EQ(result.standardError, errorReport(61, 204));
+    EXPECT_EQ(result.standardError, errorReport(61, 204, c.copy));
     EXPECT_EQ(result.standardOutput, "");
     EXPECT_EQ(readFile("@MENU.BBS"), numberedCopy(200, "menu").substr(0, c.limit));
     if (c.arguments[0] != "menu.bbs") {
@@ -114,11 +99,35 @@ TEST(DiskFullTest, TheDirectoryListKeepsWhatFitAndBothTemporaryFilesStay) {
   const auto result = testing::runProgram(DECOLOR_PROGRAM, {"/D"}, options);
 
   EXPECT_EQ(result.exitStatus, 61);
-  EXPECT_EQ(result.standardError, errorReport(61, 305));
+  EXPECT_EQ(result.standardError, errorReport(61, 305, "ZZZZ.DAT"));
   EXPECT_EQ(readFile("ZZZZ.DAT"), list.substr(0, 500));
   EXPECT_EQ(readFile("ZZZZ.ZZZ"), listing) << "a failed directory run leaves the listing";
   EXPECT_EQ(FencedDirectory::entries(),
             (std::set<std::string>{"INTERP.SH", "ZZZZ.DAT", "ZZZZ.ZZZ"}));
+  EXPECT_TRUE(fence.untouched());
+}
+
+// The limit met by the interpreter while it writes the listing: the run stops with its number
+// once the interpreter has ended, and nothing is converted from the half listing.
+TEST(DiskFullTest, AListingCutShortStopsTheRunBeforeAnyCopy) {
+  FencedDirectory fence;
+  char name[16];
+  for (int number = 1; number <= 30; ++number) {
+    std::snprintf(name, sizeof name, "F%02d.BBS", number);
+    fence.writeSource(name, numberedSource(3, "file"));
+  }
+  ProgramOptions options;
+  options.fileSizeLimit = 300;  // the header and some 6 of the 30 entries
+
+  const auto result = runDecolor({"/D"}, options);
+
+  EXPECT_EQ(result.exitStatus, 61);
+  EXPECT_TRUE(result.standardError.ends_with(errorReport(61, 300))) << result.standardError;
+  EXPECT_EQ(readFile("ZZZZ.ZZZ").size(), 300U) << "a failed directory run leaves the listing";
+  for (const std::string& entry : FencedDirectory::entries()) {
+    EXPECT_FALSE(entry.starts_with('@')) << entry;
+    EXPECT_NE(entry, "ZZZZ.DAT");
+  }
   EXPECT_TRUE(fence.untouched());
 }
 
@@ -142,12 +151,18 @@ TEST(OpenFilesTest, TooManyOpenFilesStopsWith67BeforeAnythingIsEmptied) {
     std::vector<std::string> arguments;
     rlim_t limit;  // descriptors 0 to limit-1: the standard handles and limit-3 files
     int location;
+    const char* file;
   };
   const Case cases[] = {
-      {"single file: no room for the copy", {"menu.bbs"}, 4, 201},
-      {"list: no room for the source beside the list", {"@list"}, 4, 200},
-      {"list: no room for the copy beside list and source", {"@list"}, 5, 201},
-      {"directory: no room for ZZZZ.DAT beside the listing", {"/D"}, 4, 302},
+      {"single file: no room for the copy", {"menu.bbs"}, 4, 201, "@MENU.BBS"},
+      {"list: no room for the source beside the list", {"@list"}, 4, 200, "menu.bbs"},
+      {"list: no room for the copy beside list and source", {"@list"}, 5, 201, "@menu.bbs"},
+      {"directory: the interpreter has no room to read the directory", {"/D"}, 4, 300, ""},
+      {"directory: no room for ZZZZ.DAT beside the lock and the listing",
+       {"/D"},
+       5,
+       302,
+       "ZZZZ.DAT"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -162,8 +177,8 @@ TEST(OpenFilesTest, TooManyOpenFilesStopsWith67BeforeAnythingIsEmptied) {
     const auto result = runDecolor(c.arguments, options);
 
     EXPECT_EQ(result.exitStatus, 67);
-    // In a directory run the interpreter says first why it could not list.
-    EXPECT_TRUE(result.standardError.ends_with(errorReport(67, c.location)))
+    // When the interpreter fails, it says first why it could not list.
+    EXPECT_TRUE(result.standardError.ends_with(errorReport(67, c.location, c.file)))
         << result.standardError;
     EXPECT_EQ(readFile("@MENU.BBS"), "an earlier copy\r\n");
     EXPECT_EQ(readFile("ZZZZ.DAT"), "AN.EARLIER LIST\r\n");
@@ -213,8 +228,8 @@ TEST(ErrorStopOnATerminalTest, ReportsTheLimitAndGivesTheTerminalBack) {
     EXPECT_TRUE(status.exited);
     EXPECT_EQ(status.code, c.error);
     EXPECT_EQ(session.screen().rowText(c.row).substr(0, 26), c.report);
-    EXPECT_EQ(session.screen().cursorRow(), c.row);
-    EXPECT_EQ(session.screen().cursorColumn(), 27);
+    EXPECT_EQ(session.screen().cursorRow(), c.row + 1) << "the prompt goes below the report";
+    EXPECT_EQ(session.screen().cursorColumn(), 1);
     EXPECT_TRUE(session.screen().cursorVisible());
     EXPECT_TRUE(session.echoOn());
     EXPECT_EQ(readFile("@MENU.BBS"), c.copy);

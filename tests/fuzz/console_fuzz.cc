@@ -21,7 +21,7 @@ namespace {
 constexpr int kRows = 25;
 constexpr int kColumns = 80;
 constexpr int kScrollRows = 24;
-constexpr Location kAt = Location::StatusFrame;
+constexpr Location kAt = Location::TitleColours;
 
 // What the console holds, as the rules describe it.
 struct Screen {

@@ -1,6 +1,6 @@
 // parseLeadingNumber: every text of up to two characters (all of them at start, then whatever
-// the fuzzer makes) against the reading rules; longer texts must give a value, never NaN, that
-// leading blanks do not change, in bounded time.
+// the fuzzer makes) against the reading rules; longer texts, up to the longest text, must give
+// a value, never NaN, that leading blanks do not change, in bounded time.
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -15,7 +15,7 @@ namespace {
 
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
-// The value of a text of at most two characters, by the rules for the listing's size mark.
+// The value of a text of at most two characters, by the reading rules.
 double shortTextValue(std::string_view text) {
   // Blanks, tabs and line feeds at the start are skipped.
   while (!text.empty() && (text[0] == ' ' || text[0] == '\t' || text[0] == '\n'))
@@ -78,7 +78,7 @@ void checkLongText(const Text& text) {
   }
 }
 
-// The size-mark table, so the reference itself is known to read the rules right.
+// The table of two-character texts, so the reference itself is known to read the rules right.
 void checkReferenceAgainstTable() {
   const struct {
     std::string_view text;

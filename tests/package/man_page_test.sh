@@ -1,10 +1,13 @@
 #!/bin/sh
-# The manual page renders without a warning, and its tables of error numbers and pgm-ctr steps
-# hold exactly the numbers the program has, so a new location or error cannot go undocumented.
-# Usage: man_page_test.sh PAGE ERROR_NUMBER_H LOCATION_H VERSION [MANDOC]
+# The manual page renders without a warning, and the tables of error numbers and pgm-ctr steps in
+# it and in the README hold exactly the numbers the program has (the README's error table also
+# the words the program writes for each), so a new location or error cannot go undocumented.
+# Usage: man_page_test.sh PAGE README ERROR_NUMBER_H ERROR_NUMBER_CC LOCATION_H VERSION [MANDOC]
 set -eu
-page=$1 errors_h=$2 locations_h=$3 version=$4 mandoc=${5:-}
+page=$1 readme=$2 errors_h=$3 errors_cc=$4 locations_h=$5 version=$6 mandoc=${7:-}
 status=0
+scratch=$(mktemp -d "${TMPDIR:-/tmp}/man_page_test.XXXXXX")
+trap 'rm -rf "$scratch"' EXIT
 
 fail() { echo "FAIL: $*" >&2; status=1; }
 
@@ -19,30 +22,62 @@ fi
 grep -q "^\.TH DECOLOR 1 [0-9-]* \"decolor $version\"" "$page" \
   || fail ".TH does not name version $version"
 
-# Numbers of an enum: the values after "= ".
-enumValues() { sed -n 's/^ *[A-Za-z][A-Za-z0-9]* = \([0-9][0-9]*\).*/\1/p' "$1" | sort -n; }
+# "Name value" of each enumerator: the values after "= ".
+enumerators() { sed -n 's/^ *\([A-Za-z][A-Za-z0-9]*\) = \([0-9][0-9]*\).*/\1 \2/p' "$1"; }
 
-# Tags of one .SS subsection: the ".B number" line after each ".TP".
+# Numbers, one a line, sorted, from a list of "N", "N-M" (a range) and "N, M" items.
+expandNumbers() {
+  tr ',' '\n' | awk '
+    { gsub(/[ \\]/, "") }
+    /^[0-9]+-[0-9]+$/ { split($0, r, "-"); for (n = r[1]; n <= r[2]; n++) print n; next }
+    /^[0-9]+$/ { print }
+  ' | sort -n
+}
+
+# Tags of one .SS subsection of the page: the ".B N" or ".B N\-M" line after each ".TP".
 pageTags() {
   awk -v section="$1" '
     /^\.S[SH] / { inside = ($0 == ".SS " section); next }
-    inside && tagNext && /^\.B [0-9]+$/ { print $2 }
+    inside && tagNext && /^\.B [0-9]+(\\-[0-9]+)?$/ { print $2 }
     { tagNext = inside && ($0 == ".TP") }
-  ' "$page" | sort -n
+  ' "$page" | expandNumbers
 }
 
-compareNumbers() {
-  expected=$(enumValues "$1")
-  actual=$(pageTags "$2")
-  [ -n "$expected" ] || fail "no numbers found in $1"
-  if [ "$expected" != "$actual" ]; then
-    fail "\"$2\" in the manual page does not list exactly the numbers of $(basename "$1")"
-    printf '%s\n' "$expected" > "${TMPDIR:-/tmp}/man_page_test.$$.expected"
-    printf '%s\n' "$actual" | diff "${TMPDIR:-/tmp}/man_page_test.$$.expected" - >&2 || true
-    rm -f "${TMPDIR:-/tmp}/man_page_test.$$.expected"
+# Rows of the README table under a "### " heading: the cells, "|" between them.
+readmeRows() {
+  awk -v heading="### $1" '
+    /^#/ { inside = ($0 == heading); next }
+    inside && /^\| *[0-9]/ { sub(/^\| */, ""); sub(/ *\|$/, ""); gsub(/ *\| */, "|"); print }
+  ' "$readme"
+}
+
+# Passes when two lists, one item a line, are equal; otherwise shows the difference.
+compareLists() {
+  printf '%s\n' "$2" > "$scratch/expected"
+  printf '%s\n' "$3" > "$scratch/actual"
+  if [ -z "$2" ]; then
+    fail "$1: nothing found in the code"
+  elif ! cmp -s "$scratch/expected" "$scratch/actual"; then
+    fail "$1 does not list exactly what the code has"
+    diff "$scratch/expected" "$scratch/actual" >&2 || true
   fi
 }
 
-compareNumbers "$errors_h" "Error numbers"
-compareNumbers "$locations_h" "Program counter"
+errorNumbers=$(enumerators "$errors_h" | awk '{ print $2 }' | sort -n)
+locations=$(enumerators "$locations_h" | awk '{ print $2 }' | sort -n)
+
+compareLists "The manual page's \"Error numbers\"" "$errorNumbers" "$(pageTags "Error numbers")"
+compareLists "The manual page's \"Program counter\"" "$locations" "$(pageTags "Program counter")"
+compareLists "The README's pgm-ctr table" "$locations" \
+  "$(readmeRows "Where a run failed: the pgm-ctr numbers" | cut -d'|' -f1 | expandNumbers)"
+
+# The words the program writes for each number, "N|words", from its switch of meanings.
+meanings=$(
+  sed -n 's/^ *case ErrorNumber::\([A-Za-z0-9]*\): return "\(.*\)";$/\1|\2/p' "$errors_cc" \
+    > "$scratch/meanings"
+  enumerators "$errors_h" | while read -r name value; do
+    printf '%s|%s\n' "$value" "$(grep "^$name|" "$scratch/meanings" | cut -d'|' -f2)"
+  done | sort -n
+)
+compareLists "The README's error table" "$meanings" "$(readmeRows "Error numbers" | sort -n)"
 exit $status

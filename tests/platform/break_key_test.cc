@@ -14,8 +14,9 @@ namespace {
 
 using namespace std::chrono_literals;
 
-TEST(BreakKeyDeathTest, EachBreakSignalAsksForABreakAndEndsTheProcessByItself) {
-  for (int signalNumber : {SIGINT, SIGTERM, SIGHUP}) {
+TEST(BreakKeyDeathTest, EachSignalThatEndsAProcessAsksForABreakAndEndsTheProcessByItself) {
+  for (int signalNumber : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGABRT, SIGUSR1, SIGUSR2, SIGALRM,
+                           SIGPIPE, SIGVTALRM, SIGPROF, SIGXCPU}) {
     EXPECT_EXIT(
         {
           Console console;

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <optional>
 #include <regex>
 #include <string>
 #include <vector>
@@ -106,6 +107,36 @@ TEST_F(BundledInterpreterTest, EmptiesTheRedirectionFileFirst) {
   testing::ProgramResult result = interpret("Dir>OUT.TXT");
   ASSERT_EQ(result.exitStatus, 0) << result.standardError;
   EXPECT_NE(readFile("OUT.TXT").find("\r\nOUT      TXT        0 "), std::string::npos);
+}
+
+// A failure ends the interpreter with decolor's error number for it, its exit status, so that
+// decolor can stop the run with that number.
+TEST_F(BundledInterpreterTest, EndsWithTheErrorNumberOfItsFailure) {
+  struct Case {
+    const char* name;
+    std::string commandLine;
+    std::optional<rlim_t> fileSizeLimit;
+    int status;
+  };
+  const Case cases[] = {
+      {"the file-size limit cuts the listing", "DIR > ZZZZ.ZZZ", 100, 61},
+      {"the listing's directory is missing", "DIR > NODIR/ZZZZ.ZZZ", std::nullopt, 76},
+      {"a directory of the listing's name", "DIR > sub", std::nullopt, 75},
+      {"a FIFO of the listing's name", "DIR > pipe.fif", std::nullopt, 75},
+      {"a link of the listing's name", "DIR > link.txt", std::nullopt, 75},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    testing::ProgramOptions options;
+    options.fileSizeLimit = c.fileSizeLimit;
+    testing::ProgramResult result = runProgram(DECOLOR_CMD_PROGRAM, {"/C", c.commandLine}, options);
+    EXPECT_EQ(result.exitStatus, c.status) << result.standardError;
+    EXPECT_TRUE(result.standardError.starts_with("decolor-cmd: ")) << result.standardError;
+    EXPECT_EQ(readFile("readme.txt"), "12345") << "the link's target is untouched";
+    if (c.fileSizeLimit) {
+      EXPECT_EQ(readFile("ZZZZ.ZZZ").size(), *c.fileSizeLimit) << "what fit stays";
+    }
+  }
 }
 
 TEST_F(BundledInterpreterTest, RefusesWhatItDoesNotKnow) {

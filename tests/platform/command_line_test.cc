@@ -11,8 +11,10 @@
 #include <string>
 #include <vector>
 
-#include "comspec_guard.h"
 #include "base/run_error.h"
+#include "comspec_guard.h"
+#include "recording_handover.h"
+#include "run_error_of.h"
 #include "scratch_directory.h"
 
 namespace decolor {
@@ -22,20 +24,13 @@ using testing::fileExists;
 using testing::readFile;
 using testing::writeFile;
 
-// Notes each handover and whether the interpreter had left its mark ("ran") by then.
-class RecordingTerminal : public TerminalHandover {
- public:
-  void releaseTerminal() override {
-    events.push_back(fileExists("ran") ? "release after run" : "release");
-  }
-  void reclaimTerminal() override {
-    events.push_back(fileExists("ran") ? "reclaim after run" : "reclaim");
-  }
-  std::vector<std::string> events;
-};
-
 class RunCommandLineTest : public ::testing::Test {
  protected:
+  // Each handover notes whether the interpreter had left its mark ("ran") by then.
+  RunCommandLineTest() {
+    terminal_.probe = [] { return fileExists("ran") ? std::string(" after run") : std::string(); };
+  }
+
   void writeScript(const std::string& name, const std::string& body) {
     writeFile(name, "#!/bin/sh\n" + body);
     chmod(name.c_str(), 0755);
@@ -43,18 +38,16 @@ class RunCommandLineTest : public ::testing::Test {
 
   std::optional<ErrorNumber> errorOf(const std::string& comspec) {
     setenv("COMSPEC", comspec.c_str(), 1);
-    try {
-      runCommandLine("DIR > ZZZZ.ZZZ", terminal_, Location::RunListingCommand);
-    } catch (const RunError& error) {
-      EXPECT_EQ(error.location, Location::RunListingCommand);
-      return error.errorNumber;
-    }
-    return std::nullopt;
+    const std::optional<RunError> error = runErrorOf(
+        [this] { runCommandLine("DIR > ZZZZ.ZZZ", &terminal_, Location::RunListingCommand); });
+    if (!error) return std::nullopt;
+    EXPECT_EQ(error->location, Location::RunListingCommand);
+    return error->errorNumber;
   }
 
   testing::ComspecGuard comspec_;
   testing::ScratchDirectory scratch_;
-  RecordingTerminal terminal_;
+  testing::RecordingHandover terminal_;
 };
 
 TEST_F(RunCommandLineTest, PassesSlashCAndTheCommandAsTwoArguments) {
@@ -68,9 +61,71 @@ TEST_F(RunCommandLineTest, PassesSlashCAndTheCommandAsTwoArguments) {
   EXPECT_EQ(terminal_.events, (std::vector<std::string>{"release", "reclaim after run"}));
 }
 
-TEST_F(RunCommandLineTest, IgnoresTheInterpretersExitStatus) {
-  writeScript("fail.sh", "exit 3\n");
-  EXPECT_EQ(errorOf(scratch_.path() + "/fail.sh"), std::nullopt);
+// How the interpreter ended decides whether the run goes on: its exit status names the error,
+// Ctrl+C that ended it is the user's break. The terminal is back in every case.
+struct InterpreterEnd {
+  const char* what;
+  const char* end;  // the script's last command
+  std::optional<ErrorNumber> error;
+  bool userBreak;
+};
+
+void PrintTo(const InterpreterEnd& end, std::ostream* out) { *out << end.what; }
+
+class InterpreterEndTest : public RunCommandLineTest,
+                           public ::testing::WithParamInterface<InterpreterEnd> {};
+
+TEST_P(InterpreterEndTest, DecidesTheRun) {
+  const InterpreterEnd& c = GetParam();
+  writeScript("end.sh", std::string(": > ran\n") + c.end + "\n");
+  setenv("COMSPEC", (scratch_.path() + "/end.sh").c_str(), 1);
+  std::optional<ErrorNumber> error;
+  bool userBreak = false;
+  try {
+    runCommandLine("DIR > ZZZZ.ZZZ", &terminal_, Location::RunListingCommand);
+  } catch (const RunError& failure) {
+    EXPECT_EQ(failure.location, Location::RunListingCommand);
+    error = failure.errorNumber;
+  } catch (const UserBreak&) {
+    userBreak = true;
+  }
+  EXPECT_EQ(error, c.error);
+  EXPECT_EQ(userBreak, c.userBreak);
+  EXPECT_EQ(terminal_.events, (std::vector<std::string>{"release", "reclaim after run"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ends, InterpreterEndTest,
+    ::testing::Values(
+        InterpreterEnd{"exit 0", "exit 0", std::nullopt, false},
+        InterpreterEnd{"exit 1", "exit 1", ErrorNumber::OtherFailure, false},
+        InterpreterEnd{"exit 61, disk full", "exit 61", ErrorNumber::DiskFull, false},
+        InterpreterEnd{"exit 70, write-protected", "exit 70", ErrorNumber::WriteProtected, false},
+        InterpreterEnd{"exit 76, path not found", "exit 76", ErrorNumber::PathNotFound, false},
+        InterpreterEnd{"exit 52, no error of that number", "exit 52", ErrorNumber::OtherFailure,
+                       false},
+        InterpreterEnd{"exit 255", "exit 255", ErrorNumber::OtherFailure, false},
+        InterpreterEnd{"killed by SIGSEGV", "kill -SEGV $$", ErrorNumber::OtherFailure, false},
+        InterpreterEnd{"killed by SIGTERM", "kill -TERM $$", ErrorNumber::OtherFailure, false},
+        InterpreterEnd{"ended by Ctrl+C", "kill -INT $$", std::nullopt, true}));
+
+// Sets `handler` for `signalNumber`; gives back the action it had.
+struct sigaction setHandler(int signalNumber, void (*handler)(int)) {
+  struct sigaction action {};
+  action.sa_handler = handler;
+  sigemptyset(&action.sa_mask);
+  struct sigaction before {};
+  sigaction(signalNumber, &action, &before);
+  return before;
+}
+
+// Started with SIGCHLD ignored (which lets the system reap children unseen), decolor still sees
+// how the interpreter ended.
+TEST_F(RunCommandLineTest, SeesTheEndEvenWithSigchldIgnored) {
+  const struct sigaction before = setHandler(SIGCHLD, SIG_IGN);
+  writeScript("fail.sh", "exit 70\n");
+  EXPECT_EQ(errorOf(scratch_.path() + "/fail.sh"), ErrorNumber::WriteProtected);
+  sigaction(SIGCHLD, &before, nullptr);
 }
 
 volatile sig_atomic_t sigintSeen = 0;
@@ -79,11 +134,7 @@ void noteSigint(int) { sigintSeen = 1; }
 // Ctrl+C while the interpreter runs is the interpreter's, not decolor's; decolor's own
 // handling is back afterwards.
 TEST_F(RunCommandLineTest, IgnoresSigintWhileTheInterpreterRuns) {
-  struct sigaction mine {};
-  mine.sa_handler = noteSigint;
-  sigemptyset(&mine.sa_mask);
-  struct sigaction before {};
-  sigaction(SIGINT, &mine, &before);
+  const struct sigaction before = setHandler(SIGINT, noteSigint);
   sigintSeen = 0;
 
   writeScript("kill.sh", "kill -INT $PPID\n: > ran\n");
@@ -101,10 +152,7 @@ TEST_F(RunCommandLineTest, GivesTheInterpreterSigintInTheUsualWay) {
   sigaddset(&blockInt, SIGINT);
   sigset_t oldMask;
   sigprocmask(SIG_BLOCK, &blockInt, &oldMask);
-  struct sigaction ignore {};
-  ignore.sa_handler = SIG_IGN;
-  struct sigaction before {};
-  sigaction(SIGINT, &ignore, &before);
+  const struct sigaction before = setHandler(SIGINT, SIG_IGN);
 
   writeScript("masks.sh", "exec grep -E '^Sig(Ign|Blk):' /proc/self/status > masks\n");
   EXPECT_EQ(errorOf(scratch_.path() + "/masks.sh"), std::nullopt);
@@ -138,6 +186,9 @@ TEST_P(StartFailureTest, MapsToItsNumber) {
   const StartFailure& failure = GetParam();
   EXPECT_EQ(errorOf(failure.inScratch ? scratch_.path() + "/" + failure.comspec : failure.comspec),
             failure.error);
+  if (failure.error == ErrorNumber::IllegalFunctionCall) {
+    EXPECT_TRUE(terminal_.events.empty()) << "nothing to start, so the terminal stays";
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -152,11 +203,6 @@ INSTANTIATE_TEST_SUITE_P(
         StartFailure{"not executable", "plain.txt", true, ErrorNumber::AccessRefused},
         StartFailure{"a directory", "folder", true, ErrorNumber::AccessRefused}));
 
-TEST_F(RunCommandLineTest, EmptyComspecStartsNothing) {
-  EXPECT_EQ(errorOf(""), ErrorNumber::IllegalFunctionCall);
-  EXPECT_TRUE(terminal_.events.empty());
-}
-
 TEST_F(RunCommandLineTest, AFailedStartGivesTheTerminalBack) {
   EXPECT_EQ(errorOf(scratch_.path() + "/COMMAND.COM"), ErrorNumber::FileNotFound);
   EXPECT_EQ(terminal_.events, (std::vector<std::string>{"release", "reclaim"}));
@@ -167,7 +213,7 @@ TEST_F(RunCommandLineTest, AFailedStartGivesTheTerminalBack) {
 TEST_F(RunCommandLineTest, FindsTheBundledInterpreterWithoutComspec) {
   unsetenv("COMSPEC");
   setenv("comspec", "/nonexistent/COMMAND.COM", 1);
-  runCommandLine("DIR > ZZZZ.ZZZ", terminal_, Location::RunListingCommand);
+  runCommandLine("DIR > ZZZZ.ZZZ", &terminal_, Location::RunListingCommand);
   unsetenv("comspec");
   EXPECT_NE(readFile("ZZZZ.ZZZ").find("\r\nZZZZ     ZZZ        0 "), std::string::npos);
   EXPECT_EQ(terminal_.events, (std::vector<std::string>{"release", "reclaim"}));

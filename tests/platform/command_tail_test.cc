@@ -22,17 +22,20 @@ TEST(CommandTailTest, TypedTextBecomesCp437WhenItFits) {
       {"\xE2\x82\xAC\xC3\xA9", "\xE2\x82\xAC\xC3\xA9"},  // € has no CP437 form: raw
       {"\x82\xFF", "\x82\xFF"},                          // not UTF-8: raw
   };
-  for (const Case& c : cases) EXPECT_EQ(typedTail(c.typed), c.tail) << c.typed;
+  for (const Case& c : cases)
+    EXPECT_EQ(typedTail(c.typed, Location::CommandTail), c.tail) << c.typed;
 }
 
 TEST(CommandTailTest, LongestTextIsTheLimit) {
-  EXPECT_EQ(typedTail(std::string(kMaxTextLength, 'a')).size(), kMaxTextLength);
+  EXPECT_EQ(typedTail(std::string(kMaxTextLength, 'a'), Location::CommandTail).size(),
+            kMaxTextLength);
   // The limit holds for the CP437 text: two UTF-8 bytes of é are one byte.
   std::string accents;
   for (std::size_t i = 0; i < kMaxTextLength; ++i) accents += "\xC3\xA9";
-  EXPECT_EQ(typedTail(accents), std::string(kMaxTextLength, '\x82'));
-  EXPECT_TRUE(isRunError(runErrorOf([] { typedTail(std::string(kMaxTextLength + 1, 'a')); }),
-                         ErrorNumber::StringTooLong, Location::CommandTail));
+  EXPECT_EQ(typedTail(accents, Location::CommandTail), std::string(kMaxTextLength, '\x82'));
+  EXPECT_TRUE(isRunError(
+      runErrorOf([] { typedTail(std::string(kMaxTextLength + 1, 'a'), Location::FileName); }),
+      ErrorNumber::StringTooLong, Location::FileName));
 }
 
 TEST(CommandTailTest, AWindowsCommandLineKeepsWhatFollowsTheProgramName) {

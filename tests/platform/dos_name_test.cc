@@ -52,8 +52,23 @@ struct Resolution {
   std::vector<std::string> files;
   std::string name;
   std::string path;
+  // The test's name: the name, the files there and the result, in ASCII with bytes above 127 as
+  // hexadecimal, so each row has a name of its own.
   friend void PrintTo(const Resolution& resolution, std::ostream* out) {
-    *out << '"' << resolution.name << '"';
+    const auto ascii = [](const std::string& text) {
+      std::string shown;
+      for (const unsigned char byte : text) {
+        static const char kDigits[] = "0123456789ABCDEF";
+        if (byte < 0x80)
+          shown += static_cast<char>(byte);
+        else
+          shown += std::string("<") + kDigits[byte >> 4] + kDigits[byte & 15] + ">";
+      }
+      return shown;
+    };
+    *out << ascii(resolution.name) << " among [";
+    for (const std::string& file : resolution.files) *out << ' ' << ascii(file);
+    *out << " ] is " << ascii(resolution.path);
   }
 };
 

@@ -2,9 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <clocale>
-#include <cstdlib>
-#include <optional>
 #include <string>
 
 namespace decolor {
@@ -19,40 +16,6 @@ TEST(TerminalCapabilities, RecognisesTheNamesOfUtf8) {
       {"ISO-8859-1", false}, {"UTF-16", false}, {"", false},
   };
   for (const auto& c : cases) EXPECT_EQ(codesetIsUtf8(c.codeset), c.utf8) << c.codeset;
-}
-
-// Sets LC_ALL for one test and puts the environment back afterwards.
-class LocaleEnvironment : public ::testing::Test {
- protected:
-  void SetUp() override {
-    if (const char* value = std::getenv("LC_ALL")) saved_ = value;
-  }
-  void TearDown() override {
-    if (saved_) {
-      setenv("LC_ALL", saved_->c_str(), 1);
-    } else {
-      unsetenv("LC_ALL");
-    }
-  }
-  std::optional<std::string> saved_;
-};
-
-TEST_F(LocaleEnvironment, TheLocaleChoosesTheGlyphsAndStaysUnchanged) {
-  const struct {
-    const char* locale;
-    GlyphEncoding encoding;
-  } cases[] = {
-      {"C.UTF-8", GlyphEncoding::Utf8},
-      {"C", GlyphEncoding::Ascii},
-      {"POSIX", GlyphEncoding::Ascii},
-      {"xx_NOWHERE.UTF-8", GlyphEncoding::Ascii},  // a locale that cannot be set
-  };
-  const std::string before = std::setlocale(LC_CTYPE, nullptr);
-  for (const auto& c : cases) {
-    setenv("LC_ALL", c.locale, 1);
-    EXPECT_EQ(glyphEncodingFromLocale(), c.encoding) << c.locale;
-    EXPECT_EQ(std::setlocale(LC_CTYPE, nullptr), before) << c.locale;
-  }
 }
 
 std::string glyph(std::uint8_t byte, GlyphEncoding encoding) {

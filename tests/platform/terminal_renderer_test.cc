@@ -25,21 +25,33 @@ int shownForeground(std::uint8_t attribute) {
 
 int shownBackground(std::uint8_t attribute) { return kAnsiOfPc[(attribute >> 4) & 7]; }
 
-// Checks every model cell the terminal can show, and that it shows nothing of its own there.
+// Checks every cell of the terminal: where it shows a model cell (model row r on terminal row
+// originRow + r - 1), that cell; everywhere else a blank in the colours of the model's last clear.
 void expectShowsModel(const VirtualTerminal& screen, const Console& console, int originRow = 1) {
-  for (int row = 1; row <= Console::kRows && originRow + row - 1 <= screen.rows(); ++row) {
-    const int shownRow = originRow + row - 1;
-    for (int column = 1; column <= Console::kColumns && column <= screen.columns(); ++column) {
-      const Cell& cell = console.cell(row, column);
+  for (int shownRow = 1; shownRow <= screen.rows(); ++shownRow) {
+    const int row = shownRow - originRow + 1;
+    for (int column = 1; column <= screen.columns(); ++column) {
+      const bool inModel = row >= 1 && row <= Console::kRows && column <= Console::kColumns;
+      const Cell cell = inModel ? console.cell(row, column) : Cell{' ', console.clearAttribute()};
       ASSERT_EQ(screen.character(shownRow, column), cp437ToUnicode(cell.character))
-          << "row " << row << " column " << column;
+          << "terminal row " << shownRow << " column " << column;
       ASSERT_EQ(screen.foreground(shownRow, column), shownForeground(cell.attribute))
-          << "row " << row << " column " << column;
+          << "terminal row " << shownRow << " column " << column;
       ASSERT_EQ(screen.background(shownRow, column), shownBackground(cell.attribute))
-          << "row " << row << " column " << column;
+          << "terminal row " << shownRow << " column " << column;
       ASSERT_EQ(screen.blink(shownRow, column), (cell.attribute & 0x80) != 0)
-          << "row " << row << " column " << column;
+          << "terminal row " << shownRow << " column " << column;
     }
+  }
+}
+
+// Fills every cell of the terminal with the user's text, in the terminal's own colours.
+void fillWithShellText(VirtualTerminal& screen) {
+  for (int row = 1; row <= screen.rows(); ++row) {
+    std::string line = "shell " + std::to_string(row) + " ";
+    while (static_cast<int>(line.size()) < screen.columns()) line += "text ";
+    line.resize(static_cast<std::size_t>(screen.columns()));
+    screen.feed("\x1b[" + std::to_string(row) + ";1H" + line);
   }
 }
 
@@ -147,10 +159,10 @@ TEST(TerminalRenderer, TheProgramsScreensAreReproducedExactly) {
     EXPECT_EQ(screen.cursorColumn(), 1);
   }
   {
-    SCOPED_TRACE("help screen");
+    SCOPED_TRACE("help screen over a full screen of text");
     Console console(25, 1);
     VirtualTerminal screen(25, 80);
-    screen.feed("the shell's last lines\r\n");
+    fillWithShellText(screen);
     TerminalRenderer renderer({25, 80}, 1, GlyphEncoding::Utf8);
     screen.feed(renderer.begin());
     showHelp(console);
@@ -197,10 +209,12 @@ TEST(TerminalRenderer, UnwrittenCellsKeepWhatTheTerminalShowed) {
   // A failed list run: the report lands under the command line, nothing else is touched.
   VirtualTerminal screen(25, 80);
   screen.feed("$ decolor @missing.lst\r\n");
-  const StartPlacement start = placeStart({25, 80}, screen.cursorRow(), screen.cursorColumn());
-  Console console(start.cursorRow, start.cursorColumn);
+  const StartPlacement start = placeStart({25, 80}, {screen.cursorRow(), screen.cursorColumn()});
+  Console console(start.cursor.row, start.cursor.column);
   TerminalRenderer renderer({25, 80}, start.originRow, GlyphEncoding::Utf8);
-  screen.feed("second line of the shell");  // not known to the program, must stay
+  screen.feed("second line of the shell");
+  screen.feed("\x1b[3;1H" + std::string(40, 'x') +
+              "\x1b[2;25H");  // older text where it goes  // not known to the program, must stay
   screen.feed(renderer.begin());
   console.endLine();
   console.writeUnchecked("Error 53  at pgm-ctr: 110 ");
@@ -208,8 +222,9 @@ TEST(TerminalRenderer, UnwrittenCellsKeepWhatTheTerminalShowed) {
 
   EXPECT_EQ(screen.rowText(1).substr(0, 22), "$ decolor @missing.lst");
   EXPECT_EQ(screen.rowText(2).substr(0, 24), "second line of the shell");
-  EXPECT_EQ(screen.rowText(3).substr(0, 26), "Error 53  at pgm-ctr: 110 ");
-  for (int column = 1; column <= 25; ++column) {
+  EXPECT_EQ(screen.rowText(3).substr(0, 40), "Error 53  at pgm-ctr: 110 " + std::string(14, 'x'))
+      << "every cell written is sent, the trailing blank too";
+  for (int column = 1; column <= 26; ++column) {
     EXPECT_EQ(screen.foreground(3, column), 7) << column;
     EXPECT_EQ(screen.background(3, column), 0) << column;
   }
@@ -238,9 +253,13 @@ TEST(TerminalRenderer, UnwrittenTextScrollsWithTheModelUntilCleared) {
       {"three scrolls at once", {25, 80}, 24, 3, false, 3, 24, 24},
       {"three scrolls, shown one by one", {25, 80}, 25, 3, true, 3, 24, 24},
       {"more scrolls than rows", {25, 80}, 24, 30, false, 24, 24, 24},
-      {"tall terminal, cursor low", {40, 80}, 35, 1, false, 1, 34, 34},
+      {"tall terminal, cursor low", {40, 80}, 35, 1, false, 0, 36, 36},
+      {"tall terminal, cursor on the last row", {40, 100}, 40, 1, false, 1, 40, 40},
+      {"tall terminal, two line breaks", {40, 100}, 30, 2, false, 1, 31, 31},
       {"tall terminal, cursor at the top", {40, 80}, 3, 1, false, 0, 24, 4},
       {"short terminal", {24, 80}, 24, 1, false, 1, 24, 24},
+      {"shorter terminal", {23, 80}, 23, 1, false, 1, 23, 23},
+      {"small terminal", {10, 40}, 10, 1, false, 1, 10, 10},
   };
   const std::string report = "Error 53  at pgm-ctr: 110 ";
   for (const auto& c : cases) {
@@ -250,8 +269,8 @@ TEST(TerminalRenderer, UnwrittenTextScrollsWithTheModelUntilCleared) {
       screen.feed("\x1b[" + std::to_string(row) + ";1H" + shellLine(row));
     }
     screen.feed("\x1b[" + std::to_string(c.cursorRow) + ";1H");
-    const StartPlacement start = placeStart(c.size, c.cursorRow, 1);
-    Console console(start.cursorRow, start.cursorColumn);
+    const StartPlacement start = placeStart(c.size, {c.cursorRow, 1});
+    Console console(start.cursor.row, start.cursor.column);
     TerminalRenderer renderer(c.size, start.originRow, GlyphEncoding::Utf8);
     screen.feed(renderer.begin());
     for (int i = 0; i < c.lineBreaks; ++i) {
@@ -273,9 +292,10 @@ TEST(TerminalRenderer, UnwrittenTextScrollsWithTheModelUntilCleared) {
       expected.resize(static_cast<std::size_t>(c.size.columns), ' ');
       EXPECT_EQ(screen.rowText(row), expected) << "row " << row;
     }
+    const int lastColumn = std::min(c.size.columns, 80);
     for (int row = std::max(c.bottom - c.scrolls + 1, 1); row <= c.bottom; ++row) {
-      EXPECT_EQ(screen.foreground(row, 80), 7) << "rows that came in are the model's blanks";
-      EXPECT_EQ(screen.background(row, 80), 0) << "rows that came in are the model's blanks";
+      EXPECT_EQ(screen.foreground(row, lastColumn), 7) << "rows that came in are the model's";
+      EXPECT_EQ(screen.background(row, lastColumn), 0) << "rows that came in are the model's";
     }
     EXPECT_EQ(screen.foreground(c.reportRow, 1), 7);
     EXPECT_EQ(screen.cursorRow(), c.reportRow);
@@ -306,35 +326,41 @@ TEST(TerminalRenderer, CellsShownBeforeAScrollMoveWithTheUsersText) {
   EXPECT_EQ(screen.rowText(25).substr(0, 14), "shell line 25 ");
 }
 
-TEST(TerminalRenderer, TallerTerminalShowsTheModelAtTheCursorUntilCleared) {
-  VirtualTerminal screen(40, 100);
-  for (int line = 1; line <= 34; ++line) screen.feed("shell line " + std::to_string(line) + "\r\n");
-  ASSERT_EQ(screen.cursorRow(), 35);
-  const StartPlacement start = placeStart({40, 100}, screen.cursorRow(), screen.cursorColumn());
-  ASSERT_EQ(start.originRow, 11);
-  Console console(start.cursorRow, start.cursorColumn);
-  TerminalRenderer renderer({40, 100}, start.originRow, GlyphEncoding::Utf8);
-  screen.feed(renderer.begin());
-
-  console.writeUnchecked("Error");
-  screen.feed(renderer.refresh(console));
-  EXPECT_EQ(screen.rowText(35).substr(0, 5), "Error");
-  EXPECT_EQ(screen.rowText(34).substr(0, 13), "shell line 34");
-
-  console.clearScreen();
-  console.writeUnchecked("X");
-  screen.feed(renderer.release(&console));
-  expectShowsModel(screen, console);
-  EXPECT_EQ(screen.rowText(30).substr(0, 13), "shell line 30") << "rows below the model stay";
-  EXPECT_EQ(screen.rowText(35).substr(0, 5), "Error");
-  EXPECT_EQ(screen.cursorRow(), 1);
-  EXPECT_EQ(screen.cursorColumn(), 2);
+TEST(TerminalRenderer, AClearClearsTheWholeTerminalInItsColours) {
+  const struct {
+    const char* name;
+    TerminalSize size;
+    int foreground, background;
+  } cases[] = {
+      {"80x25", {25, 80}, 7, 0},   {"100x40", {40, 100}, 7, 0},
+      {"132x50", {50, 132}, 7, 0}, {"132x50, cleared in red", {50, 132}, 15, 4},
+      {"40x10", {10, 40}, 7, 0},   {"80x23, cleared in blue", {23, 80}, 15, 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    VirtualTerminal screen(c.size.rows, c.size.columns);
+    fillWithShellText(screen);
+    const StartPlacement start = placeStart(c.size, {c.size.rows, 1});
+    Console console(start.cursor.row, start.cursor.column);
+    TerminalRenderer renderer(c.size, start.originRow, GlyphEncoding::Utf8);
+    screen.feed(renderer.begin());
+    console.endLine();
+    console.writeUnchecked("before the clear");
+    screen.feed(renderer.refresh(console));
+    console.setColours(c.foreground, c.background, Location::Unknown);
+    console.clearScreen();
+    console.setColours(14, 1, Location::Unknown);
+    console.moveCursor(3, 70, Location::Unknown);
+    console.writeUnchecked("over the edge of the model");
+    screen.feed(renderer.release(&console));
+    expectShowsModel(screen, console);
+  }
 }
 
-TEST(TerminalRenderer, SmallerAndOddTerminalsShowWhatFits) {
-  const TerminalSize sizes[] = {{24, 80}, {20, 60}, {1, 1}, {3, 200}, {60, 40}};
+TEST(TerminalRenderer, SmallerAndOddTerminalsShowAWindowAroundTheCursor) {
+  const TerminalSize sizes[] = {{24, 80}, {23, 80}, {10, 40}, {20, 60}, {1, 1}, {3, 200}, {60, 40}};
   for (const TerminalSize size : sizes) {
-    SCOPED_TRACE(std::to_string(size.rows) + "x" + std::to_string(size.columns));
+    SCOPED_TRACE(std::to_string(size.columns) + "x" + std::to_string(size.rows));
     for (unsigned seed = 1; seed <= 5; ++seed) {
       Console console(std::min(size.rows, 25), 1);
       VirtualTerminal screen(size.rows, size.columns);
@@ -342,10 +368,98 @@ TEST(TerminalRenderer, SmallerAndOddTerminalsShowWhatFits) {
       screen.feed(renderer.begin());
       runRandomOperations(console, renderer, screen, seed);
       screen.feed(renderer.release(&console));
-      expectShowsModel(screen, console);
-      EXPECT_EQ(screen.cursorRow(), std::min(console.cursorRow(), size.rows));
+      // The cursor is shown on its model row, which the window must keep in view.
+      const int origin = screen.cursorRow() - console.cursorRow() + 1;
+      EXPECT_EQ(origin, size.rows >= 25 ? 1 : std::clamp(origin, size.rows - 24, 1));
+      expectShowsModel(screen, console, origin);
       EXPECT_EQ(screen.cursorColumn(), std::min(console.cursorColumn(), size.columns));
     }
+  }
+}
+
+TEST(TerminalRenderer, AResizeShowsTheWholeModelLaidOutForTheNewSize) {
+  const struct {
+    TerminalSize size;
+    int origin;  // the window after it: the model's cursor is on row 15
+  } resizes[] = {{{10, 40}, -4}, {{50, 132}, 1}, {{24, 80}, 1},
+                 {{23, 80}, 1},  {{40, 100}, 1}, {{25, 80}, 1}};
+  Console console(25, 1);
+  VirtualTerminal screen(25, 80);
+  fillWithShellText(screen);
+  TerminalRenderer renderer({25, 80}, 1, GlyphEncoding::Utf8);
+  screen.feed(renderer.begin());
+  showStatusFrame(console, Count(3));
+  showFileNumber(console, Count(1));
+  showFileName(console, "MENU.BBS");
+  screen.feed(renderer.refresh(console));
+  int line = 0;
+  for (const auto& resize : resizes) {
+    SCOPED_TRACE(std::to_string(resize.size.columns) + "x" + std::to_string(resize.size.rows));
+    // What a terminal keeps of its cells over a resize is its own affair.
+    screen.feed("\x1b[1;1Hleft over\x1b[20;70Hby the resize");
+    screen.resize(resize.size.rows, resize.size.columns);
+    renderer.resize(resize.size);
+    showLineNumber(console, Count(line += 100));
+    screen.feed(renderer.refresh(console));
+    expectShowsModel(screen, console, resize.origin);
+  }
+}
+
+// A whole single-file run's screen: the cursor ends on row 15.
+void statusRun(Console& console) {
+  showStatusFrame(console, Count(1));
+  showFileNumber(console, Count(1));
+  showFileName(console, "MENU.BBS");
+  showLineNumber(console, Count(3));
+}
+
+TEST(TerminalRenderer, TheRunsLastBytesEndTheLineBelowTheModelsCursor) {
+  const struct {
+    const char* name;
+    TerminalSize size;
+    void (*screen)(Console&);
+    int cursorRow;    // on the terminal afterwards, in column 1
+    int rowAbove;     // the model row shown on the row above it
+    int originAfter;  // the terminal row of model row 1 afterwards
+  } cases[] = {
+      {"status screen", {25, 80}, statusRun, 16, 15, 1},
+      {"help screen", {25, 80}, [](Console& c) { showHelp(c); }, 25, 24, 1},
+      {"status screen on 132x50", {50, 132}, statusRun, 16, 15, 1},
+      {"cursor on the last row: the terminal scrolls",
+       {25, 80},
+       [](Console& c) {
+         c.clearScreen();
+         c.moveCursor(25, 1, Location::Unknown);
+         c.writeUnchecked("last");
+       },
+       25,
+       25,
+       0},
+      {"status screen on 40x10: the window's last row scrolls", {10, 40}, statusRun, 10, 15, -5},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Console console(25, 1);
+    VirtualTerminal screen(c.size.rows, c.size.columns);
+    TerminalRenderer renderer(c.size, 1, GlyphEncoding::Utf8);
+    screen.feed(renderer.begin());
+    c.screen(console);
+    const int modelCursorRow = console.cursorRow();
+    screen.feed(renderer.finish(&console));
+    EXPECT_EQ(screen.cursorRow(), c.cursorRow);
+    EXPECT_EQ(screen.cursorColumn(), 1);
+    EXPECT_TRUE(screen.cursorVisible());
+    EXPECT_EQ(c.rowAbove, modelCursorRow) << "the model's cursor row";
+    for (int row = 1; row < c.cursorRow; ++row) {
+      const int modelRow = row - c.originAfter + 1;
+      for (int column = 1; column <= std::min(c.size.columns, 80); ++column) {
+        ASSERT_EQ(screen.character(row, column),
+                  cp437ToUnicode(console.cell(modelRow, column).character))
+            << "row " << row << " column " << column;
+      }
+    }
+    EXPECT_EQ(screen.rowText(c.cursorRow).find_first_not_of(' '), std::string::npos)
+        << "the prompt's row is free";
   }
 }
 
@@ -379,30 +493,6 @@ TEST(TerminalRenderer, HandingOverShowsTheCursorAndTakingBackHidesIt) {
   console.writeUnchecked("Z");
   screen.feed(renderer.refresh(console));
   EXPECT_EQ(screen.character(5, 9), U'Z') << "the cursor is placed again after a hand-over";
-}
-
-TEST(TerminalRenderer, StartPlacementFollowsTheTerminalCursor) {
-  const struct {
-    TerminalSize size;
-    int row, column;
-    StartPlacement expected;
-  } cases[] =
-      {
-          {{25, 80}, 25, 1, {1, 25, 1}},
-          {{25, 80}, 3, 7, {1, 3, 7}},
-          {{50, 80}, 10, 1, {1, 10, 1}},
-          {{50, 80}, 25, 1, {1, 25, 1}},
-          {{50, 80}, 40, 5, {16, 25, 5}},  // the 25 rows that end at the cursor's row
-          {{24, 80}, 24, 1, {1, 24, 1}},
-          {{30, 132}, 2, 120, {1, 2, 80}},  // beyond the model's 80 columns
-          {{25, 80}, 99, 1, {1, 25, 1}},    // a report past the bottom
-      };
-  for (const auto& c : cases) {
-    const StartPlacement got = placeStart(c.size, c.row, c.column);
-    EXPECT_EQ(got.originRow, c.expected.originRow) << c.row << "," << c.column;
-    EXPECT_EQ(got.cursorRow, c.expected.cursorRow) << c.row << "," << c.column;
-    EXPECT_EQ(got.cursorColumn, c.expected.cursorColumn) << c.row << "," << c.column;
-  }
 }
 
 }  // namespace

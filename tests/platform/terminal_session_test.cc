@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <clocale>
 #include <cstdio>
 #include <fstream>
 #include <iostream>
@@ -22,8 +23,10 @@ namespace decolor {
 namespace {
 
 using namespace std::chrono_literals;
+using testing::inputLeft;
 using testing::PtyOptions;
 using testing::PtySession;
+using testing::typedLineWaiting;
 using testing::VirtualTerminal;
 
 // The child's terminal session, with the glyphs of a UTF-8 locale unless told otherwise.
@@ -51,7 +54,7 @@ TEST(TerminalSession, ShowsTheConsoleOnTheTerminalOnlyAndGivesItBack) {
       [] {
         auto terminal = openTerminal();
         if (!terminal) return 3;
-        Console console(terminal->startRow(), terminal->startColumn());
+        Console console;
         terminal->attach(console);
         console.clearScreen();
         console.setColours(15, 4, Location::Unknown);
@@ -73,7 +76,7 @@ TEST(TerminalSession, ShowsTheConsoleOnTheTerminalOnlyAndGivesItBack) {
   EXPECT_EQ(screen.foreground(1, 1), 7) << "the cleared screen is light grey on black";
   EXPECT_EQ(screen.background(1, 1), 0);
   EXPECT_TRUE(screen.cursorVisible());
-  EXPECT_EQ(screen.cursorRow(), 13);
+  EXPECT_EQ(screen.cursorRow(), 14) << "the line of the model's cursor is ended for the prompt";
   EXPECT_EQ(screen.cursorColumn(), 1);
   EXPECT_TRUE(session.echoOn());
 
@@ -84,31 +87,21 @@ TEST(TerminalSession, ShowsTheConsoleOnTheTerminalOnlyAndGivesItBack) {
   std::remove(stdoutPath);
 }
 
-TEST(TerminalSession, ALocaleWithoutUtf8GetsAsciiStandIns) {
-  PtySession session([] {
-    auto terminal = openTerminal("C");
-    if (!terminal) return 3;
-    Console console(terminal->startRow(), terminal->startColumn());
-    terminal->attach(console);
-    console.writeText("\xC9\xCD\xBB");
-    terminal->finish();
-    return 0;
-  });
-  EXPECT_EQ(session.waitForExit().code, 0);
-  EXPECT_EQ(session.screen().rowText(1).substr(0, 3), "+=+");
-}
-
 TEST(TerminalSession, TheModelStartsAtTheTerminalCursor) {
   const struct {
     const char* name;
     int rows;
     std::string shownBefore;
     bool answers;
-    int row, column;  // where the first cell written lands on the terminal
+    std::chrono::milliseconds answerDelay;
+    int row, column;  // where the first cell written is at the end
+    int promptRow;    // where the cursor is at the end, in column 1
   } cases[] = {
-      {"after two lines", 25, "one\r\ntwo\r\nab", true, 3, 3},
-      {"tall terminal, cursor low", 40, std::string(34, '\n') + "abcd", true, 35, 5},
-      {"no cursor report", 25, "one\r\n", false, 25, 1},
+      {"after two lines", 25, "one\r\ntwo\r\nab", true, 0ms, 3, 3, 4},
+      {"over a slow link", 25, "one\r\ntwo\r\nab", true, 300ms, 3, 3, 4},
+      {"tall terminal, cursor low", 40, std::string(34, '\n') + "abcd", true, 0ms, 35, 5, 36},
+      // Taken to be on the bottom row; the prompt's line then scrolls the terminal.
+      {"no cursor report", 25, "one\r\n", false, 0ms, 24, 1, 25},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -116,12 +109,13 @@ TEST(TerminalSession, TheModelStartsAtTheTerminalCursor) {
     options.rows = c.rows;
     options.shownBefore = c.shownBefore;
     options.answerQueries = c.answers;
+    options.answerDelay = c.answerDelay;
     const auto started = std::chrono::steady_clock::now();
     PtySession session(
         [] {
           auto terminal = openTerminal();
           if (!terminal) return 3;
-          Console console(terminal->startRow(), terminal->startColumn());
+          Console console;
           terminal->attach(console);
           console.writeText("X");
           terminal->finish();
@@ -130,10 +124,124 @@ TEST(TerminalSession, TheModelStartsAtTheTerminalCursor) {
         options);
     const auto status = session.waitForExit();
     EXPECT_EQ(status.code, 0);
-    EXPECT_LT(std::chrono::steady_clock::now() - started, 2s) << "a silent terminal costs little";
+    EXPECT_LT(std::chrono::steady_clock::now() - started, 2500ms)
+        << "a silent terminal costs little";
     EXPECT_EQ(session.screen().character(c.row, c.column), U'X');
-    EXPECT_EQ(session.screen().cursorRow(), c.row);
-    EXPECT_EQ(session.screen().cursorColumn(), c.column + 1);
+    EXPECT_EQ(session.screen().cursorRow(), c.promptRow);
+    EXPECT_EQ(session.screen().cursorColumn(), 1);
+  }
+}
+
+TEST(TerminalSession, OnlyARunThatWritesBeforeClearingAsksWhereTheCursorIs) {
+  const struct {
+    const char* name;
+    bool clearFirst;
+    bool asks;
+  } cases[] = {{"clears first", true, false}, {"writes first", false, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    PtySession session([clearFirst = c.clearFirst] {
+      if (!typedLineWaiting()) return 4;
+      auto terminal = openTerminal();
+      if (!terminal) return 3;
+      Console console;
+      terminal->attach(console);
+      if (clearFirst) console.clearScreen();
+      console.writeText("X");
+      console.endLine();
+      terminal->finish();
+      if (!clearFirst) return 0;  // the answer is read from among the keys typed ahead
+      // A run that does not ask leaves the keys typed ahead for the shell.
+      std::string line;
+      std::getline(std::cin, line);
+      return line == "typed" ? 0 : 1;
+    });
+    session.sendKeys("typed\n");
+    EXPECT_EQ(session.waitForExit().code, 0);
+    EXPECT_EQ(session.received().find("\x1b[6n") != std::string::npos, c.asks);
+  }
+}
+
+TEST(TerminalSession, ALateAnswerNeverReachesTheShell) {
+  PtyOptions options;
+  options.answerDelay = 900ms;  // after the run has gone on without it
+  PtySession session(
+      [] {
+        auto terminal = openTerminal();
+        if (!terminal) return 3;
+        Console console;
+        terminal->attach(console);
+        console.endLine();
+        console.writeUnchecked("Error 53  at pgm-ctr: 110 ");
+        terminal->finish();
+        return inputLeft().empty() ? 0 : 1;
+      },
+      options);
+  EXPECT_EQ(session.waitForExit().code, 0) << "the answer was left in the input";
+  EXPECT_EQ(session.screen().rowText(25).substr(0, 26), std::string(26, ' '));
+  EXPECT_EQ(session.screen().rowText(24).substr(0, 26), "Error 53  at pgm-ctr: 110 ");
+}
+
+TEST(TerminalSession, NoScreenAndNoModeChangedOnADumbTerminalOrInTheBackground) {
+  const struct {
+    const char* name;
+    const char* term;  // nothing: unset
+    bool inBackground;
+  } cases[] = {
+      {"TERM=dumb", "dumb", false},
+      {"TERM unset", nullptr, false},
+      {"TERM empty", "", false},
+      {"in the background", "xterm", true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    PtyOptions options;
+    options.inBackground = c.inBackground;
+    PtySession session(
+        [term = c.term, inBackground = c.inBackground] {
+          if (term != nullptr) {
+            setenv("TERM", term, 1);
+          } else {
+            unsetenv("TERM");
+          }
+          if (Terminal::open() != nullptr) return 1;
+          // In the background a report on standard error must not stop the run (stty tostop).
+          struct sigaction stop {};
+          sigaction(SIGTTOU, nullptr, &stop);
+          return !inBackground || stop.sa_handler == SIG_IGN ? 0 : 2;
+        },
+        options);
+    EXPECT_EQ(session.waitForExit().code, 0);
+    EXPECT_EQ(session.bytesReceived(), 0u);
+  }
+}
+
+TEST(TerminalSession, TheLocaleChoosesTheGlyphsAndTheProgramsLocaleStaysUnchanged) {
+  const struct {
+    const char* locale;
+    char32_t shown;
+  } cases[] = {
+      {"C.UTF-8", U'\u2554'},
+      {"C", U'+'},
+      {"POSIX", U'+'},
+      {"xx_NOWHERE.UTF-8", U'+'},  // a locale that cannot be set
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.locale);
+    PtySession session([locale = c.locale] {
+      const std::string before = std::setlocale(LC_CTYPE, nullptr);
+      auto terminal = openTerminal(locale);
+      if (!terminal) return 3;
+      if (std::setlocale(LC_CTYPE, nullptr) != before) return 1;
+      Console console;
+      terminal->attach(console);
+      console.clearScreen();
+      console.writeText("\xC9");
+      terminal->finish();
+      return 0;
+    });
+    EXPECT_EQ(session.waitForExit().code, 0);
+    EXPECT_EQ(session.screen().character(1, 1), c.shown);
   }
 }
 
@@ -189,7 +297,7 @@ TEST(TerminalSession, ManyQuickChangesAreShownAtVideoRateAndTheLastOneExactly) {
   PtySession session([] {
     auto terminal = openTerminal();
     if (!terminal) return 3;
-    Console console(terminal->startRow(), terminal->startColumn());
+    Console console;
     terminal->attach(console);
     console.clearScreen();
     for (int i = 1; i <= kWrites; ++i) {
@@ -209,7 +317,7 @@ TEST(TerminalSession, HandsTheTerminalToTheInterpreterAndTakesItBack) {
   PtySession session([] {
     auto terminal = openTerminal();
     if (!terminal) return 3;
-    Console console(terminal->startRow(), terminal->startColumn());
+    Console console;
     terminal->attach(console);
     console.clearScreen();
     console.moveCursor(5, 5, Location::Unknown);
@@ -243,7 +351,7 @@ TEST(TerminalSession, CtrlZGivesTheTerminalBackUntilTheRunGoesOn) {
           if (continueIgnored) signal(SIGCONT, SIG_IGN);
           auto terminal = openTerminal();
           if (!terminal) return 3;
-          Console console(terminal->startRow(), terminal->startColumn());
+          Console console;
           terminal->attach(console);
           console.clearScreen();
           console.moveCursor(5, 5, Location::Unknown);
@@ -297,7 +405,7 @@ TEST(TerminalSession, AHungUpTerminalDoesNotStopTheRun) {
     signal(SIGHUP, SIG_IGN);
     auto terminal = openTerminal();
     if (!terminal) return 3;
-    Console console(terminal->startRow(), terminal->startColumn());
+    Console console;
     terminal->attach(console);
     console.clearScreen();
     const auto until = std::chrono::steady_clock::now() + 500ms;

@@ -1,5 +1,6 @@
 // The built program as a script sees it: exit statuses, standard output and standard error.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <string>
@@ -38,8 +39,87 @@ TEST(ProgramExitTest, ErrorStopExitsWithTheErrorNumberAndReportsOnStandardError)
   const testing::ProgramResult result = runProgram(kDecolor, {"missing.txt"});
   EXPECT_EQ(result.exitStatus, 53);
   EXPECT_EQ(result.standardOutput, "");
-  EXPECT_EQ(result.standardError, "Error 53  at pgm-ctr: 200 \n");
+  EXPECT_EQ(result.standardError,
+            "Error 53  at pgm-ctr: 200 \n"
+            "decolor: MISSING.TXT: file not found (error 53)\n");
   EXPECT_FALSE(fileExists("@MISSING.TXT"));
+}
+
+// After the report row, a line a script or a log can act on: the file in hand, named as the
+// run named it, and what the number means.
+TEST(ProgramExitTest, TheLineAfterTheReportNamesTheFileAndTheCause) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> arguments;
+    std::vector<std::string> environment;
+    std::string reportRow;
+    std::string cause;
+  };
+  const Case cases[] = {
+      {"the display file, from a list in its own letter case",
+       {"@files.lst"},
+       {},
+       "Error 53  at pgm-ctr: 200 ",
+       "decolor: gone.bbs: file not found (error 53)"},
+      {"the copy",
+       {"menu.bbs"},
+       {},
+       "Error 75  at pgm-ctr: 201 ",
+       "decolor: @MENU.BBS: access refused (error 75)"},
+      {"the list",
+       {"@nolist"},
+       {},
+       "Error 53  at pgm-ctr: 110 ",
+       "decolor: NOLIST: file not found (error 53)"},
+      {"an empty name",
+       {"@"},
+       {},
+       "Error 64  at pgm-ctr: 110 ",
+       "decolor: '': bad file name (error 64)"},
+      {"the listing of a directory run",
+       {"/D"},
+       {"COMSPEC=/bin/true"},
+       "Error 53  at pgm-ctr: 301 ",
+       "decolor: ZZZZ.ZZZ: file not found (error 53)"},
+      {"the list of a directory run",
+       {"/d"},
+       {"COMSPEC"},
+       "Error 75  at pgm-ctr: 302 ",
+       "decolor: ZZZZ.DAT: access refused (error 75)"},
+      {"a step without a file",
+       {"/D"},
+       {"COMSPEC="},
+       "Error 5  at pgm-ctr: 300 ",
+       "decolor: no command interpreter (error 5)"},
+      {"bytes from 80h up, shown as the file system names them",
+       {"@high.lst"},
+       {},
+       "Error 53  at pgm-ctr: 200 ",
+       "decolor: \xC3\xA9t\xC3\xA9.bbs: file not found (error 53)"},
+      {"a control byte, shown so that the line stays one line",
+       {"@control.lst"},
+       {},
+       "Error 53  at pgm-ctr: 200 ",
+       "decolor: new?line.bbs: file not found (error 53)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ScratchDirectory directory;
+    writeFile("menu.bbs", "@0F@Menu\r\n");
+    writeFile("@MENU.BBS", "a read-only copy\r\n");
+    chmod("@MENU.BBS", 0444);
+    writeFile("files.lst", "  gone.bbs \r\n");
+    writeFile("high.lst", "\x82t\x82.bbs\r\n");  // été in CP437
+    writeFile("control.lst", "new\nline.bbs\r\n");
+    mkdir("ZZZZ.DAT", 0755);
+    testing::ProgramOptions options;
+    options.environment = c.environment;
+
+    const testing::ProgramResult result = runProgram(kDecolor, c.arguments, options);
+
+    EXPECT_EQ(result.standardError, c.reportRow + "\n" + c.cause + "\n");
+    EXPECT_EQ(result.standardOutput, "");
+  }
 }
 
 TEST(ProgramExitTest, WordsAreJoinedWithOneBlankIntoOneName) {
@@ -53,7 +133,9 @@ TEST(ProgramExitTest, OverlongCommandTailIsError15) {
   ScratchDirectory directory;
   const testing::ProgramResult result = runProgram(kDecolor, {std::string(32768, 'a')});
   EXPECT_EQ(result.exitStatus, 15);
-  EXPECT_EQ(result.standardError, "Error 15  at pgm-ctr: 100 \n");
+  EXPECT_EQ(result.standardError,
+            "Error 15  at pgm-ctr: 100 \n"
+            "decolor: text too long (error 15)\n");
 }
 
 TEST(ProgramExitTest, TooLittleMemoryToStartSaysSoAndChangesNothing) {

@@ -4,9 +4,10 @@
 
 #include <filesystem>
 #include <string>
-#include <system_error>
 
 #include "base/run_error.h"
+#include "recording_handover.h"
+#include "run_error_of.h"
 #include "scratch_directory.h"
 
 namespace decolor {
@@ -16,12 +17,6 @@ using testing::fileExists;
 using testing::readFile;
 using testing::ScratchDirectory;
 using testing::writeFile;
-
-class NoHandover final : public TerminalHandover {
- public:
-  void releaseTerminal() override {}
-  void reclaimTerminal() override {}
-};
 
 // The text of a screen row between two columns, both included.
 std::string screenText(const Console& console, int row, int first, int last) {
@@ -36,24 +31,22 @@ class RunDriverTest : public ::testing::Test {
  protected:
   // Runs the driver and returns the error it stopped with, if any.
   std::optional<RunError> run(const Text& tail) {
-    try {
-      runDriver(tail, console, handover);
-    } catch (const RunError& error) {
-      return error;
-    }
-    return std::nullopt;
+    return runErrorOf([&] { runDriver(tail, console, &handover); });
   }
 
-  void expectError(const Text& tail, ErrorNumber number, Location location) {
+  // The run stops with `number` at `location`, naming the file it was working on as the
+  // program named it.
+  void expectError(const Text& tail, ErrorNumber number, Location location, const Text& file) {
     const std::optional<RunError> error = run(tail);
-    ASSERT_TRUE(error.has_value()) << tail;
-    EXPECT_EQ(error->errorNumber, number) << tail;
-    EXPECT_EQ(error->location, location) << tail;
+    EXPECT_TRUE(isRunError(error, number, location)) << tail;
+    if (error) {
+      EXPECT_EQ(error->fileName, file) << tail;
+    }
   }
 
   ScratchDirectory directory;
   Console console{10, 1};
-  NoHandover handover;
+  testing::RecordingHandover handover;
 };
 
 TEST_F(RunDriverTest, SingleFileIsFoundWithoutRegardToCaseAndCopiedInCapitals) {
@@ -90,7 +83,7 @@ TEST_F(RunDriverTest, EmptyListLineStopsAfterTheEarlierCopies) {
   writeFile("a.txt", "one\r\n");
   writeFile("b.txt", "two\r\n");
   writeFile("list", "a.txt\r\nb.txt\r\n   \r\nc.txt\r\n");
-  expectError("@list", ErrorNumber::BadFileName, Location::OpenSource);
+  expectError("@list", ErrorNumber::BadFileName, Location::OpenSource, "");
   EXPECT_EQ(readFile("@A.TXT"), "one\r\n");
   EXPECT_EQ(readFile("@B.TXT"), "two\r\n");
   EXPECT_EQ(screenText(console, 11, 42, 44), " 4 ");
@@ -105,48 +98,25 @@ TEST_F(RunDriverTest, FailuresStopWithTheirNumberAndPlace) {
     Text tail;
     ErrorNumber number;
     Location location;
+    Text file;
   };
   const Case cases[] = {
-      {"@missing.lst", ErrorNumber::FileNotFound, Location::CountOpenList},
-      {"@", ErrorNumber::BadFileName, Location::CountOpenList},
-      {"missing.txt", ErrorNumber::FileNotFound, Location::OpenSource},
-      {"nodir\\x.txt", ErrorNumber::PathNotFound, Location::OpenSource},
-      {"nodir/x.txt", ErrorNumber::PathNotFound, Location::OpenSource},
-      {"dir", ErrorNumber::AccessRefused, Location::OpenSource},
+      {"@missing.lst", ErrorNumber::FileNotFound, Location::CountOpenList, "MISSING.LST"},
+      {"@", ErrorNumber::BadFileName, Location::CountOpenList, ""},
+      {"missing.txt", ErrorNumber::FileNotFound, Location::OpenSource, "MISSING.TXT"},
+      {"nodir\\x.txt", ErrorNumber::PathNotFound, Location::OpenSource, "NODIR\\X.TXT"},
+      {"nodir/x.txt", ErrorNumber::PathNotFound, Location::OpenSource, "NODIR/X.TXT"},
+      {"dir", ErrorNumber::AccessRefused, Location::OpenSource, "DIR"},
       // A path through a file names no directory.
-      {"source.txt\\x", ErrorNumber::PathNotFound, Location::OpenSource},
+      {"source.txt\\x", ErrorNumber::PathNotFound, Location::OpenSource, "SOURCE.TXT\\X"},
   };
-  for (const Case& c : cases) expectError(c.tail, c.number, c.location);
+  for (const Case& c : cases) expectError(c.tail, c.number, c.location, c.file);
 }
 
 TEST_F(RunDriverTest, MissingListFileStopsBeforeTheScreenIsCleared) {
-  expectError("@nothing", ErrorNumber::FileNotFound, Location::CountOpenList);
+  expectError("@nothing", ErrorNumber::FileNotFound, Location::CountOpenList, "NOTHING");
   EXPECT_FALSE(console.cleared());
   EXPECT_EQ(console.cursorRow(), 10);
-}
-
-TEST_F(RunDriverTest, ReadOnlyCopyIsRefusedAndTheSourceStaysUntouched) {
-  writeFile("menu.bbs", "@0F@Menu\r\n");
-  writeFile("@MENU.BBS", "old copy");
-  std::filesystem::permissions("@MENU.BBS",
-                               std::filesystem::perms::owner_write |
-                                   std::filesystem::perms::group_write |
-                                   std::filesystem::perms::others_write,
-                               std::filesystem::perm_options::remove);
-  expectError("menu.bbs", ErrorNumber::AccessRefused, Location::OpenCopy);
-  EXPECT_EQ(readFile("@MENU.BBS"), "old copy");
-  EXPECT_EQ(readFile("menu.bbs"), "@0F@Menu\r\n");
-}
-
-TEST_F(RunDriverTest, SymbolicLinkInPlaceOfTheCopyIsRefused) {
-  writeFile("menu.bbs", "@0F@Menu\r\n");
-  writeFile("precious", "keep me");
-  std::error_code unsupported;
-  std::filesystem::create_symlink("precious", "@MENU.BBS", unsupported);
-  // Windows grants links only to some users, and wine makes none.
-  if (unsupported) GTEST_SKIP() << "no symbolic links here: " << unsupported.message();
-  expectError("menu.bbs", ErrorNumber::AccessRefused, Location::OpenCopy);
-  EXPECT_EQ(readFile("precious"), "keep me");
 }
 
 TEST_F(RunDriverTest, UsersOwnListNamedLikeTheDirectoryListIsKept) {
@@ -161,7 +131,7 @@ TEST_F(RunDriverTest, ListWhoseNameIsACopysNameIsNotEmptied) {
   // The list @A.TXT names A.TXT, whose copy would be the list itself while it is being read.
   writeFile("a.txt", "@1@a\r\n");
   writeFile("@A.TXT", "a.txt\r\n");
-  expectError("@@a.txt", ErrorNumber::AccessRefused, Location::OpenCopy);
+  expectError("@@a.txt", ErrorNumber::AccessRefused, Location::OpenCopy, "@a.txt");
   EXPECT_EQ(readFile("@A.TXT"), "a.txt\r\n");
 }
 

@@ -4,10 +4,12 @@
 
 #include <cstdint>
 #include <limits>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "base/run_error.h"
+#include "run_error_of.h"
 #include "screen_fixture.h"
 
 namespace decolor {
@@ -16,8 +18,9 @@ namespace {
 // A console whose row r is filled with the letter 'A' + r - 1, so any scroll or stray write shows.
 class ConsoleTest : public ::testing::Test {
  protected:
+  // Also called by table cases, each of which starts from a fresh console.
   void SetUp() override {
-    console = Console();
+    fresh_.emplace();
     for (int row = 1; row <= Console::kRows; ++row) {
       console.moveCursor(row, 1, Location::Unknown);
       console.writeUnchecked(filled(row));
@@ -43,7 +46,8 @@ class ConsoleTest : public ::testing::Test {
     EXPECT_EQ(console.cursorColumn(), column);
   }
 
-  Console console;
+  std::optional<Console> fresh_{std::in_place};
+  Console& console = *fresh_;
   FakeDevice device;
 };
 
@@ -443,13 +447,7 @@ TEST(ConsoleColourTest, CellsKeepTheirColours) {
 
 template <typename Call>
 void expectIllegalCall(Call call, Location at) {
-  try {
-    call();
-    ADD_FAILURE() << "no error raised";
-  } catch (const RunError& error) {
-    EXPECT_EQ(error.errorNumber, ErrorNumber::IllegalFunctionCall);
-    EXPECT_EQ(error.location, at);
-  }
+  EXPECT_TRUE(isRunError(runErrorOf(call), ErrorNumber::IllegalFunctionCall, at));
 }
 
 TEST(ConsoleRangeTest, ColoursOutOfRangeAreError5) {
@@ -498,6 +496,92 @@ TEST(ConsoleStartTest, StartsAtTheGivenCursorUnclearedInLightGrey) {
   Console beyond(40, 120);
   EXPECT_EQ(beyond.cursorRow(), 25);
   EXPECT_EQ(beyond.cursorColumn(), 80);
+}
+
+TEST(ConsoleStartTest, AStartAtTheDevicesCursorIsAskedForOnlyByAWriteThatNeedsIt) {
+  const struct {
+    const char* name;
+    void (*operations)(Console&);
+    bool asks;
+    int row, column;  // the cursor afterwards
+  } cases[] = {
+      {"a line break", [](Console& c) { c.endLine(); }, true, 12, 1},
+      {"a text", [](Console& c) { c.writeText("ab"); }, true, 11, 7},
+      {"a number", [](Console& c) { c.writeNumber(7); }, true, 11, 8},
+      {"a report", [](Console& c) { c.writeUnchecked("Error"); }, true, 11, 10},
+      {"two writes",
+       [](Console& c) {
+         c.writeText("a");
+         c.endLine();
+       },
+       true, 12, 1},
+      {"a clear first",
+       [](Console& c) {
+         c.clearScreen();
+         c.endLine();
+       },
+       false, 2, 1},
+      {"a move first",
+       [](Console& c) {
+         c.moveCursor(3, 3, Location::Unknown);
+         c.endLine();
+       },
+       false, 4, 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    FakeDevice device;
+    device.start = {11, 5};
+    Console console;
+    console.startAtCursorOf(device);
+    EXPECT_FALSE(console.cursorPlaced());
+    c.operations(console);
+    EXPECT_EQ(device.startAsks, c.asks ? 1 : 0);
+    EXPECT_TRUE(console.cursorPlaced());
+    EXPECT_EQ(console.cursorRow(), c.row);
+    EXPECT_EQ(console.cursorColumn(), c.column);
+  }
+
+  FakeDevice device;
+  Console console;
+  console.startAtCursorOf(device);
+  console.setColours(1, 2, Location::Unknown);
+  console.writeText("");
+  EXPECT_EQ(device.startAsks, 0) << "colours and an empty text need no cursor";
+  EXPECT_FALSE(console.cursorPlaced());
+}
+
+TEST(ConsoleWrittenTest, CellsAreMarkedWrittenAndTheMarksScrollWithTheRows) {
+  Console console(24, 1);
+  EXPECT_FALSE(console.written(24, 1)) << "a cell never written shows what the display showed";
+  console.writeUnchecked("x");
+  console.setColours(7, 0, Location::Unknown);  // a grey blank, as an unwritten cell holds
+  console.writeUnchecked(" ");
+  EXPECT_TRUE(console.written(24, 1));
+  EXPECT_TRUE(console.written(24, 2));
+  EXPECT_FALSE(console.written(24, 3));
+  console.moveCursor(25, 1, Location::Unknown);
+  console.writeUnchecked("z");
+  console.moveCursor(24, 1, Location::Unknown);
+  console.endLine();
+  EXPECT_TRUE(console.written(23, 1));
+  EXPECT_TRUE(console.written(23, 2));
+  EXPECT_FALSE(console.written(23, 3));
+  for (int column = 1; column <= 80; ++column) {
+    ASSERT_TRUE(console.written(24, column)) << "the blanks that came in, column " << column;
+  }
+  EXPECT_TRUE(console.written(25, 1)) << "row 25 does not scroll";
+  EXPECT_FALSE(console.written(25, 2));
+  EXPECT_FALSE(console.written(1, 1));
+
+  console.setColours(15, 4, Location::Unknown);
+  console.writeUnchecked("");  // a form feed clears too
+  console.setColours(7, 0, Location::Unknown);
+  console.clearScreen();
+  console.setColours(13, 2, Location::Unknown);
+  for (int row = 1; row <= 25; ++row) EXPECT_TRUE(console.written(row, 80)) << row;
+  EXPECT_EQ(console.clearCount(), 2u);
+  EXPECT_EQ(console.clearAttribute(), 0x07) << "the colours of the latest clear";
 }
 
 TEST_F(ConsoleTest, BreakEndsTheNextWriteWithoutWriting) {

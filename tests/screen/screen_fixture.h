@@ -23,9 +23,15 @@ inline std::string paddedRow(std::string text) {
 
 /// Records what the console asked of its device.
 struct FakeDevice : ConsoleDevice {
+  ScreenPosition startCursor() override {
+    ++startAsks;
+    return start;
+  }
   void bell() override { ++bells; }
   void discardKeys() override { ++discards; }
   void changed() override { ++changes; }
+  ScreenPosition start;
+  int startAsks = 0;
   int bells = 0;
   int discards = 0;
   int changes = 0;

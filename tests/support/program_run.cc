@@ -82,25 +82,32 @@ void denyOpenat2() {
 
 }  // namespace
 
-ProgramResult runProgram(const std::string& program, const std::vector<std::string>& arguments,
-                         const ProgramOptions& options) {
+StartedProgram startProgram(const std::string& program, const std::vector<std::string>& arguments,
+                            const ProgramOptions& options) {
   // The output files live outside the current directory, which the program may list.
   std::string base = (std::filesystem::temp_directory_path() / "decolor-out-XXXXXX").string();
   if (mkdtemp(base.data()) == nullptr) std::abort();
-  const std::string out = base + "/stdout";
-  const std::string err = base + "/stderr";
   const pid_t child = fork();
-  if (child == 0) startChild(program, arguments, options, out, err);
+  if (child == 0) startChild(program, arguments, options, base + "/stdout", base + "/stderr");
+  return {child, base};
+}
+
+ProgramResult waitForProgram(const StartedProgram& started) {
   int status = 0;
-  while (waitpid(child, &status, 0) < 0) {
+  while (waitpid(started.pid, &status, 0) < 0) {
   }
   ProgramResult result;
   if (WIFEXITED(status)) result.exitStatus = WEXITSTATUS(status);
   if (WIFSIGNALED(status)) result.signal = WTERMSIG(status);
-  result.standardOutput = slurp(out);
-  result.standardError = slurp(err);
-  std::filesystem::remove_all(base);
+  result.standardOutput = slurp(started.outputDirectory + "/stdout");
+  result.standardError = slurp(started.outputDirectory + "/stderr");
+  std::filesystem::remove_all(started.outputDirectory);
   return result;
+}
+
+ProgramResult runProgram(const std::string& program, const std::vector<std::string>& arguments,
+                         const ProgramOptions& options) {
+  return waitForProgram(startProgram(program, arguments, options));
 }
 
 }  // namespace decolor::testing

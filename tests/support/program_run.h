@@ -1,6 +1,7 @@
 #pragma once
 
 #include <sys/resource.h>
+#include <sys/types.h>
 
 #include <optional>
 #include <string>
@@ -31,8 +32,21 @@ struct ProgramResult {
   std::string standardError;
 };
 
-/// Runs `program` with `arguments` in the current directory, in a new session so it has no
-/// controlling terminal (as under cron), and waits for it.
+/// A program started and not yet waited for, so that others can run beside it.
+struct StartedProgram {
+  pid_t pid = -1;
+  std::string outputDirectory;  ///< where its standard output and error are kept
+};
+
+/// Starts `program` with `arguments` in the current directory, in a new session so it has no
+/// controlling terminal (as under cron).
+StartedProgram startProgram(const std::string& program, const std::vector<std::string>& arguments,
+                            const ProgramOptions& options = {});
+
+/// Waits for a started program to end.
+ProgramResult waitForProgram(const StartedProgram& started);
+
+/// Starts `program` as startProgram does and waits for it.
 ProgramResult runProgram(const std::string& program, const std::vector<std::string>& arguments,
                          const ProgramOptions& options = {});
 

@@ -1,7 +1,8 @@
 #!/bin/sh
 # decolor.exe and its bundled decolor-cmd.exe run under wine as a user runs them, each case in a
 # scratch directory of its own. Without a console the screen is not drawn and an error report
-# goes to standard error, so the cases read the files, the exit status and that report.
+# goes to standard error with a line naming the file, so the cases read the files, the exit status
+# and that report.
 # Usage: windows_run_test.sh EMULATOR_SCRIPT WINE_PREFIX BIN_DIRECTORY
 set -u
 emulator=$1
@@ -93,13 +94,15 @@ wine_run cmd /c "set COMSPEC=C:\\no-such-interpreter.exe&& $(wine_run winepath -
 status=$?
 report=$(tr -d '\r' <stderr.log)
 expect_status 53
-expect_report "Error 53  at pgm-ctr: 300 "
+expect_report "Error 53  at pgm-ctr: 300 
+decolor: file not found (error 53)"
 expect_missing @MENU.BBS
 
 start_case missing_file
 run_decolor nothing.bbs
 expect_status 53
-expect_report "Error 53  at pgm-ctr: 200 "
+expect_report "Error 53  at pgm-ctr: 200 
+decolor: NOTHING.BBS: file not found (error 53)"
 expect_missing @NOTHING.BBS
 
 start_case read_only_copy
@@ -108,7 +111,8 @@ printf 'kept' >@MENU.BBS
 chmod a-w @MENU.BBS
 run_decolor menu.bbs
 expect_status 75
-expect_report "Error 75  at pgm-ctr: 201 "
+expect_report "Error 75  at pgm-ctr: 201 
+decolor: @MENU.BBS: access refused (error 75)"
 expect_file @MENU.BBS 'kept'
 
 start_case directory_part
@@ -116,7 +120,8 @@ mkdir sub
 printf 'in sub\r\n' >sub/intro.bbs
 run_decolor 'sub\intro.bbs'
 expect_status 76
-expect_report "Error 76  at pgm-ctr: 201 "
+expect_report "Error 76  at pgm-ctr: 201 
+decolor: @SUB\\INT.BBS: path not found (error 76)"
 mkdir @SUB
 run_decolor 'sub\intro.bbs'
 expect_status 0
@@ -128,7 +133,8 @@ mkdir X @X
 printf 'source\r\n' >B.TXT
 run_decolor 'X\..\B.TXT'
 expect_status 76
-expect_report "Error 76  at pgm-ctr: 201 "
+expect_report "Error 76  at pgm-ctr: 201 
+decolor: @X\\..\\B.TXT: path not found (error 76)"
 expect_file B.TXT 'source\r\n'
 
 [ "$failures" -eq 0 ] || exit 1

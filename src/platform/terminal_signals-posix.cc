@@ -6,7 +6,7 @@
 #include <csignal>
 #include <cstring>
 
-#include "platform/stop_signals.h"
+#include "platform/terminal_signals-posix.h"
 
 namespace decolor {
 namespace {
@@ -15,21 +15,24 @@ constexpr char kHideCursor[] = "\x1b[?25l";
 
 // What the handlers need, set up before they are installed; the flags and the stop bytes change
 // only while the signals are held.
-struct StopState {
+struct SignalState {
   int fd = -1;
   termios userModes{};
   termios programModes{};
   volatile std::sig_atomic_t owned = 0;
   volatile std::sig_atomic_t resumed = 0;
+  volatile std::sig_atomic_t resized = 0;
   std::array<char, 64> stopBytes{};
   volatile std::sig_atomic_t stopLength = 0;
   bool stopInstalled = false;
   bool continueInstalled = false;
+  bool windowInstalled = false;
   struct sigaction previousStop {};
   struct sigaction previousContinue {};
+  struct sigaction previousWindow {};
 };
 
-StopState state;
+SignalState state;
 
 void writeQuietly(const char* bytes, std::size_t length) {
   while (length > 0) {
@@ -95,6 +98,8 @@ void onContinue(int) {
   errno = savedErrno;
 }
 
+void onWindowChange(int) { state.resized = 1; }
+
 bool install(int signalNumber, const struct sigaction& action, struct sigaction& previous) {
   sigaction(signalNumber, nullptr, &previous);
   if (previous.sa_handler == SIG_IGN) return false;
@@ -104,52 +109,63 @@ bool install(int signalNumber, const struct sigaction& action, struct sigaction&
 
 }  // namespace
 
-StopSignals::StopSignals(int fd, const termios& userModes, const termios& programModes) {
-  StopSignalsHeld held;
+TerminalSignals::TerminalSignals(int fd, const termios& userModes, const termios& programModes) {
+  TerminalSignalsHeld held;
   state.fd = fd;
   state.userModes = userModes;
   state.programModes = programModes;
   state.owned = 1;
   state.resumed = 0;
+  state.resized = 0;
   state.stopLength = 0;
   // The resume handler runs after the stop handler has put itself back.
   state.stopInstalled = install(SIGTSTP, handlerFor(onStop, SIGCONT), state.previousStop);
   state.continueInstalled = install(SIGCONT, handlerFor(onContinue, 0), state.previousContinue);
+  state.windowInstalled = install(SIGWINCH, handlerFor(onWindowChange, 0), state.previousWindow);
 }
 
-StopSignals::~StopSignals() {
-  StopSignalsHeld held;
+TerminalSignals::~TerminalSignals() {
+  TerminalSignalsHeld held;
   if (state.stopInstalled) sigaction(SIGTSTP, &state.previousStop, nullptr);
   if (state.continueInstalled) sigaction(SIGCONT, &state.previousContinue, nullptr);
+  if (state.windowInstalled) sigaction(SIGWINCH, &state.previousWindow, nullptr);
   state.stopInstalled = false;
   state.continueInstalled = false;
+  state.windowInstalled = false;
   state.owned = 0;
 }
 
-void StopSignals::setOwned(bool owned) { state.owned = owned ? 1 : 0; }
+void TerminalSignals::setOwned(bool owned) { state.owned = owned ? 1 : 0; }
 
-void StopSignals::setStopBytes(std::string_view bytes) {
+void TerminalSignals::setStopBytes(std::string_view bytes) {
   const std::size_t length = std::min(bytes.size(), state.stopBytes.size());
   std::memcpy(state.stopBytes.data(), bytes.data(), length);
   state.stopLength = static_cast<std::sig_atomic_t>(length);
 }
 
-bool StopSignals::takeResumed() {
+bool TerminalSignals::takeResumed() {
   const bool resumed = state.resumed != 0;
   state.resumed = 0;
   return resumed;
 }
 
-bool StopSignals::resumed() const { return state.resumed != 0; }
-
-StopSignalsHeld::StopSignalsHeld() {
-  sigset_t stopAndResume;
-  sigemptyset(&stopAndResume);
-  sigaddset(&stopAndResume, SIGTSTP);
-  sigaddset(&stopAndResume, SIGCONT);
-  sigprocmask(SIG_BLOCK, &stopAndResume, &previous_);
+bool TerminalSignals::takeResized() {
+  const bool resized = state.resized != 0;
+  state.resized = 0;
+  return resized;
 }
 
-StopSignalsHeld::~StopSignalsHeld() { sigprocmask(SIG_SETMASK, &previous_, nullptr); }
+bool TerminalSignals::pending() const { return state.resumed != 0 || state.resized != 0; }
+
+TerminalSignalsHeld::TerminalSignalsHeld() {
+  sigset_t held;
+  sigemptyset(&held);
+  sigaddset(&held, SIGTSTP);
+  sigaddset(&held, SIGCONT);
+  sigaddset(&held, SIGWINCH);
+  sigprocmask(SIG_BLOCK, &held, &previous_);
+}
+
+TerminalSignalsHeld::~TerminalSignalsHeld() { sigprocmask(SIG_SETMASK, &previous_, nullptr); }
 
 }  // namespace decolor

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <cstdint>
+
+#include "base/location.h"
+
+namespace decolor {
+
+/// Keeps a second directory run out of the working directory while one works there: both would
+/// write and delete the same ZZZZ.ZZZ and ZZZZ.DAT. The lock belongs to the directory itself, so
+/// no file is made for it; it ends with the object, or with the process however that ends.
+class DirectoryLock {
+ public:
+  /// Locks the current directory. When another run holds it, this run stops at once with error
+  /// 70 at `at`, having touched nothing. A file system that cannot lock a directory (some
+  /// network file systems) gives no lock and no error.
+  explicit DirectoryLock(Location at);
+  ~DirectoryLock();
+  DirectoryLock(const DirectoryLock&) = delete;
+  DirectoryLock& operator=(const DirectoryLock&) = delete;
+
+ private:
+  /// What holds the lock: a file descriptor, or the value of a Windows handle; -1 for none.
+  std::intptr_t descriptor_ = -1;
+};
+
+}  // namespace decolor

@@ -1,0 +1,52 @@
+#pragma once
+
+#include <signal.h>
+#include <termios.h>
+
+#include <string_view>
+
+namespace decolor {
+
+/// The signals that concern the terminal during a run, private to the POSIX terminal session.
+/// Ctrl+Z (SIGTSTP) and resuming (SIGCONT): while the program is stopped the user's shell finds
+/// the terminal as the user had it (modes, visible cursor), and on resume the program takes it
+/// back and asks for a full redraw, since the shell may have written over the screen. A new
+/// window size (SIGWINCH) asks for a new layout. One instance at a time; a signal ignored at
+/// start stays ignored.
+class TerminalSignals {
+ public:
+  /// Installs the handlers for the terminal `fd`, with the user's modes and the program's own.
+  TerminalSignals(int fd, const termios& userModes, const termios& programModes);
+  /// Puts the handlers back as they were.
+  ~TerminalSignals();
+  TerminalSignals(const TerminalSignals&) = delete;
+  TerminalSignals& operator=(const TerminalSignals&) = delete;
+
+  /// Whether the terminal is the program's now; while it is handed over or given back for good,
+  /// a stop or resume leaves it alone. Call with the signals held.
+  void setOwned(bool owned);
+  /// The bytes a stop writes before giving the modes back (colours, cursor shown where the
+  /// model's cursor is shown); at most 64. Call with the signals held.
+  void setStopBytes(std::string_view bytes);
+  /// True when the program was resumed since the last call. Call with the signals held.
+  bool takeResumed();
+  /// True when the window's size changed since the last call. Call with the signals held.
+  bool takeResized();
+  /// True when a resume or a new size waits to be taken; cheap enough for every console change.
+  bool pending() const;
+};
+
+/// Holds back the terminal's signals for a scope, so that a stop never cuts a sequence of
+/// terminal bytes in two, nor comes between the renderer's bytes and a change of modes.
+class TerminalSignalsHeld {
+ public:
+  TerminalSignalsHeld();
+  ~TerminalSignalsHeld();
+  TerminalSignalsHeld(const TerminalSignalsHeld&) = delete;
+  TerminalSignalsHeld& operator=(const TerminalSignalsHeld&) = delete;
+
+ private:
+  sigset_t previous_;
+};
+
+}  // namespace decolor

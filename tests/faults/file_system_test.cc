@@ -1,0 +1,170 @@
+// File systems that refuse the run: out of room or inodes, mounted read-only, or a directory
+// the user may not write. Each mount is the test's own (see TestMount).
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <functional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "decolor_run.h"
+#include "fenced_directory.h"
+#include "test_mount.h"
+
+namespace decolor {
+namespace {
+
+using testing::errorReport;
+using testing::FencedDirectory;
+using testing::fileExists;
+using testing::readFile;
+using testing::runDecolor;
+using testing::TestMount;
+
+// 16 KB of coloured lines, and the copy they give.
+std::string colouredSource() {
+  std::string text;
+  for (int line = 0; line < 512; ++line) text += "@0F@menu line of 27 bytes\r\n";
+  return text;
+}
+
+std::string plainCopy() {
+  std::string text;
+  for (int line = 0; line < 512; ++line) text += "menu line of 27 bytes\r\n";
+  return text;
+}
+
+// Makes empty files until the file system has no inode left for another.
+void useEveryInode() {
+  for (int number = 0;; ++number) {
+    const std::string name = "FULL" + std::to_string(number);
+    const int descriptor = open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0644);
+    if (descriptor < 0) {
+      ASSERT_EQ(errno, ENOSPC);
+      return;
+    }
+    close(descriptor);
+  }
+}
+
+// Fills the file system with one file, then frees one page of it: room for 4 KiB of a copy.
+void leaveOnePage() {
+  const int filler = open("FILLER", O_WRONLY | O_CREAT | O_EXCL, 0644);
+  ASSERT_GE(filler, 0);
+  const std::string page(4096, 'f');
+  off_t size = 0;
+  while (write(filler, page.data(), page.size()) == static_cast<ssize_t>(page.size())) {
+    size += static_cast<off_t>(page.size());
+  }
+  ASSERT_GT(size, 0);
+  ASSERT_EQ(ftruncate(filler, size - static_cast<off_t>(page.size())), 0);
+  close(filler);
+}
+
+// No room for a new file is the full directory that refuses it (75) where it is created, by
+// decolor or by its interpreter; data that does not fit is a full disk (61) where it is written.
+TEST(FileSystemTest, AFullFileSystemStopsTheRunWhereItFails) {
+  struct Case {
+    const char* name;
+    const char* options;  // of the tmpfs
+    std::function<void()> fill;
+    const char* argument;
+    int error;
+    int location;
+    const char* file;  // that the failure names; none for the interpreter's
+  };
+  const Case cases[] = {
+      {"no inode left for the copy", "size=1m,nr_inodes=32", useEveryInode, "menu.bbs", 75, 201,
+       "@MENU.BBS"},
+      {"no inode left for the listing", "size=1m,nr_inodes=32", useEveryInode, "/D", 75, 300, ""},
+      {"no room left while the copy is written", "size=64k,nr_inodes=32", leaveOnePage, "menu.bbs",
+       61, 204, "@MENU.BBS"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    FencedDirectory fence;
+    const TestMount mount = TestMount::tmpfs(fence.path(), c.options);
+    if (!mount.whyNot().empty()) GTEST_SKIP() << mount.whyNot();
+    fence.writeSource("MENU.BBS", colouredSource());
+    c.fill();
+
+    const auto result = runDecolor({c.argument});
+
+    EXPECT_EQ(result.exitStatus, c.error);
+    EXPECT_TRUE(result.standardError.ends_with(errorReport(c.error, c.location, c.file)))
+        << result.standardError;
+    if (c.error == 61) {
+      const std::string copy = readFile("@MENU.BBS");
+      EXPECT_FALSE(copy.empty());
+      EXPECT_LT(copy.size(), plainCopy().size());
+      EXPECT_EQ(copy, plainCopy().substr(0, copy.size())) << "the copy keeps what fit";
+    } else {
+      EXPECT_FALSE(fileExists("@MENU.BBS"));
+    }
+    EXPECT_FALSE(fileExists("ZZZZ.DAT"));
+    EXPECT_TRUE(fence.untouched());
+  }
+}
+
+// The parent of the working directory, which FencedDirectory keeps for its fence.
+std::string parentOf(const std::string& path) { return path.substr(0, path.rfind('/')); }
+
+// A directory run where nothing can be written stops with the host's reason once the
+// interpreter fails to make the listing, and converts nothing.
+TEST(FileSystemTest, ADirectoryTheRunMayNotWriteStopsIt) {
+  struct Case {
+    const char* name;
+    const char* argument;
+    bool asOtherUser;  // else on a read-only mount
+    int error;
+    int location;
+    const char* file;  // that the failure names; none for the interpreter's
+  };
+  const Case cases[] = {
+      {"a read-only mount, directory run", "/D", false, 70, 300, ""},
+      {"a read-only mount, one file", "menu.bbs", false, 70, 201, "@MENU.BBS"},
+      {"another user's directory, directory run", "/D", true, 75, 300, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    FencedDirectory fence;
+    fence.writeSource("MENU.BBS", colouredSource());
+    testing::ProgramResult result;
+    if (c.asOtherUser) {
+      if (getuid() != 0) GTEST_SKIP() << "only root may run the program as another user";
+      // The user "nobody" may read and enter the directory, but not write it.
+      ASSERT_EQ(chmod(parentOf(fence.path()).c_str(), 0755), 0);
+      ASSERT_EQ(chmod(fence.path().c_str(), 0755), 0);
+      const std::vector<std::string> asNobody = {"--reuid=65534", "--regid=65534", "--clear-groups",
+                                                 DECOLOR_PROGRAM};
+      if (testing::runProgram("/usr/bin/setpriv", asNobody).exitStatus != 0) {
+        GTEST_SKIP() << "setpriv cannot run the built program as user 65534 here";
+      }
+      std::vector<std::string> arguments = asNobody;
+      arguments.push_back(c.argument);
+      testing::ProgramOptions bundledInterpreter;
+      bundledInterpreter.environment = {"COMSPEC"};
+      result = testing::runProgram("/usr/bin/setpriv", arguments, bundledInterpreter);
+    } else {
+      const TestMount mount = TestMount::readOnly(fence.path());
+      if (!mount.whyNot().empty()) GTEST_SKIP() << mount.whyNot();
+      result = runDecolor({c.argument});
+    }
+
+    EXPECT_EQ(result.exitStatus, c.error);
+    EXPECT_TRUE(result.standardError.ends_with(errorReport(c.error, c.location, c.file)))
+        << result.standardError;
+    EXPECT_EQ(FencedDirectory::entries(fence.path()), std::set<std::string>{"MENU.BBS"});
+    EXPECT_TRUE(fence.untouched());
+  }
+}
+
+}  // namespace
+}  // namespace decolor

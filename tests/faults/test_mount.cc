@@ -1,0 +1,88 @@
+#include "test_mount.h"
+
+#include <sched.h>
+#include <sys/mount.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <fstream>
+#include <utility>
+
+namespace decolor::testing {
+namespace {
+
+bool writeTo(const std::string& path, const std::string& text) {
+  std::ofstream out(path);
+  out << text;
+  out.close();
+  return out.good();
+}
+
+// Enters a mount namespace once per process, its mounts kept from the rest of the system; empty
+// on success, else why not.
+std::string enterOwnMountNamespace() {
+  static const std::string whyNot = [] {
+    const uid_t user = getuid();
+    const gid_t group = getgid();
+    if (unshare(CLONE_NEWNS) != 0) {
+      const std::string plain = std::strerror(errno);
+      if (unshare(CLONE_NEWUSER | CLONE_NEWNS) != 0) {
+        return "no mount namespace: " + plain +
+               ", nor with a user namespace: " + std::strerror(errno);
+      }
+      if (!writeTo("/proc/self/setgroups", "deny") ||
+          !writeTo("/proc/self/uid_map", "0 " + std::to_string(user) + " 1") ||
+          !writeTo("/proc/self/gid_map", "0 " + std::to_string(group) + " 1")) {
+        return std::string("cannot map the user into its namespace");
+      }
+    }
+    if (mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) {
+      return std::string("cannot make the mounts private: ") + std::strerror(errno);
+    }
+    return std::string();
+  }();
+  return whyNot;
+}
+
+}  // namespace
+
+TestMount TestMount::tmpfs(const std::string& directory, const std::string& options) {
+  TestMount result(directory);
+  result.whyNot_ = enterOwnMountNamespace();
+  if (result.whyNot_.empty() &&
+      mount("decolor-test", directory.c_str(), "tmpfs", 0, options.c_str()) != 0) {
+    result.whyNot_ = std::string("cannot mount a tmpfs: ") + std::strerror(errno);
+  }
+  result.mounted_ = result.whyNot_.empty();
+  // The current directory was the one now covered.
+  if (result.mounted_ && chdir(directory.c_str()) != 0) result.whyNot_ = "cannot enter the mount";
+  return result;
+}
+
+TestMount TestMount::readOnly(const std::string& directory) {
+  TestMount result(directory);
+  result.whyNot_ = enterOwnMountNamespace();
+  if (result.whyNot_.empty() &&
+      mount(directory.c_str(), directory.c_str(), nullptr, MS_BIND, nullptr) != 0) {
+    result.whyNot_ = std::string("cannot bind-mount: ") + std::strerror(errno);
+  }
+  result.mounted_ = result.whyNot_.empty();
+  if (result.mounted_ &&
+      mount(nullptr, directory.c_str(), nullptr, MS_REMOUNT | MS_BIND | MS_RDONLY, nullptr) != 0) {
+    result.whyNot_ = std::string("cannot make the mount read-only: ") + std::strerror(errno);
+  }
+  if (result.mounted_ && chdir(directory.c_str()) != 0) result.whyNot_ = "cannot enter the mount";
+  return result;
+}
+
+TestMount::TestMount(TestMount&& other) noexcept
+    : directory_(std::move(other.directory_)),
+      whyNot_(std::move(other.whyNot_)),
+      mounted_(std::exchange(other.mounted_, false)) {}
+
+TestMount::~TestMount() {
+  if (mounted_) umount2(directory_.c_str(), MNT_DETACH);
+}
+
+}  // namespace decolor::testing
