@@ -98,6 +98,25 @@ expect_report "Error 53  at pgm-ctr: 300
 decolor: file not found (error 53)"
 expect_missing @MENU.BBS
 
+# The bundled interpreter on its own: the listing in DOS columns, and its failures as decolor's
+# error numbers in its exit status.
+start_case interpreter
+printf '12345' >readme.txt
+mkdir SUB
+report=""
+wine_run "$bin/decolor-cmd.exe" /C 'DIR > ZZZZ.ZZZ' >/dev/null 2>&1 </dev/null
+status=$?
+expect_status 0
+grep -q '^README   TXT        5 ' ZZZZ.ZZZ || fail "no README entry in $(cat ZZZZ.ZZZ)"
+grep -q '^SUB             <DIR> ' ZZZZ.ZZZ || fail "no SUB entry in $(cat ZZZZ.ZZZ)"
+for command_and_status in 'DIR > SUB:75' 'DIR > NODIR\ZZZZ.ZZZ:76' 'DIR > ..\ZZZZ.ZZZ:76' 'COPY A B:1'; do
+  wine_run "$bin/decolor-cmd.exe" /C "${command_and_status%:*}" >/dev/null 2>&1 </dev/null
+  status=$?
+  case_name="interpreter ${command_and_status%:*}"
+  expect_status "${command_and_status##*:}"
+done
+case_name=interpreter
+
 start_case missing_file
 run_decolor nothing.bbs
 expect_status 53
