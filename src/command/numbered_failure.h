@@ -1,12 +1,9 @@
 #pragma once
 
-#include <cerrno>
-#include <cstring>
 #include <stdexcept>
 #include <string>
 
 #include "base/error_number.h"
-#include "platform/host_error.h"
 
 namespace decolor::command {
 
@@ -17,15 +14,5 @@ struct NumberedFailure : std::runtime_error {
       : std::runtime_error(message), number(failure) {}
   ErrorNumber number;
 };
-
-/// The failure that the host call that just failed stands for (its cause taken from errno), by
-/// the same table as decolor's own file services; the message names `what`, and `hostPath` is
-/// the path the call was given.
-inline NumberedFailure hostFailure(HostCall call, const std::string& what,
-                                   const std::string& hostPath) {
-  const int error = errno;
-  return NumberedFailure(hostErrorNumber(error, call, hostPath),
-                         what + ": " + std::strerror(error));
-}
 
 }  // namespace decolor::command

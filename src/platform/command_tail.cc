@@ -5,34 +5,33 @@
 #include "platform/cp437.h"
 
 namespace decolor {
-namespace {
 
-// A terminal types UTF-8; the program thinks in CP437. Anything that does not fit goes as typed.
-Text toCp437(const std::string& typed) {
-  const auto codePoints = decodeUtf8(typed);
-  if (!codePoints) return typed;
-  Text converted;
-  for (const char32_t codePoint : *codePoints) {
-    const auto byte = unicodeToCp437(codePoint);
-    if (!byte) return typed;
-    converted.push_back(static_cast<char>(*byte));
-  }
-  return converted;
-}
-
-}  // namespace
-
-Text commandTail(int argc, char** argv, Location at) {
-  Text tail = runStep(at, nullptr, [&] {
-    std::string typed;
-    for (int word = 1; word < argc; ++word) {
-      if (word > 1) typed.push_back(' ');
-      typed += argv[word];
+Text typedTail(const std::string& typed, Location at) {
+  // A terminal types UTF-8; the program thinks in CP437. Anything that does not fit goes as typed.
+  Text tail;
+  if (const auto codePoints = decodeUtf8(typed)) {
+    for (const char32_t codePoint : *codePoints) {
+      const auto byte = unicodeToCp437(codePoint);
+      if (!byte) {
+        tail = typed;
+        break;
+      }
+      tail.push_back(static_cast<char>(*byte));
     }
-    return toCp437(typed);
-  });
+  } else {
+    tail = typed;
+  }
   if (tail.size() > kMaxTextLength) throw RunError(ErrorNumber::StringTooLong, at);
   return tail;
+}
+
+std::string_view textAfterProgramName(std::string_view commandLine) {
+  if (commandLine.starts_with('"')) {
+    const std::size_t closing = commandLine.find('"', 1);
+    return closing == std::string_view::npos ? std::string_view() : commandLine.substr(closing + 1);
+  }
+  const std::size_t blank = commandLine.find_first_of(" \t");
+  return blank == std::string_view::npos ? std::string_view() : commandLine.substr(blank);
 }
 
 }  // namespace decolor

@@ -1,13 +1,25 @@
 #pragma once
 
+#include <string>
+#include <string_view>
+
 #include "base/location.h"
 #include "base/text.h"
 
 namespace decolor {
 
-/// The command tail DOS would pass: the words after the program's name joined with one blank,
-/// in CP437 when they are UTF-8 whose every character has a CP437 form, else as raw bytes.
-/// A tail longer than the longest text raises 15 at `at`, and so does memory running out (14).
+/// The command tail DOS would pass, from the host's own form of it: on POSIX the words after the
+/// program's name joined with one blank; on Windows the text after the program's name in the
+/// process's command line (`argc` and `argv` unused there). See typedTail for the code page;
+/// memory running out raises 14 at `at`.
 Text commandTail(int argc, char** argv, Location at);
+
+/// A tail typed in UTF-8 as the program's CP437 text when every character has a CP437 form, else
+/// as the raw bytes. A tail longer than the longest text raises 15 at `at`.
+Text typedTail(const std::string& typed, Location at);
+
+/// The text after the program's name in a Windows command line: the name ends at the closing
+/// quote when it begins with one, else at the first blank or tab; the rest is kept as it is.
+std::string_view textAfterProgramName(std::string_view commandLine);
 
 }  // namespace decolor

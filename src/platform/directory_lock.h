@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+
 #include "base/location.h"
 
 namespace decolor {
@@ -18,7 +20,8 @@ class DirectoryLock {
   DirectoryLock& operator=(const DirectoryLock&) = delete;
 
  private:
-  int descriptor_ = -1;
+  /// What holds the lock: a file descriptor, or the value of a Windows handle; -1 for none.
+  std::intptr_t descriptor_ = -1;
 };
 
 }  // namespace decolor

@@ -15,31 +15,6 @@
 namespace decolor {
 namespace {
 
-std::vector<std::string> splitParts(const std::string& hostName) {
-  std::vector<std::string> parts;
-  std::string part;
-  for (const char byte : hostName) {
-    if (byte == '/' || byte == '\\') {
-      if (!part.empty()) parts.push_back(part);
-      part.clear();
-    } else {
-      part.push_back(byte);
-    }
-  }
-  if (!part.empty()) parts.push_back(part);
-  return parts;
-}
-
-// DOS drops the dot of an empty extension ("README." is README). Only one goes, so that no part
-// becomes another kind of part: "@." is "@", but "@.." is not "@" and, like "Z..", names nothing
-// (false). "." and ".." stay what they are.
-bool dropEmptyExtension(std::string& part) {
-  if (part == "." || part == "..") return true;
-  if (part.ends_with("..")) return false;
-  if (part.back() == '.') part.pop_back();
-  return true;
-}
-
 std::string joinPath(const std::string& directory, const std::string& part) {
   if (directory.empty()) return part;
   if (directory.back() == '/') return directory + part;
@@ -54,7 +29,7 @@ std::string resolveDosDirectories(const Text& name, Reach reach, Location at) {
   }
   const std::string hostName = hostNameBytes(upperCaseAscii(name));
   const bool absolute = hostName.front() == '/' || hostName.front() == '\\';
-  std::vector<std::string> parts = splitParts(hostName);
+  std::vector<std::string> parts = splitNameParts(hostName);
   // A file of the run's own never lies above the working directory: refused before any look-up.
   if (reach == Reach::Inside &&
       (absolute || std::find(parts.begin(), parts.end(), "..") != parts.end())) {

@@ -4,8 +4,8 @@
 #include <optional>
 #include <utility>
 
-#include "platform/cp437.h"
 #include "base/upper_case.h"
+#include "platform/cp437.h"
 
 namespace decolor {
 namespace {
@@ -34,6 +34,28 @@ std::string hostNameBytes(const Text& name) {
     }
   }
   return host;
+}
+
+std::vector<std::string> splitNameParts(const std::string& hostName) {
+  std::vector<std::string> parts;
+  std::string part;
+  for (const char byte : hostName) {
+    if (byte == '/' || byte == '\\') {
+      if (!part.empty()) parts.push_back(part);
+      part.clear();
+    } else {
+      part.push_back(byte);
+    }
+  }
+  if (!part.empty()) parts.push_back(part);
+  return parts;
+}
+
+bool dropEmptyExtension(std::string& part) {
+  if (part == "." || part == "..") return true;
+  if (part.ends_with("..")) return false;
+  if (part.back() == '.') part.pop_back();
+  return true;
 }
 
 Text upperCaseName(Text name) {

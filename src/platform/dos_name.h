@@ -2,6 +2,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "base/location.h"
 #include "base/text.h"
@@ -29,6 +30,14 @@ Text upperCaseName(Text name);
 /// A host name with the letters DOS matches without regard to case (a-z and the accented
 /// lower-case letters that DOS upper-cases) put in capitals, for comparing names.
 std::string foldHostName(std::string_view hostName);
+
+/// The parts of a host name between "\" or "/" separators, empty ones left out.
+std::vector<std::string> splitNameParts(const std::string& hostName);
+
+/// Drops the dot of an empty extension, as DOS does ("README." is README). Only one goes, so that
+/// no part becomes another kind of part: "@." is "@", but "@.." is not "@" and, like "Z..", names
+/// nothing (false). "." and ".." stay what they are.
+bool dropEmptyExtension(std::string& part);
 
 /// The host path a DOS file name stands for: a-z in capitals, "\" or "/" between directories, and
 /// each part matched first exactly, then without regard to case; a part that matches nothing

@@ -171,15 +171,17 @@ std::size_t HostFile::readBlock(char* buffer, std::size_t size, Location at) {
 }
 
 void HostFile::writeLine(std::string_view text, Location at) {
-  // One write of one piece: the kernel takes it for less than the same bytes gathered by writev.
+  // One write of one piece, from a buffer kept between lines: the kernel takes it for less than
+  // the same bytes gathered by writev.
+  static std::string line;
   const std::size_t size = text.size() + 2;
-  if (line_.size() < size) line_.resize(size);
-  std::memcpy(line_.data(), text.data(), text.size());
-  line_[size - 2] = '\r';
-  line_[size - 1] = '\n';
+  if (line.size() < size) line.resize(size);
+  std::memcpy(line.data(), text.data(), text.size());
+  line[size - 2] = '\r';
+  line[size - 1] = '\n';
   ssize_t count;
   do {
-    count = ::write(descriptor_, line_.data(), size);
+    count = ::write(static_cast<int>(descriptor_), line.data(), size);
   } while (count < 0 && errno == EINTR);
   if (count < 0) raiseHostError(errno, HostCall::Write, {}, at);
   if (static_cast<std::size_t>(count) < size) throw RunError(ErrorNumber::DiskFull, at);

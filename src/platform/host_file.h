@@ -1,7 +1,7 @@
 #pragma once
 
 #include <cstddef>
-#include <string>
+#include <cstdint>
 #include <string_view>
 
 #include "base/location.h"
@@ -39,7 +39,7 @@ class HostFile {
   static HostFile openForWriting(const Text& name, Location at);
 
   /// Whether the file is open.
-  bool isOpen() const { return descriptor_ >= 0; }
+  bool isOpen() const { return descriptor_ != kClosed; }
 
   /// Reads up to `size` bytes into `buffer`; 0 means the end of the file.
   std::size_t readBlock(char* buffer, std::size_t size, Location at);
@@ -52,11 +52,14 @@ class HostFile {
   void close(Location at);
 
  private:
-  explicit HostFile(int descriptor) : descriptor_(descriptor) {}
+  /// The host's own name of an open file: a file descriptor, or the value of a Windows handle.
+  using Descriptor = std::intptr_t;
+  static constexpr Descriptor kClosed = -1;
+
+  explicit HostFile(Descriptor descriptor) : descriptor_(descriptor) {}
   void closeIgnoringFailures() noexcept;
 
-  int descriptor_ = -1;
-  std::string line_;  ///< room for a line and its CR LF in one piece, for the one write
+  Descriptor descriptor_ = kClosed;
 };
 
 /// Deletes one named file inside the working directory (Reach::Inside) by DOS rules: missing

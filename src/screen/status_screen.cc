@@ -67,7 +67,7 @@ struct BoxRow {
 constexpr std::array<BoxRow, 4> kTitleBox{{
     {1, Location::TitleTopRow, ruleRow(kTopLeft, kDoubleBar, kTopRight)},
     {2, Location::TitleNameRow, textRow(" WILDCAT 3.0 COLOR CODED FILE STRIPPER")},
-    {3, Location::TitleCreditRow, textRow(" Linux edition of the DOS utility")},
+    {3, Location::TitleCreditRow, textRow(" " DECOLOR_HOST_NAME " edition of the DOS utility")},
     {4, Location::TitleBottomRow, ruleRow(kBottomLeft, kDoubleBar, kBottomRight)},
 }};
 

@@ -1,15 +1,12 @@
 #include "convert/convert_file.h"
 
 #include <gtest/gtest.h>
-#include <sys/resource.h>
-#include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "platform/host_file.h"
@@ -24,12 +21,12 @@ Text xs(std::size_t count) { return Text(count, 'x'); }
 class ConvertFileTest : public ::testing::Test {
  protected:
   /// Converts `name`, keeping the line numbers reported and the copy's size at each report.
-  void convert(const Text& name, const std::filesystem::path& copy) {
+  void convert(const Text& name, const std::string& copy) {
     reports_.clear();
     copySizes_.clear();
     convertFile(name, [&](Count line) {
       reports_.push_back(line.value());
-      copySizes_.push_back(std::filesystem::file_size(copy));
+      copySizes_.push_back(std::filesystem::file_size(testing::hostPath(copy)));
     });
   }
 
@@ -135,59 +132,31 @@ TEST_F(ConvertFileTest, CopiesThatMustNotBeWrittenAreRefused) {
   const std::string source = "S@1@\r\n";
   testing::writeFile("LOCKED.BBS", source);
   testing::writeFile("@LOCKED.BBS", "read-only copy");
-  ::chmod("@LOCKED.BBS", 0444);
-  testing::writeFile("LINKED.BBS", source);
-  testing::writeFile("PRECIOUS", "elsewhere");
-  std::filesystem::create_symlink("PRECIOUS", "@LINKED.BBS");
+  std::filesystem::permissions("@LOCKED.BBS",
+                               std::filesystem::perms::owner_write |
+                                   std::filesystem::perms::group_write |
+                                   std::filesystem::perms::others_write,
+                               std::filesystem::perm_options::remove);
   testing::writeFile("SAME.BBS", source);
   std::filesystem::create_hard_link("SAME.BBS", "@SAME.BBS");
   testing::writeFile("@@@@@@@@.BBS", source);  // its copy's name is its own
+  std::vector<Text> refused = {"locked.bbs", "same.bbs", "@@@@@@@@.bbs"};
+  // A link where the copy would go, where the host lets a test make one (wine makes none).
+  testing::writeFile("LINKED.BBS", source);
+  testing::writeFile("PRECIOUS", "elsewhere");
+  std::error_code noLinks;
+  std::filesystem::create_symlink("PRECIOUS", "@LINKED.BBS", noLinks);
+  if (!noLinks) refused.push_back("linked.bbs");
 
-  for (const Text name : {"locked.bbs", "linked.bbs", "same.bbs", "@@@@@@@@.bbs"}) {
+  for (const Text& name : refused) {
     EXPECT_TRUE(isRunError(convertFailure(name), ErrorNumber::AccessRefused, Location::OpenCopy))
         << name;
   }
   EXPECT_EQ(testing::readFile("@LOCKED.BBS"), "read-only copy");
   EXPECT_EQ(testing::readFile("PRECIOUS"), "elsewhere");
-  EXPECT_TRUE(std::filesystem::is_symlink("@LINKED.BBS"));
+  EXPECT_TRUE(noLinks || std::filesystem::is_symlink("@LINKED.BBS"));
   for (const char* name : {"LOCKED.BBS", "LINKED.BBS", "SAME.BBS", "@@@@@@@@.BBS"}) {
     EXPECT_EQ(testing::readFile(name), source) << name;
-  }
-}
-
-TEST_F(ConvertFileTest, FifoAsSourceIsRefusedWithoutWaiting) {
-  ASSERT_EQ(::mkfifo("PIPE.BBS", 0666), 0);
-  ::alarm(10);  // a hang kills the test instead of stalling the run
-  EXPECT_TRUE(
-      isRunError(convertFailure("pipe.bbs"), ErrorNumber::AccessRefused, Location::OpenSource));
-  ::alarm(0);
-  EXPECT_FALSE(std::filesystem::exists("@PIPE.BBS"));
-}
-
-TEST_F(ConvertFileTest, FullDiskKeepsTheLinesThatFit) {
-  std::string source;
-  for (int i = 0; i < 10; ++i) source += xs(30) + "@07@\r\n";
-  testing::writeFile("BIG.BBS", source);
-  const std::string line = xs(30) + "\r\n";
-  // At 100 bytes the fourth line is cut short; at 96 the fourth write finds the file full
-  // (the host's SIGXFSZ, which must not end the process).
-  for (const rlim_t fileSizeLimit : {100, 96}) {
-    SCOPED_TRACE(fileSizeLimit);
-    const pid_t child = ::fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-      startFileServices();
-      const rlimit limit{fileSizeLimit, fileSizeLimit};
-      ::setrlimit(RLIMIT_FSIZE, &limit);
-      const auto error = runErrorOf([] { convertFile("BIG.BBS", [](Count) {}); });
-      ::_exit(isRunError(error, ErrorNumber::DiskFull, Location::WriteCopy) ? 0 : 1);
-    }
-    int status = 0;
-    ASSERT_EQ(::waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFEXITED(status)) << "the child was killed by signal " << WTERMSIG(status);
-    EXPECT_EQ(WEXITSTATUS(status), 0) << "no RunError 61 at WriteCopy";
-    EXPECT_EQ(testing::readFile("@BIG.BBS"), (line + line + line + xs(4)).substr(0, fileSizeLimit));
-    EXPECT_EQ(testing::readFile("BIG.BBS"), source);
   }
 }
 

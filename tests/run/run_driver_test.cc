@@ -1,9 +1,8 @@
 #include "run/run_driver.h"
 
 #include <gtest/gtest.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
+#include <filesystem>
 #include <string>
 
 #include "base/run_error.h"
@@ -94,7 +93,7 @@ TEST_F(RunDriverTest, EmptyListLineStopsAfterTheEarlierCopies) {
 
 TEST_F(RunDriverTest, FailuresStopWithTheirNumberAndPlace) {
   writeFile("source.txt", "x\r\n");
-  mkdir("dir", 0700);
+  std::filesystem::create_directory("dir");
   struct Case {
     Text tail;
     ErrorNumber number;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <filesystem>
 #include <string>
 
 namespace decolor::testing {
@@ -20,6 +21,10 @@ class ScratchDirectory {
   std::string path_;
   std::string previous_;
 };
+
+/// The host's path for a test's file name given as the program's host bytes: those bytes on
+/// POSIX, their UTF-8 read as Unicode on Windows (whose narrow paths are in another code page).
+std::filesystem::path hostPath(const std::string& name);
 
 /// Writes `bytes` to the file `name` (relative to the current directory), replacing it.
 void writeFile(const std::string& name, const std::string& bytes);

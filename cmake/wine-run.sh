@@ -1,0 +1,24 @@
+#!/bin/sh
+# wine-run.sh PREFIX [PROGRAM [ARGUMENT...]]: runs a Windows program under wine in its own
+# prefix, which the first run makes (one maker at a time, so parallel tests wait for it), without
+# wine's debug messages and without the offers to install Mono or Gecko. Without a program it
+# only makes the prefix.
+set -eu
+prefix=$1
+shift
+export WINEPREFIX="$prefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+if [ ! -f "$prefix/system.reg" ]; then
+  mkdir -p "$prefix"
+  flock -o "$prefix/.making" sh -c \
+    '[ -f "$WINEPREFIX/system.reg" ] || { wineboot --init >/dev/null 2>&1; wineserver --wait; }'
+fi
+[ $# -gt 0 ] || exit 0
+# One server for a whole test run, ending itself 10 seconds after the last program, rather than
+# one for each test. When this call starts it (a running one makes it fail), a program that does
+# nothing brings up wine's own background processes, with none of the caller's streams: they
+# live as long as the server, and a caller waiting for the end of a program's output would wait
+# for them too.
+# Parallel tests take turns here, so that only the first starts them.
+flock -o "$prefix/.making" sh -c \
+  'if wineserver -p10; then wine cmd.exe /c exit || true; fi' </dev/null >/dev/null 2>&1
+exec wine "$@"

@@ -1,0 +1,84 @@
+#include <windows.h>
+
+#include <memory>
+
+#include "directory.h"
+#include "numbered_failure.h"
+#include "platform/host_error.h"
+#include "platform/wide_text-win32.h"
+
+namespace decolor::command {
+namespace {
+
+NumberedFailure hostFailure(HostCall call, const std::string& what) {
+  const DWORD error = GetLastError();
+  return NumberedFailure(hostErrorNumber(static_cast<int>(error), call, {}),
+                         what + ": Windows error " + std::to_string(error));
+}
+
+// FILETIME counts 100-nanosecond steps from 1601; time_t seconds from 1970.
+std::time_t timeOf(const FILETIME& time) {
+  const std::uint64_t steps =
+      (static_cast<std::uint64_t>(time.dwHighDateTime) << 32) | time.dwLowDateTime;
+  return static_cast<std::time_t>((steps - 116444736000000000ULL) / 10000000ULL);
+}
+
+// What a link (a reparse point) leads to; nothing when it leads nowhere.
+bool followLink(const std::wstring& name, DirectoryEntry& entry) {
+  const HANDLE target = CreateFileW(name.c_str(), FILE_READ_ATTRIBUTES,
+                                    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                    OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  if (target == INVALID_HANDLE_VALUE) return false;
+  BY_HANDLE_FILE_INFORMATION information{};
+  const bool known =
+      GetFileInformationByHandle(target, &information) && GetFileType(target) == FILE_TYPE_DISK;
+  CloseHandle(target);
+  if (!known) return false;
+  entry.isDirectory = (information.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+  entry.size =
+      (static_cast<std::uint64_t>(information.nFileSizeHigh) << 32) | information.nFileSizeLow;
+  entry.changed = timeOf(information.ftLastWriteTime);
+  return true;
+}
+
+}  // namespace
+
+std::vector<DirectoryEntry> currentDirectoryEntries(const std::string& shownName) {
+  WIN32_FIND_DATAW found{};
+  const HANDLE search =
+      FindFirstFileExW(L".\\*", FindExInfoBasic, &found, FindExSearchNameMatch, nullptr, 0);
+  if (search == INVALID_HANDLE_VALUE) throw hostFailure(HostCall::Open, shownName);
+  const std::unique_ptr<void, BOOL (*)(HANDLE)> closeSearch(search, FindClose);
+  std::vector<DirectoryEntry> entries;
+  do {
+    if (found.dwFileAttributes & FILE_ATTRIBUTE_DEVICE) continue;
+    DirectoryEntry entry{
+        utf8FromWide(found.cFileName), (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0,
+        (static_cast<std::uint64_t>(found.nFileSizeHigh) << 32) | found.nFileSizeLow,
+        timeOf(found.ftLastWriteTime)};
+    if ((found.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) &&
+        !followLink(found.cFileName, entry)) {
+      continue;
+    }
+    entries.push_back(entry);
+  } while (FindNextFileW(search, &found));
+  if (GetLastError() != ERROR_NO_MORE_FILES) throw hostFailure(HostCall::Read, shownName);
+  return entries;
+}
+
+std::uint64_t freeBytesHere() {
+  ULARGE_INTEGER available{};
+  return GetDiskFreeSpaceExW(nullptr, &available, nullptr, nullptr) ? available.QuadPart : 0;
+}
+
+std::string currentDirectoryName() {
+  std::wstring path(GetCurrentDirectoryW(0, nullptr), L'\0');
+  const DWORD length = GetCurrentDirectoryW(static_cast<DWORD>(path.size()), path.data());
+  if (length == 0 || length >= path.size()) {
+    throw hostFailure(HostCall::Open, "current directory");
+  }
+  path.resize(length);
+  return utf8FromWide(path);
+}
+
+}  // namespace decolor::command

@@ -1,0 +1,17 @@
+#include <windows.h>
+
+#include "base/run_error.h"
+#include "platform/command_tail.h"
+#include "platform/wide_text-win32.h"
+
+namespace decolor {
+
+// Windows hands a program its command line whole, as DOS did; the C library's word splitting
+// would lose the blanks and quotes that DOS passes on.
+Text commandTail(int, char**, Location at) {
+  return runStep(at, nullptr, [&] {
+    return typedTail(std::string(textAfterProgramName(utf8FromWide(GetCommandLineW()))), at);
+  });
+}
+
+}  // namespace decolor

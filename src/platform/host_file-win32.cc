@@ -1,0 +1,220 @@
+#include <windows.h>
+
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "base/error_number.h"
+#include "base/run_error.h"
+#include "platform/dos_name.h"
+#include "platform/host_error.h"
+#include "platform/host_file.h"
+#include "platform/wide_text-win32.h"
+
+namespace decolor {
+namespace {
+
+HANDLE handleOf(std::intptr_t descriptor) { return reinterpret_cast<HANDLE>(descriptor); }
+
+[[noreturn]] void raiseLastError(HostCall call, Location at) {
+  raiseHostError(static_cast<int>(GetLastError()), call, {}, at);
+}
+
+[[noreturn]] void refuse(HANDLE handle, Location at) {
+  CloseHandle(handle);
+  throw RunError(ErrorNumber::AccessRefused, at);
+}
+
+BY_HANDLE_FILE_INFORMATION informationOf(HANDLE handle, Location at) {
+  BY_HANDLE_FILE_INFORMATION information{};
+  if (!GetFileInformationByHandle(handle, &information)) {
+    const DWORD error = GetLastError();
+    CloseHandle(handle);
+    raiseHostError(static_cast<int>(error), HostCall::Open, {}, at);
+  }
+  return information;
+}
+
+// The way to a file of the run's own, which resolveDosName has kept inside the working directory:
+// through no reparse point (link, junction, mount point). Each directory on the way is held open
+// without delete sharing until the file itself is open, so none of them can be renamed or swapped
+// for a link meanwhile.
+class ContainedPath {
+ public:
+  ContainedPath(const Text& name, Location at) {
+    const std::string path = resolveDosName(name, Reach::Inside, at);
+    try {
+      for (std::size_t slash = path.find('\\'); slash != std::string::npos;
+           slash = path.find('\\', slash + 1)) {
+        holdDirectory(path.substr(0, slash), at);
+      }
+    } catch (...) {
+      release();
+      throw;
+    }
+    wide_ = wideFromUtf8(path);
+  }
+  ~ContainedPath() { release(); }
+  ContainedPath(const ContainedPath&) = delete;
+  ContainedPath& operator=(const ContainedPath&) = delete;
+
+  const wchar_t* wide() const { return wide_.c_str(); }
+
+ private:
+  void holdDirectory(const std::string& directory, Location at) {
+    const HANDLE handle = CreateFileW(
+        wideFromUtf8(directory).c_str(), FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE,
+        nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+    if (handle == INVALID_HANDLE_VALUE) {
+      const DWORD error = GetLastError();
+      if (error == ERROR_FILE_NOT_FOUND) throw RunError(ErrorNumber::PathNotFound, at);
+      raiseHostError(static_cast<int>(error), HostCall::Open, {}, at);
+    }
+    // Held from here on, also when it is refused below; closed if asking it fails.
+    const DWORD attributes = informationOf(handle, at).dwFileAttributes;
+    directories_.push_back(handle);
+    if (attributes & FILE_ATTRIBUTE_REPARSE_POINT) throw RunError(ErrorNumber::AccessRefused, at);
+    if (!(attributes & FILE_ATTRIBUTE_DIRECTORY)) throw RunError(ErrorNumber::PathNotFound, at);
+  }
+
+  void release() {
+    for (HANDLE directory : directories_) CloseHandle(directory);
+    directories_.clear();
+  }
+
+  std::vector<HANDLE> directories_;
+  std::wstring wide_;
+};
+
+// Only a file on a disk: a device (CON, NUL, COM1) or a pipe could hold the run or swallow the
+// copy.
+void refuseUnlessDiskFile(HANDLE handle, Location at) {
+  if (GetFileType(handle) != FILE_TYPE_DISK) refuse(handle, at);
+}
+
+}  // namespace
+
+void startFileServices() {
+  // A disk fault fails the call with its error code instead of asking the user what to do; the
+  // command interpreter inherits the setting.
+  SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOOPENFILEERRORBOX);
+}
+
+HostFile::HostFile(HostFile&& other) noexcept
+    : descriptor_(std::exchange(other.descriptor_, kClosed)) {}
+
+HostFile& HostFile::operator=(HostFile&& other) noexcept {
+  if (this != &other) {
+    closeIgnoringFailures();
+    descriptor_ = std::exchange(other.descriptor_, kClosed);
+  }
+  return *this;
+}
+
+HostFile::~HostFile() { closeIgnoringFailures(); }
+
+void HostFile::closeIgnoringFailures() noexcept {
+  if (isOpen()) CloseHandle(handleOf(std::exchange(descriptor_, kClosed)));
+}
+
+HostFile HostFile::openForReading(const Text& name, Location at, Reach reach) {
+  // Shared for reading and deleting only: while this run reads a file, opening it for writing
+  // (the source as its own copy, a list named like a copy) fails instead of emptying it. A
+  // scratch file of the run's own is read as it is written: inside, and not through a link.
+  std::optional<ContainedPath> inside;
+  std::wstring anywhere;
+  if (reach == Reach::Inside) {
+    inside.emplace(name, at);
+  } else {
+    anywhere = wideFromUtf8(resolveDosName(name, Reach::Anywhere, at));
+  }
+  const HANDLE handle = CreateFileW(inside ? inside->wide() : anywhere.c_str(), GENERIC_READ,
+                                    FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                                    FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN |
+                                        (inside ? FILE_FLAG_OPEN_REPARSE_POINT : 0),
+                                    nullptr);
+  if (handle == INVALID_HANDLE_VALUE) raiseLastError(HostCall::Open, at);
+  refuseUnlessDiskFile(handle, at);
+  if (inside && (informationOf(handle, at).dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT)) {
+    refuse(handle, at);
+  }
+  return HostFile(reinterpret_cast<Descriptor>(handle));
+}
+
+HostFile HostFile::openForWriting(const Text& name, Location at) {
+  const ContainedPath path(name, at);
+  // Opened without emptying, so that it can be checked first; a read-only file, a directory or
+  // a file this run reads is refused by the open itself.
+  const HANDLE handle =
+      CreateFileW(path.wide(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, OPEN_ALWAYS,
+                  FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+  if (handle == INVALID_HANDLE_VALUE) raiseLastError(HostCall::Open, at);
+  refuseUnlessDiskFile(handle, at);
+  // The attributes are asked again: a file system that lets an administrator write a read-only
+  // file (wine as root) must still leave it as it is.
+  const DWORD attributes = informationOf(handle, at).dwFileAttributes;
+  if (attributes &
+      (FILE_ATTRIBUTE_REPARSE_POINT | FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_READONLY)) {
+    refuse(handle, at);
+  }
+  if (!SetEndOfFile(handle)) {
+    const DWORD error = GetLastError();
+    CloseHandle(handle);
+    raiseHostError(static_cast<int>(error), HostCall::Open, {}, at);
+  }
+  return HostFile(reinterpret_cast<Descriptor>(handle));
+}
+
+std::size_t HostFile::readBlock(char* buffer, std::size_t size, Location at) {
+  DWORD count = 0;
+  if (!ReadFile(handleOf(descriptor_), buffer, static_cast<DWORD>(size), &count, nullptr)) {
+    if (GetLastError() == ERROR_HANDLE_EOF) return 0;
+    raiseLastError(HostCall::Read, at);
+  }
+  return count;
+}
+
+void HostFile::writeLine(std::string_view text, Location at) {
+  // One write for the text and its line end, from a buffer kept between lines.
+  static std::string line;
+  line.assign(text);
+  line.append("\r\n");
+  DWORD count = 0;
+  if (!WriteFile(handleOf(descriptor_), line.data(), static_cast<DWORD>(line.size()), &count,
+                 nullptr)) {
+    raiseLastError(HostCall::Write, at);
+  }
+  if (count < line.size()) throw RunError(ErrorNumber::DiskFull, at);
+}
+
+void HostFile::close(Location at) {
+  if (!isOpen()) return;
+  // The handle is gone even when closing fails, so it is never closed twice.
+  if (!CloseHandle(handleOf(std::exchange(descriptor_, kClosed))))
+    raiseLastError(HostCall::Write, at);
+}
+
+void deleteFile(const Text& name, Location at) {
+  const ContainedPath path(name, at);
+  const HANDLE handle =
+      CreateFileW(path.wide(), DELETE | FILE_READ_ATTRIBUTES,
+                  FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                  FILE_FLAG_OPEN_REPARSE_POINT | FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  if (handle == INVALID_HANDLE_VALUE) raiseLastError(HostCall::Delete, at);
+  refuseUnlessDiskFile(handle, at);
+  // The name itself is removed, never what a link points to; a directory or a read-only file
+  // is refused as DOS refuses it.
+  const DWORD attributes = informationOf(handle, at).dwFileAttributes;
+  if (attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_READONLY)) refuse(handle, at);
+  FILE_DISPOSITION_INFO disposition{};
+  disposition.DeleteFile = TRUE;
+  if (!SetFileInformationByHandle(handle, FileDispositionInfo, &disposition, sizeof disposition)) {
+    const DWORD error = GetLastError();
+    CloseHandle(handle);
+    raiseHostError(static_cast<int>(error), HostCall::Delete, {}, at);
+  }
+  if (!CloseHandle(handle)) raiseLastError(HostCall::Delete, at);
+}
+
+}  // namespace decolor

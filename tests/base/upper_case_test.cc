@@ -1,0 +1,18 @@
+#include "base/upper_case.h"
+
+#include <gtest/gtest.h>
+
+namespace decolor {
+namespace {
+
+TEST(UpperCaseAsciiTest, OnlyTheLettersAToZBecomeCapitals) {
+  for (int byte = 0; byte < 256; ++byte) {
+    const char c = static_cast<char>(byte);
+    const char expected = byte >= 'a' && byte <= 'z' ? static_cast<char>(byte - 32) : c;
+    EXPECT_EQ(upperCaseAscii(Text(1, c)), Text(1, expected)) << byte;
+  }
+  EXPECT_EQ(upperCaseAscii("sub\\menu\x82.bbs"), "SUB\\MENU\x82.BBS");  // é stays: not a-z
+}
+
+}  // namespace
+}  // namespace decolor

@@ -1,0 +1,33 @@
+#include "platform/directory_lock.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <optional>
+
+#include "run_error_of.h"
+#include "scratch_directory.h"
+
+namespace decolor {
+namespace {
+
+constexpr Location kAt = Location::LockDirectory;
+
+TEST(DirectoryLockTest, OneRunAtATimeInADirectory) {
+  testing::ScratchDirectory scratch;
+  std::filesystem::create_directory("OTHER");
+  std::optional<DirectoryLock> first(std::in_place, kAt);
+  EXPECT_TRUE(
+      isRunError(runErrorOf([] { DirectoryLock second(kAt); }), ErrorNumber::WriteProtected, kAt));
+  {
+    // Another directory is another lock.
+    std::filesystem::current_path("OTHER");
+    const DirectoryLock other(kAt);
+    std::filesystem::current_path("..");
+  }
+  first.reset();
+  EXPECT_FALSE(runErrorOf([] { DirectoryLock again(kAt); }).has_value());
+}
+
+}  // namespace
+}  // namespace decolor

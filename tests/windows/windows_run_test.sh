@@ -1,0 +1,160 @@
+#!/bin/sh
+# decolor.exe and its bundled decolor-cmd.exe run under wine as a user runs them, each case in a
+# scratch directory of its own. Without a console the screen is not drawn and an error report
+# goes to standard error with a line naming the file, so the cases read the files, the exit status
+# and that report.
+# Usage: windows_run_test.sh EMULATOR_SCRIPT WINE_PREFIX BIN_DIRECTORY
+set -u
+emulator=$1
+prefix=$2
+bin=$3
+failures=0
+scratch_root=$(mktemp -d "${TMPDIR:-/tmp}/decolor-windows-XXXXXX")
+trap 'chmod -R u+w "$scratch_root"; rm -rf "$scratch_root"' EXIT
+
+wine_run() { sh "$emulator" "$prefix" "$@"; }
+
+fail() {
+  echo "FAIL: $case_name: $*"
+  failures=$((failures + 1))
+}
+
+# start_case NAME: a new empty working directory.
+start_case() {
+  case_name=$1
+  mkdir "$scratch_root/$case_name"
+  cd "$scratch_root/$case_name" || exit 1
+}
+
+# run_decolor ARGUMENT...: runs the program; its status in $status, its report (a text line,
+# so with CR LF) in $report.
+run_decolor() {
+  wine_run "$bin/decolor.exe" "$@" >stdout.log 2>stderr.log </dev/null
+  status=$?
+  report=$(tr -d '\r' <stderr.log)
+  rm -f stdout.log stderr.log
+}
+
+expect_status() {
+  [ "$status" -eq "$1" ] || fail "exit status $status, expected $1 (report: $report)"
+}
+
+expect_report() {
+  [ "$report" = "$1" ] || fail "report \"$report\", expected \"$1\""
+}
+
+# expect_file NAME BYTES: the file holds exactly these bytes (printf form).
+expect_file() {
+  printf "$2" >expected.bin
+  cmp -s "$1" expected.bin || fail "$1 holds $(od -c "$1" 2>&1 | head -3), expected $(od -c expected.bin | head -3)"
+  rm -f expected.bin
+}
+
+expect_missing() {
+  [ ! -e "$1" ] || fail "$1 exists"
+}
+
+start_case single_file
+printf 'A@0F@B@1@\r\nno code\r\nlast' >menu.bbs
+run_decolor menu.bbs
+expect_status 0
+expect_report ""
+expect_file @MENU.BBS 'AB\r\nno code\r\nlast\r\n'
+expect_file menu.bbs 'A@0F@B@1@\r\nno code\r\nlast'
+
+start_case list
+printf 'one@4E@\r\n' >ONE.BBS
+printf 'two\n' >two.txt
+printf 'one.bbs\r\n  TWO.TXT\r\n' >files.lst
+run_decolor @files.lst
+expect_status 0
+expect_file @ONE.BBS 'one\r\n'
+expect_file @TWO.TXT 'two\n\r\n'
+
+start_case directory
+printf 'x@01@y\r\n' >MENU.BBS
+printf '12345' >README
+printf 'MZ' >TOOL.EXE
+: >EMPTY.TXT
+mkdir SUB
+run_decolor /d
+expect_status 0
+expect_file @MENU.BBS 'xy\r\n'
+expect_file @README '12345\r\n'
+expect_missing @TOOL.EXE
+expect_missing @EMPTY.TXT
+expect_missing ZZZZ.ZZZ
+expect_missing ZZZZ.DAT
+
+# COMSPEC naming another program is that program: here one that does not exist.
+start_case other_interpreter
+printf 'x\r\n' >MENU.BBS
+wine_run cmd /c "set COMSPEC=C:\\no-such-interpreter.exe&& $(wine_run winepath -w "$bin/decolor.exe") /d" \
+  >/dev/null 2>stderr.log </dev/null
+status=$?
+report=$(tr -d '\r' <stderr.log)
+expect_status 53
+expect_report "Error 53  at pgm-ctr: 300 
+decolor: file not found (error 53)"
+expect_missing @MENU.BBS
+
+# The bundled interpreter on its own: the listing in DOS columns, and its failures as decolor's
+# error numbers in its exit status.
+start_case interpreter
+printf '12345' >readme.txt
+mkdir SUB
+report=""
+wine_run "$bin/decolor-cmd.exe" /C 'DIR > ZZZZ.ZZZ' >/dev/null 2>&1 </dev/null
+status=$?
+expect_status 0
+grep -q '^README   TXT        5 ' ZZZZ.ZZZ || fail "no README entry in $(cat ZZZZ.ZZZ)"
+grep -q '^SUB             <DIR> ' ZZZZ.ZZZ || fail "no SUB entry in $(cat ZZZZ.ZZZ)"
+for command_and_status in 'DIR > SUB:75' 'DIR > NODIR\ZZZZ.ZZZ:76' 'DIR > ..\ZZZZ.ZZZ:76' 'COPY A B:1'; do
+  wine_run "$bin/decolor-cmd.exe" /C "${command_and_status%:*}" >/dev/null 2>&1 </dev/null
+  status=$?
+  case_name="interpreter ${command_and_status%:*}"
+  expect_status "${command_and_status##*:}"
+done
+case_name=interpreter
+
+start_case missing_file
+run_decolor nothing.bbs
+expect_status 53
+expect_report "Error 53  at pgm-ctr: 200 
+decolor: NOTHING.BBS: file not found (error 53)"
+expect_missing @NOTHING.BBS
+
+start_case read_only_copy
+printf 'new@0F@\r\n' >MENU.BBS
+printf 'kept' >@MENU.BBS
+chmod a-w @MENU.BBS
+run_decolor menu.bbs
+expect_status 75
+expect_report "Error 75  at pgm-ctr: 201 
+decolor: @MENU.BBS: access refused (error 75)"
+expect_file @MENU.BBS 'kept'
+
+start_case directory_part
+mkdir sub
+printf 'in sub\r\n' >sub/intro.bbs
+run_decolor 'sub\intro.bbs'
+expect_status 76
+expect_report "Error 76  at pgm-ctr: 201 
+decolor: @SUB\\INT.BBS: path not found (error 76)"
+mkdir @SUB
+run_decolor 'sub\intro.bbs'
+expect_status 0
+expect_file @SUB/INT.BBS 'in sub\r\n'
+
+# The copy of X\..\B.TXT is @X\..\B.TXT: the way up is refused before anything is opened.
+start_case way_up
+mkdir X @X
+printf 'source\r\n' >B.TXT
+run_decolor 'X\..\B.TXT'
+expect_status 76
+expect_report "Error 76  at pgm-ctr: 201 
+decolor: @X\\..\\B.TXT: path not found (error 76)"
+expect_file B.TXT 'source\r\n'
+
+[ "$failures" -eq 0 ] || exit 1
+echo "all Windows runs as expected"

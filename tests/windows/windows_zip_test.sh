@@ -1,0 +1,36 @@
+#!/bin/sh
+# The Windows zip as CPack makes it: decolor.exe, decolor-cmd.exe beside it and the README, the
+# programs importing only DLLs that every Windows has (no C++, GCC or thread run-time DLL).
+# Usage: windows_zip_test.sh CPACK OBJDUMP BUILD_DIRECTORY VERSION
+set -eu
+cpack=$1
+objdump=$2
+build=$3
+version=$4
+out=$(mktemp -d "${TMPDIR:-/tmp}/decolor-zip-XXXXXX")
+trap 'rm -rf "$out"' EXIT
+
+cd "$build"
+"$cpack" -G ZIP -B "$out" >/dev/null
+zip="$out/decolor-$version-windows-x86_64.zip"
+[ -f "$zip" ] || { echo "FAIL: no $zip"; exit 1; }
+
+cd "$out"
+cmake -E tar xf "$zip"
+top="decolor-$version-windows-x86_64"
+for file in decolor.exe decolor-cmd.exe README.md; do
+  [ -f "$top/$file" ] || { echo "FAIL: $file is not at the top of the zip"; exit 1; }
+done
+listed=$(cmake -E tar tf "$zip" | grep -v '/$' | sed "s|^$top/||" | sort | tr '\n' ' ')
+[ "$listed" = "README.md decolor-cmd.exe decolor.exe " ] || { echo "FAIL: the zip holds $listed"; exit 1; }
+
+for program in decolor.exe decolor-cmd.exe; do
+  imports=$("$objdump" -p "$top/$program" | sed -n 's/^[[:space:]]*DLL Name: //p' | tr 'A-Z' 'a-z' | sort -u | tr '\n' ' ')
+  for dll in $imports; do
+    case $dll in
+      kernel32.dll | msvcrt.dll | api-ms-win-*) ;;
+      *) echo "FAIL: $program needs $dll beside it (imports: $imports)"; exit 1 ;;
+    esac
+  done
+done
+echo "zip as expected"
