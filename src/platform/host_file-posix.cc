@@ -8,6 +8,7 @@
 #include <csignal>
 #include <cstring>
 #include <map>
+#include <string>
 #include <utility>
 
 #include "base/error_number.h"
