@@ -152,19 +152,6 @@ class PosixTerminal final : public Terminal {
     return start_.cursor;
   }
 
-  void attach(Console& console) override {
-    console_ = &console;
-    console.startAtCursorOf(*this);
-    refresh();
-  }
-
-  void finish() override {
-    if (finished_) return;
-    finished_ = true;
-    // Also after a release: the report of a failed interpreter start may follow it.
-    giveBack(true);
-  }
-
   void bell() override {
     const TerminalSignalsHeld held;
     send("\a");
@@ -172,32 +159,14 @@ class PosixTerminal final : public Terminal {
 
   void discardKeys() override { tcflush(fd_, TCIFLUSH); }
 
-  void changed() override {
-    if (released_ || finished_ || console_ == nullptr) return;
-    // At once after a resume or a new size: until then the screen may show the shell's text, or
-    // rows laid out for the old size.
-    if (signals_.pending() || coarseNow() - lastRefresh_ >= kRefreshInterval) refresh();
-  }
-
-  void releaseTerminal() override {
-    if (released_ || finished_) return;
-    released_ = true;
-    giveBack(false);
-  }
-
-  void reclaimTerminal() override {
-    if (!released_ || finished_) return;
-    released_ = false;
-    const TerminalSignalsHeld held;
-    tcsetattr(fd_, TCSANOW, &quietModes_);
-    send(renderer_.begin());
-    signals_.setStopBytes(renderer_.handBack(console_));
-    signals_.setOwned(true);
-  }
-
  private:
-  // Rare next to changed(), which runs for every write to the console: kept out of its way.
-  [[gnu::cold]] void refresh() {
+  // At once after a resume or a new size: until then the screen may show the shell's text, or
+  // rows laid out for the old size.
+  bool refreshDue() override {
+    return signals_.pending() || coarseNow() - lastRefresh_ >= kRefreshInterval;
+  }
+
+  void refresh() override {
     lastRefresh_ = coarseNow();
     if (console_ == nullptr) return;
     const TerminalSignalsHeld held;
@@ -206,15 +175,20 @@ class PosixTerminal final : public Terminal {
     signals_.setStopBytes(renderer_.handBack(console_));
   }
 
-  // The last refresh, the cursor shown, the user's modes: for the interpreter, or for good with
-  // the line ended for the shell's prompt.
-  void giveBack(bool forGood) {
+  void giveBack(bool forGood) override {
     const TerminalSignalsHeld held;
     signals_.setOwned(false);
     prepareRefresh();
     send(forGood ? renderer_.finish(console_) : renderer_.release(console_));
     dropLateAnswer();
     tcsetattr(fd_, TCSANOW, &userModes_);
+  }
+  void takeBack() override {
+    const TerminalSignalsHeld held;
+    tcsetattr(fd_, TCSANOW, &quietModes_);
+    send(renderer_.begin());
+    signals_.setStopBytes(renderer_.handBack(console_));
+    signals_.setOwned(true);
   }
 
   // What a refresh takes first: a resume or a new size, and where the model lies over the user's
@@ -272,14 +246,11 @@ class PosixTerminal final : public Terminal {
   TerminalRenderer renderer_;
   TerminalSignals signals_;
   StartPlacement start_;
-  Console* console_ = nullptr;
   Clock::duration lastRefresh_{};
   Clock::time_point askedAt_{};
   bool placed_ = false;
   bool answerPending_ = false;
   bool broken_ = false;
-  bool released_ = false;
-  bool finished_ = false;
 };
 
 // In the background the terminal belongs to someone else: the run neither draws nor touches its

@@ -67,59 +67,33 @@ class Win32Terminal final : public Terminal {
     return start_.cursor;
   }
 
-  void attach(Console& console) override {
-    console_ = &console;
-    console.startAtCursorOf(*this);
-    refresh();
-  }
-
-  void finish() override {
-    if (finished_) return;
-    finished_ = true;
-    // Also after a release: the report of a failed interpreter start may follow it.
-    giveBack(true);
-  }
-
   void bell() override { send("\a"); }
 
   void discardKeys() override {
     if (state_.input != INVALID_HANDLE_VALUE) FlushConsoleInputBuffer(state_.input);
   }
 
-  void changed() override {
-    if (released_ || finished_ || console_ == nullptr) return;
-    if (GetTickCount64() - lastRefresh_ >= kRefreshMilliseconds) refresh();
-  }
-
-  void releaseTerminal() override {
-    if (released_ || finished_) return;
-    released_ = true;
-    giveBack(false);
-  }
-
-  void reclaimTerminal() override {
-    if (!released_ || finished_) return;
-    released_ = false;
-    SetConsoleMode(state_.output, state_.userModes | kProgramOutputModes);
-    send(renderer_.begin());
-  }
-
  private:
-  void refresh() {
+  bool refreshDue() override { return GetTickCount64() - lastRefresh_ >= kRefreshMilliseconds; }
+
+  void refresh() override {
     lastRefresh_ = GetTickCount64();
     if (console_ == nullptr) return;
     prepareRefresh();
     send(renderer_.refresh(*console_));
   }
 
-  // The last refresh, the cursor shown in the user's shape, the user's modes: for the
-  // interpreter, or for good with the line ended for the prompt.
-  void giveBack(bool forGood) {
+  // The cursor comes back in the user's shape.
+  void giveBack(bool forGood) override {
     prepareRefresh();
     send(forGood ? renderer_.finish(console_) : renderer_.release(console_));
     SetConsoleMode(state_.output, state_.userModes);
     const CONSOLE_CURSOR_INFO shown{state_.userCursor.dwSize, TRUE};
     SetConsoleCursorInfo(state_.output, &shown);
+  }
+  void takeBack() override {
+    SetConsoleMode(state_.output, state_.userModes | kProgramOutputModes);
+    send(renderer_.begin());
   }
 
   // A window made larger or smaller is laid out again; a run that draws before it clears the
@@ -159,12 +133,9 @@ class Win32Terminal final : public Terminal {
   TerminalSize size_;
   TerminalRenderer renderer_;
   StartPlacement start_;
-  Console* console_ = nullptr;
   ULONGLONG lastRefresh_ = 0;
   bool placed_ = false;
   bool broken_ = false;
-  bool released_ = false;
-  bool finished_ = false;
 };
 
 HANDLE openConsole(const wchar_t* name) {

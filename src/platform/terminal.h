@@ -9,7 +9,8 @@ namespace decolor {
 
 /// The program's session on its controlling terminal: shows the Console there like a PC's video
 /// card shows its memory, and gives the terminal back as the user had it however the run ends.
-/// Writes only to the terminal itself, never to standard output.
+/// Writes only to the terminal itself, never to standard output. It keeps the order of the
+/// hand-overs once for every host; a host supplies how to draw, give back and take back.
 class Terminal : public ConsoleDevice, public TerminalHandover {
  public:
   /// Takes over the controlling terminal (cursor hidden, echo off). Nothing (a plain run without
@@ -20,10 +21,33 @@ class Terminal : public ConsoleDevice, public TerminalHandover {
 
   /// Starts showing `console`, whose cursor starts at the terminal's cursor; the terminal is
   /// asked where that is only when the run writes before clearing the screen.
-  virtual void attach(Console& console) = 0;
+  void attach(Console& console);
   /// Shows the final screen, ends the line of the model's cursor so that the shell's prompt goes
   /// below it, shows the cursor and restores the user's terminal modes; later calls do nothing.
-  virtual void finish() = 0;
+  void finish();
+
+  /// Shows the changes at once or at the next refresh, unless the terminal is handed over.
+  void changed() final;
+  void releaseTerminal() final;
+  void reclaimTerminal() final;
+
+ protected:
+  /// Draws what changed in the console since the last refresh.
+  virtual void refresh() = 0;
+  /// Whether a refresh is due now; asked for every change, so it must be cheap.
+  virtual bool refreshDue() = 0;
+  /// The last refresh, the cursor shown and the user's modes: for the interpreter, or for good
+  /// with the line ended for the shell's prompt.
+  virtual void giveBack(bool forGood) = 0;
+  /// The program's modes and hidden cursor again after the interpreter.
+  virtual void takeBack() = 0;
+
+  /// The console shown, once attached.
+  Console* console_ = nullptr;
+
+ private:
+  bool released_ = false;
+  bool finished_ = false;
 };
 
 }  // namespace decolor
