@@ -206,7 +206,7 @@ TEST(DecolorOnEveryTerminal, ARunResizedAgainAndAgainEndsWithTheExactScreenOfIts
     }));
     for (const auto& [rows, columns] : c.sizes) {
       session.resize(rows, columns);
-      session.waitFor([](const VirtualTerminal&) { return false; }, 150ms);
+      session.waitFor([](const VirtualTerminal&) { return false; }, 80ms);
     }
     ASSERT_LT(readFile("@BIG.TXT").size(), file.copy.size()) << "resized while it ran";
     const ExitStatus status = session.waitForExit(60s);
