@@ -31,7 +31,8 @@ static int writeLine(int out, const char* text, size_t length) {
 
 static int writeJoined(int out, const char* text, size_t length) {
   if (pendingLength == 0) return writeLine(out, text, length);
-  if (pendingLength + length > sizeof pending) length = sizeof pending - pendingLength;
+  const size_t room = sizeof pending - pendingLength;
+  if (length > room) length = room;
   memcpy(pending + pendingLength, text, length);
   int result = writeLine(out, pending, pendingLength + length);
   pendingLength = 0;
