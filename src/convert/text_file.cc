@@ -6,6 +6,7 @@
 
 #include "base/error_number.h"
 #include "base/run_error.h"
+#include "base/upper_case.h"
 
 namespace decolor {
 namespace {
@@ -34,8 +35,10 @@ void TextFile::openForReading(const Text& name, Location at, Reach reach) {
 void TextFile::openForWriting(const Text& name, Location at) {
   close(at);
   runStep(at, &name, [&] {
-    file_ = HostFile::openForWriting(name, at);
-    name_ = name;
+    // The file is created with a-z in capitals; a failure names it so, as the user will find it.
+    Text created = upperCaseAscii(name);
+    runStep(at, &created, [&] { file_ = HostFile::openForWriting(created, at); });
+    name_ = std::move(created);
   });
 }
 

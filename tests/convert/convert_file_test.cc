@@ -103,7 +103,8 @@ TEST_F(ConvertFileTest, OpeningFailuresLeaveEveryFileAlone) {
   std::filesystem::create_directory("ONLY");
   testing::writeFile("ONLY/A.BBS", "A\r\n");
   testing::writeFile("@MISSING.BBS", "not to be touched");
-  // Each failure names the file it met, as the conversion named it: the source or the copy.
+  // Each failure names the file it met: the source as the conversion named it, the copy as it
+  // is created, in capitals.
   struct Case {
     Text name;
     ErrorNumber number;
@@ -115,7 +116,7 @@ TEST_F(ConvertFileTest, OpeningFailuresLeaveEveryFileAlone) {
       {"nodir\\a.bbs", ErrorNumber::PathNotFound, Location::OpenSource, "nodir\\a.bbs"},
       {"dir", ErrorNumber::AccessRefused, Location::OpenSource, "dir"},
       // @ONLY does not exist
-      {"only\\a.bbs", ErrorNumber::PathNotFound, Location::OpenCopy, "@only\\a.bbs"},
+      {"only\\a.bbs", ErrorNumber::PathNotFound, Location::OpenCopy, "@ONLY\\A.BBS"},
   };
   for (const Case& c : cases) {
     const std::optional<RunError> error = convertFailure(c.name);

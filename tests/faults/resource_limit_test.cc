@@ -46,7 +46,7 @@ TEST(DiskFullTest, TheCopyKeepsWhatFitAndTheRunStopsWith61AtTheWrite) {
   const Case cases[] = {
       {"single file, limit at a line end", {"menu.bbs"}, 996, "@MENU.BBS"},
       {"single file, limit inside a line", {"menu.bbs"}, 1000, "@MENU.BBS"},
-      {"second file of a list", {"@list"}, 1000, "@menu.bbs"},
+      {"second file of a list", {"@list"}, 1000, "@MENU.BBS"},
       {"directory run", {"/D"}, 1000, "@MENU.BBS"},  // FIRST.BBS, LIST, MENU.BBS in name order
   };
   for (const Case& c : cases) {
@@ -156,7 +156,7 @@ TEST(OpenFilesTest, TooManyOpenFilesStopsWith67BeforeAnythingIsEmptied) {
   const Case cases[] = {
       {"single file: no room for the copy", {"menu.bbs"}, 4, 201, "@MENU.BBS"},
       {"list: no room for the source beside the list", {"@list"}, 4, 200, "menu.bbs"},
-      {"list: no room for the copy beside list and source", {"@list"}, 5, 201, "@menu.bbs"},
+      {"list: no room for the copy beside list and source", {"@list"}, 5, 201, "@MENU.BBS"},
       {"directory: the interpreter has no room to read the directory", {"/D"}, 4, 300, ""},
       {"directory: no room for ZZZZ.DAT beside the lock and the listing",
        {"/D"},

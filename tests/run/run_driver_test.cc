@@ -131,7 +131,7 @@ TEST_F(RunDriverTest, ListWhoseNameIsACopysNameIsNotEmptied) {
   // The list @A.TXT names A.TXT, whose copy would be the list itself while it is being read.
   writeFile("a.txt", "@1@a\r\n");
   writeFile("@A.TXT", "a.txt\r\n");
-  expectError("@@a.txt", ErrorNumber::AccessRefused, Location::OpenCopy, "@a.txt");
+  expectError("@@a.txt", ErrorNumber::AccessRefused, Location::OpenCopy, "@A.TXT");
   EXPECT_EQ(readFile("@A.TXT"), "a.txt\r\n");
 }
 
