@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <string>
 
+#include "read_all.h"
 #include "run_error_of.h"
 #include "scratch_directory.h"
 
@@ -20,19 +21,12 @@ class HostFileTest : public ::testing::Test {
   testing::ScratchDirectory scratch_;
 };
 
-std::string readAll(HostFile& file) {
-  std::string bytes;
-  char block[7];  // small, so a file takes several blocks
-  while (const std::size_t count = file.readBlock(block, sizeof block, kAt)) {
-    bytes.append(block, count);
-  }
-  return bytes;
-}
+using testing::readAll;
 
 TEST_F(HostFileTest, ReadsAFileFoundWithoutRegardToCase) {
   testing::writeFile("Menu.Bbs", std::string("a\0b\r\n\xFF tail", 10));
   HostFile file = HostFile::openForReading("menu.bbs", kAt);
-  EXPECT_EQ(readAll(file), std::string("a\0b\r\n\xFF tail", 10));
+  EXPECT_EQ(readAll(file, kAt), std::string("a\0b\r\n\xFF tail", 10));
   file.close(kAt);
   EXPECT_FALSE(file.isOpen());
   file.close(kAt);  // closing again does nothing
@@ -46,7 +40,7 @@ TEST_F(HostFileTest, OtherLettersAreLookedForOnlyWhenTheNameIsNotThereAsTyped) {
   EXPECT_EQ(testing::readFile("Menu.Bbs"), "new\r\n");
   EXPECT_FALSE(testing::fileExists("MENU.BBS"));
   HostFile inside = HostFile::openForReading("menu.bbs", kAt, Reach::Inside);
-  EXPECT_EQ(readAll(inside), "new\r\n");
+  EXPECT_EQ(readAll(inside, kAt), "new\r\n");
 
   // CP437 é (82h) as typed is a link that leads nowhere; É, which sorts first, is a file.
   testing::writeFile("\xC3\x89.TXT", "kept");
@@ -110,7 +104,7 @@ TEST_F(HostFileTest, ReadOnlyFileIsRefusedForWritingEvenForRoot) {
                          ErrorNumber::AccessRefused, kAt));
   EXPECT_EQ(testing::readFile("LOCKED.TXT"), "keep me");
   HostFile reading = HostFile::openForReading("locked.txt", kAt);  // reading it is fine
-  EXPECT_EQ(readAll(reading), "keep me");
+  EXPECT_EQ(readAll(reading, kAt), "keep me");
 }
 
 TEST_F(HostFileTest, SymbolicLinkIsNeverFollowedForWriting) {
@@ -170,7 +164,7 @@ TEST_F(HostFileTest, OwnFilesAreReachedOnlyInsideWithoutALinkOnTheWay) {
   // A file inside, in a real directory, is reached; reading goes anywhere.
   HostFile::openForWriting("real\\x.txt", kAt).writeLine("own", kAt);
   HostFile own = HostFile::openForReading("real\\x.txt", kAt, Reach::Inside);
-  EXPECT_EQ(readAll(own), "own\r\n");
+  EXPECT_EQ(readAll(own, kAt), "own\r\n");
   for (const char* name : {"link\\deep\\x.txt", "..\\outside\\x.txt"}) {
     EXPECT_NO_THROW(HostFile::openForReading(name, kAt)) << name;
   }

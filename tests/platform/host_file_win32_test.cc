@@ -8,6 +8,7 @@
 #include <string>
 
 #include "platform/host_file.h"
+#include "read_all.h"
 #include "run_error_of.h"
 #include "scratch_directory.h"
 
@@ -21,14 +22,7 @@ class HostFileWin32Test : public ::testing::Test {
   testing::ScratchDirectory scratch_;
 };
 
-std::string readAll(HostFile& file) {
-  std::string bytes;
-  char block[5];
-  while (const std::size_t count = file.readBlock(block, sizeof block, kAt)) {
-    bytes.append(block, count);
-  }
-  return bytes;
-}
+using testing::readAll;
 
 TEST_F(HostFileWin32Test, NamesFollowTheDosRules) {
   testing::writeFile("Menu.Bbs", "menu");
@@ -44,7 +38,7 @@ TEST_F(HostFileWin32Test, NamesFollowTheDosRules) {
   };
   for (const auto& c : cases) {
     HostFile file = HostFile::openForReading(c.name, kAt);
-    EXPECT_EQ(readAll(file), c.bytes) << c.name;
+    EXPECT_EQ(readAll(file, kAt), c.bytes) << c.name;
     file.close(kAt);
   }
 }
