@@ -9,6 +9,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <filesystem>
 #include <functional>
 #include <set>
 #include <string>
@@ -142,13 +143,20 @@ TEST(FileSystemTest, ADirectoryTheRunMayNotWriteStopsIt) {
       // The user "nobody" may read and enter the directory, but not write it.
       ASSERT_EQ(chmod(parentOf(fence.path()).c_str(), 0755), 0);
       ASSERT_EQ(chmod(fence.path().c_str(), 0755), 0);
-      const std::vector<std::string> asNobody = {"--reuid=65534", "--regid=65534", "--clear-groups",
-                                                 DECOLOR_PROGRAM};
-      if (testing::runProgram("/usr/bin/setpriv", asNobody).exitStatus != 0) {
-        GTEST_SKIP() << "setpriv cannot run the built program as user 65534 here";
+      const std::vector<std::string> asNobody = {"--reuid=65534", "--regid=65534",
+                                                 "--clear-groups"};
+      // The user must reach both programs: a build tree below a private directory hides them.
+      const std::string interpreter =
+          (std::filesystem::path(DECOLOR_PROGRAM).parent_path() / "decolor-cmd").string();
+      for (const std::string& program : {std::string(DECOLOR_PROGRAM), interpreter}) {
+        std::vector<std::string> probe = asNobody;
+        probe.insert(probe.end(), {"/usr/bin/test", "-x", program});
+        if (testing::runProgram("/usr/bin/setpriv", probe).exitStatus != 0) {
+          GTEST_SKIP() << "user 65534 cannot run " << program << " here";
+        }
       }
       std::vector<std::string> arguments = asNobody;
-      arguments.push_back(c.argument);
+      arguments.insert(arguments.end(), {DECOLOR_PROGRAM, c.argument});
       testing::ProgramOptions bundledInterpreter;
       bundledInterpreter.environment = {"COMSPEC"};
       result = testing::runProgram("/usr/bin/setpriv", arguments, bundledInterpreter);
