@@ -43,6 +43,37 @@ constexpr std::array<char32_t, 256> kGlyphs = {
     0x00B0, 0x2219, 0x00B7, 0x221A, 0x207F, 0x00B2, 0x25A0, 0x00A0,  // F8
 };
 
+// The code point that starts at `bytes[at]` and the number of bytes it takes; 0 bytes when they
+// are not UTF-8 there (overlong forms, surrogates and values past Unicode are not).
+std::size_t decodeOne(std::string_view bytes, std::size_t at, char32_t& codePoint) {
+  const auto lead = static_cast<std::uint8_t>(bytes[at]);
+  std::size_t extra = 0;
+  char32_t least = 0;
+  if (lead < 0x80) {
+    codePoint = lead;
+    return 1;
+  }
+  if ((lead & 0xE0) == 0xC0) {
+    extra = 1, codePoint = lead & 0x1F, least = 0x80;
+  } else if ((lead & 0xF0) == 0xE0) {
+    extra = 2, codePoint = lead & 0x0F, least = 0x800;
+  } else if ((lead & 0xF8) == 0xF0) {
+    extra = 3, codePoint = lead & 0x07, least = 0x10000;
+  } else {
+    return 0;
+  }
+  if (at + extra >= bytes.size()) return 0;
+  for (std::size_t k = 1; k <= extra; ++k) {
+    const auto next = static_cast<std::uint8_t>(bytes[at + k]);
+    if ((next & 0xC0) != 0x80) return 0;
+    codePoint = (codePoint << 6) | (next & 0x3F);
+  }
+  if (codePoint < least || codePoint > 0x10FFFF || (codePoint >= 0xD800 && codePoint <= 0xDFFF)) {
+    return 0;
+  }
+  return extra + 1;
+}
+
 }  // namespace
 
 char32_t cp437ToUnicode(std::uint8_t byte) { return kGlyphs[byte]; }
@@ -74,37 +105,24 @@ void appendUtf8(std::string& out, char32_t codePoint) {
   }
 }
 
+bool isUtf8(std::string_view bytes) {
+  char32_t codePoint;
+  for (std::size_t at = 0; at < bytes.size();) {
+    const std::size_t length = decodeOne(bytes, at, codePoint);
+    if (length == 0) return false;
+    at += length;
+  }
+  return true;
+}
+
 std::optional<std::u32string> decodeUtf8(std::string_view bytes) {
   std::u32string out;
-  std::size_t i = 0;
-  while (i < bytes.size()) {
-    const auto lead = static_cast<std::uint8_t>(bytes[i]);
-    int extra = 0;
-    char32_t codePoint = 0;
-    char32_t least = 0;
-    if (lead < 0x80) {
-      codePoint = lead;
-    } else if ((lead & 0xE0) == 0xC0) {
-      extra = 1, codePoint = lead & 0x1F, least = 0x80;
-    } else if ((lead & 0xF0) == 0xE0) {
-      extra = 2, codePoint = lead & 0x0F, least = 0x800;
-    } else if ((lead & 0xF8) == 0xF0) {
-      extra = 3, codePoint = lead & 0x07, least = 0x10000;
-    } else {
-      return std::nullopt;
-    }
-    if (i + extra >= bytes.size() && extra > 0) return std::nullopt;
-    for (int k = 1; k <= extra; ++k) {
-      const auto next = static_cast<std::uint8_t>(bytes[i + k]);
-      if ((next & 0xC0) != 0x80) return std::nullopt;
-      codePoint = (codePoint << 6) | (next & 0x3F);
-    }
-    // Overlong forms, surrogates and values past Unicode are not UTF-8.
-    if (codePoint < least || codePoint > 0x10FFFF || (codePoint >= 0xD800 && codePoint <= 0xDFFF)) {
-      return std::nullopt;
-    }
+  char32_t codePoint;
+  for (std::size_t at = 0; at < bytes.size();) {
+    const std::size_t length = decodeOne(bytes, at, codePoint);
+    if (length == 0) return std::nullopt;
     out.push_back(codePoint);
-    i += extra + 1;
+    at += length;
   }
   return out;
 }

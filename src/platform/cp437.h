@@ -16,6 +16,9 @@ std::optional<std::uint8_t> unicodeToCp437(char32_t codePoint);
 /// Appends the UTF-8 form of a code point.
 void appendUtf8(std::string& out, char32_t codePoint);
 
+/// Whether bytes are valid UTF-8, told without decoding them: names are asked once or twice each.
+bool isUtf8(std::string_view bytes);
+
 /// The code points of a UTF-8 text, or nothing when the bytes are not valid UTF-8.
 std::optional<std::u32string> decodeUtf8(std::string_view bytes);
 

@@ -19,7 +19,7 @@ char32_t foldCodePoint(char32_t codePoint) {
 
 }  // namespace
 
-bool isUtf8Name(const Text& name) { return decodeUtf8(name).has_value(); }
+bool isUtf8Name(const Text& name) { return isUtf8(name); }
 
 std::string hostNameBytes(const Text& name) {
   if (isUtf8Name(name)) return name;
@@ -38,16 +38,12 @@ std::string hostNameBytes(const Text& name) {
 
 std::vector<std::string> splitNameParts(const std::string& hostName) {
   std::vector<std::string> parts;
-  std::string part;
-  for (const char byte : hostName) {
-    if (byte == '/' || byte == '\\') {
-      if (!part.empty()) parts.push_back(part);
-      part.clear();
-    } else {
-      part.push_back(byte);
-    }
+  std::size_t start = 0;
+  for (std::size_t at = 0; at <= hostName.size(); ++at) {
+    if (at < hostName.size() && hostName[at] != '/' && hostName[at] != '\\') continue;
+    if (at > start) parts.emplace_back(hostName, start, at - start);
+    start = at + 1;
   }
-  if (!part.empty()) parts.push_back(part);
   return parts;
 }
 

@@ -4,12 +4,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstring>
-#include <map>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "base/error_number.h"
 #include "base/run_error.h"
@@ -23,18 +24,29 @@ namespace {
 
 constexpr mode_t kWriteBits = S_IWUSR | S_IWGRP | S_IWOTH;
 
-// The files this run holds open for reading, by descriptor: writing one of them (the source as
-// its own copy, a list file named like a copy) would empty it while it is read.
-std::map<int, std::pair<dev_t, ino_t>>& filesOpenForReading() {
-  static std::map<int, std::pair<dev_t, ino_t>> files;
+// A file this run holds open for reading: writing one of them (the source as its own copy, a list
+// file named like a copy) would empty it while it is read.
+struct FileOpenForReading {
+  int descriptor;
+  dev_t device;
+  ino_t inode;
+};
+
+// At most the list and one source at a time, so a plain vector.
+std::vector<FileOpenForReading>& filesOpenForReading() {
+  static std::vector<FileOpenForReading> files;
   return files;
 }
 
 bool isOpenForReading(const struct stat& status) {
-  for (const auto& [descriptor, identity] : filesOpenForReading()) {
-    if (identity.first == status.st_dev && identity.second == status.st_ino) return true;
-  }
-  return false;
+  return std::ranges::any_of(filesOpenForReading(), [&status](const FileOpenForReading& file) {
+    return file.device == status.st_dev && file.inode == status.st_ino;
+  });
+}
+
+void forgetOpenForReading(int descriptor) {
+  std::erase_if(filesOpenForReading(),
+                [descriptor](const FileOpenForReading& file) { return file.descriptor == descriptor; });
 }
 
 [[noreturn]] void refuse(int descriptor, Location at) {
@@ -49,15 +61,9 @@ void failUnless(bool succeeded, int descriptor, Location at) {
   raiseHostError(error, HostCall::Open, {}, at);
 }
 
-// Opened non-blocking so that a FIFO or device cannot hold the run; once it is known to be a
-// regular file, reads and writes block as usual. O_NONBLOCK is the only status flag the opens
-// set, so clearing them all needs no look at them first.
-void makeBlocking(int descriptor, Location at) {
-  failUnless(::fcntl(descriptor, F_SETFL, 0) == 0, descriptor, at);
-}
-
-// `name` in `directory`, opened non-blocking, and retried only when a signal interrupted it;
-// -1 and errno on failure.
+// `name` in `directory`, retried only when a signal interrupted it; -1 and errno on failure.
+// Opened non-blocking so that a FIFO or device cannot hold the run. Only regular files are kept
+// open, and on those O_NONBLOCK has no effect (open(2)), so it is never cleared.
 int openRetrying(int directory, const std::string& name, int flags) {
   int descriptor;
   do {
@@ -83,8 +89,8 @@ int openExistingOrCreate(const std::string& path, Location at, bool asTyped = tr
           isOpenForReading(status)) {
         refuse(existing, at);
       }
-      makeBlocking(existing, at);
-      failUnless(::ftruncate(existing, 0) == 0, existing, at);
+      // An empty file needs no emptying.
+      if (status.st_size != 0) failUnless(::ftruncate(existing, 0) == 0, existing, at);
       return existing;
     }
     if (errno != ENOENT) raiseHostError(errno, HostCall::Open, path, at);
@@ -95,7 +101,6 @@ int openExistingOrCreate(const std::string& path, Location at, bool asTyped = tr
     }
     if (const int created = openInParent(O_WRONLY | O_CREAT | O_EXCL); created >= 0) {
       noteCreatedEntry(path);
-      makeBlocking(created, at);
       return created;
     }
     // Made by someone else between the two opens: check it like any existing file, once.
@@ -142,7 +147,7 @@ HostFile::~HostFile() { closeIgnoringFailures(); }
 
 void HostFile::closeIgnoringFailures() noexcept {
   if (!isOpen()) return;
-  filesOpenForReading().erase(descriptor_);
+  forgetOpenForReading(descriptor_);
   ::close(std::exchange(descriptor_, -1));
 }
 
@@ -153,8 +158,7 @@ HostFile HostFile::openForReading(const Text& name, Location at, Reach reach) {
   struct stat status {};
   failUnless(::fstat(descriptor, &status) == 0, descriptor, at);
   if (!S_ISREG(status.st_mode)) refuse(descriptor, at);
-  makeBlocking(descriptor, at);
-  filesOpenForReading()[descriptor] = {status.st_dev, status.st_ino};
+  filesOpenForReading().push_back({descriptor, status.st_dev, status.st_ino});
   return HostFile(descriptor);
 }
 
@@ -190,7 +194,7 @@ void HostFile::writeLine(std::string_view text, Location at) {
 
 void HostFile::close(Location at) {
   if (!isOpen()) return;
-  filesOpenForReading().erase(descriptor_);
+  forgetOpenForReading(descriptor_);
   // The descriptor is gone even when close fails, so it is never closed twice.
   const int descriptor = std::exchange(descriptor_, -1);
   if (::close(descriptor) != 0 && errno != EINTR) raiseHostError(errno, HostCall::Write, {}, at);

@@ -48,6 +48,15 @@ TEST(FoldHostNameTest, FoldsTheLettersDosUpperCases) {
             "B");  // not UTF-8: only ASCII letters fold
 }
 
+TEST(SplitNamePartsTest, EitherSlashSeparatesAndEmptyPartsAreDropped) {
+  using Parts = std::vector<std::string>;
+  EXPECT_EQ(splitNameParts("MENU.BBS"), Parts{"MENU.BBS"});
+  EXPECT_EQ(splitNameParts("/SUB//DIR\\\\MENU.BBS/"), (Parts{"SUB", "DIR", "MENU.BBS"}));
+  EXPECT_EQ(splitNameParts("..\\A"), (Parts{"..", "A"}));
+  EXPECT_EQ(splitNameParts(""), Parts{});
+  EXPECT_EQ(splitNameParts("/\\/"), Parts{});
+}
+
 struct Resolution {
   std::vector<std::string> files;
   std::string name;
