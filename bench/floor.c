@@ -2,11 +2,14 @@
  * CR with memchr (dropping the LFs after it) and hand each line with CR LF to one write, copied
  * into one piece (with -v gathered by writev instead, which costs the kernel more). No
  * stripping, no screen, no checks. With @LIST, each file named in LIST (one name a line, CR LF)
- * is copied to its name with "@" in front, as a list run does.
- * Usage: floor [-v] SOURCE COPY | floor [-v] @LIST */
+ * is copied to its name with "@" in front, as a list run does. With -c the files are checked
+ * with decolor's system calls: an fstat of each, and an existing copy opened without O_TRUNC and
+ * emptied by ftruncate after its fstat (the checks themselves are left out).
+ * Usage: floor [-v] [-c] SOURCE COPY | floor [-v] [-c] @LIST */
 #include <fcntl.h>
 #include <stdio.h>
 #include <string.h>
+#include <sys/stat.h>
 #include <sys/uio.h>
 #include <unistd.h>
 
@@ -17,6 +20,7 @@ static char pending[kBlock]; /* the start of a line that runs on into the next b
 static size_t pendingLength;
 
 static int gathered;
+static int checked;
 static char line[kBlock + 2];
 
 static int writeLine(int out, const char* text, size_t length) {
@@ -39,9 +43,19 @@ static int writeJoined(int out, const char* text, size_t length) {
   return result;
 }
 
+/* The copy opened as decolor opens it: an existing one looked at, then emptied. */
+static int openChecked(int in, const char* copy) {
+  struct stat status;
+  if (in < 0 || fstat(in, &status) != 0) return -1;
+  int out = open(copy, O_WRONLY | O_NONBLOCK | O_NOFOLLOW);
+  if (out < 0) return open(copy, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW, 0644);
+  if (fstat(out, &status) != 0 || (status.st_size != 0 && ftruncate(out, 0) != 0)) return -1;
+  return out;
+}
+
 static int copyFile(const char* source, const char* copy) {
   int in = open(source, O_RDONLY);
-  int out = open(copy, O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  int out = checked ? openChecked(in, copy) : open(copy, O_WRONLY | O_CREAT | O_TRUNC, 0644);
   if (in < 0 || out < 0) return 1;
   int afterCr = 0;
   ssize_t got;
@@ -85,11 +99,17 @@ static int copyListed(const char* listName) {
 }
 
 int main(int argc, char** argv) {
-  gathered = argc > 1 && strcmp(argv[1], "-v") == 0;
-  argc -= gathered;
-  argv += gathered;
+  for (; argc > 1 && argv[1][0] == '-'; --argc, ++argv) {
+    if (strcmp(argv[1], "-v") == 0) {
+      gathered = 1;
+    } else if (strcmp(argv[1], "-c") == 0) {
+      checked = 1;
+    } else {
+      break;
+    }
+  }
   if (argc == 2 && argv[1][0] == '@') return copyListed(argv[1] + 1);
   if (argc == 3) return copyFile(argv[1], argv[2]);
-  fputs("usage: floor [-v] SOURCE COPY | floor [-v] @LIST\n", stderr);
+  fputs("usage: floor [-v] [-c] SOURCE COPY | floor [-v] [-c] @LIST\n", stderr);
   return 2;
 }
