@@ -22,7 +22,8 @@ void convertFile(const Text& name, const std::function<void(Count)>& reportLine)
     source.readLine(line, Location::ReadSource);
     ++lines;
     reportLine(lines);
-    if (line.find('@') != Text::npos) line = stripColourCodes(std::move(line));
+    // A line without "@" comes back as it is, after the one search that finds none.
+    line = stripColourCodes(std::move(line));
     copy.writeLine(line, Location::WriteCopy);
   }
   source.close(Location::CloseSource);
