@@ -184,7 +184,8 @@ std::string shownLine(const ScreenShot& shot) {
 }
 
 TEST(DecolorOnEveryTerminal, ARunResizedAgainAndAgainEndsWithTheExactScreenOfItsLastSize) {
-  constexpr int kLines = 1000000;
+  // Long enough that every resize comes while it runs, also on a fast build.
+  constexpr int kLines = 3000000;
   ScratchDirectory directory;
   const DisplayFile file = numberedLines(kLines);
   writeFile("BIG.TXT", file.bytes);
