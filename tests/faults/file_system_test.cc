@@ -117,6 +117,39 @@ TEST(FileSystemTest, AFullFileSystemStopsTheRunWhereItFails) {
 // The parent of the working directory, which FencedDirectory keeps for its fence.
 std::string parentOf(const std::string& path) { return path.substr(0, path.rfind('/')); }
 
+// Copies of both built programs in a directory of their own under the system's temporary
+// directory, so that another user can run them even from a build tree below a private directory.
+class ProgramCopies {
+ public:
+  ProgramCopies() {
+    std::string pattern =
+        (std::filesystem::temp_directory_path() / "decolor-programs-XXXXXX").string();
+    if (mkdtemp(pattern.data()) == nullptr) return;
+    directory_ = pattern;
+    std::filesystem::permissions(directory_, std::filesystem::perms(0755));
+    const std::filesystem::path built(DECOLOR_PROGRAM);
+    for (const std::filesystem::path& program :
+         {built.filename(), std::filesystem::path("decolor-cmd")}) {
+      std::filesystem::copy_file(built.parent_path() / program, directory_ / program);
+    }
+  }
+  ~ProgramCopies() {
+    if (!directory_.empty()) std::filesystem::remove_all(directory_);
+  }
+  ProgramCopies(const ProgramCopies&) = delete;
+  ProgramCopies& operator=(const ProgramCopies&) = delete;
+
+  /// The copy of decolor; empty when no directory could be made.
+  std::string decolor() const {
+    return directory_.empty()
+               ? ""
+               : (directory_ / std::filesystem::path(DECOLOR_PROGRAM).filename()).string();
+  }
+
+ private:
+  std::filesystem::path directory_;
+};
+
 // A directory run where nothing can be written stops with the host's reason once the
 // interpreter fails to make the listing, and converts nothing.
 TEST(FileSystemTest, ADirectoryTheRunMayNotWriteStopsIt) {
@@ -146,17 +179,15 @@ TEST(FileSystemTest, ADirectoryTheRunMayNotWriteStopsIt) {
       const std::vector<std::string> asNobody = {"--reuid=65534", "--regid=65534",
                                                  "--clear-groups"};
       // The user must reach both programs: a build tree below a private directory hides them.
-      const std::string interpreter =
-          (std::filesystem::path(DECOLOR_PROGRAM).parent_path() / "decolor-cmd").string();
-      for (const std::string& program : {std::string(DECOLOR_PROGRAM), interpreter}) {
-        std::vector<std::string> probe = asNobody;
-        probe.insert(probe.end(), {"/usr/bin/test", "-x", program});
-        if (testing::runProgram("/usr/bin/setpriv", probe).exitStatus != 0) {
-          GTEST_SKIP() << "user 65534 cannot run " << program << " here";
-        }
+      const ProgramCopies copies;
+      std::vector<std::string> probe = asNobody;
+      probe.insert(probe.end(), {"/usr/bin/test", "-x", copies.decolor()});
+      if (testing::runProgram("/usr/bin/setpriv", probe).exitStatus != 0) {
+        GTEST_SKIP() << "user 65534 cannot run programs in "
+                     << std::filesystem::temp_directory_path();
       }
       std::vector<std::string> arguments = asNobody;
-      arguments.insert(arguments.end(), {DECOLOR_PROGRAM, c.argument});
+      arguments.insert(arguments.end(), {copies.decolor(), c.argument});
       testing::ProgramOptions bundledInterpreter;
       bundledInterpreter.environment = {"COMSPEC"};
       result = testing::runProgram("/usr/bin/setpriv", arguments, bundledInterpreter);
