@@ -3,7 +3,6 @@
 #include <poll.h>
 #include <sys/ioctl.h>
 #include <termios.h>
-#include <time.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -33,18 +32,6 @@ constexpr std::chrono::milliseconds kCursorReportWait{500};
 // is given back, so that it never reaches the shell as typed keys. A terminal that never answers
 // costs a run no more than this.
 constexpr std::chrono::milliseconds kLateReportWait{1500};
-
-// A coarse monotonic clock: changed() is called for every write to the console, so it must be
-// cheap.
-Clock::duration coarseNow() {
-  timespec now{};
-#ifdef CLOCK_MONOTONIC_COARSE
-  clock_gettime(CLOCK_MONOTONIC_COARSE, &now);
-#else
-  clock_gettime(CLOCK_MONOTONIC, &now);
-#endif
-  return std::chrono::seconds(now.tv_sec) + std::chrono::nanoseconds(now.tv_nsec);
-}
 
 // The terminal's size; the PC's 80x25 when it does not say.
 TerminalSize sizeOf(int fd) {
@@ -133,7 +120,7 @@ class PosixTerminal final : public Terminal {
         askingModes_(askingModesOf(quietModes_)),
         size_(size),
         renderer_(size, 1, glyphs),
-        signals_(fd, userModes_, quietModes_) {
+        signals_(fd, userModes_, quietModes_, kRefreshInterval) {
     const TerminalSignalsHeld held;
     signals_.setStopBytes(renderer_.handBack(nullptr));
     // The modes change last, once nothing can fail: from here the destructor restores them.
@@ -162,12 +149,10 @@ class PosixTerminal final : public Terminal {
  private:
   // At once after a resume or a new size: until then the screen may show the shell's text, or
   // rows laid out for the old size.
-  bool refreshDue() override {
-    return signals_.pending() || coarseNow() - lastRefresh_ >= kRefreshInterval;
-  }
+  bool refreshDue() override { return signals_.refreshDue(); }
 
   void refresh() override {
-    lastRefresh_ = coarseNow();
+    signals_.refreshed();
     if (console_ == nullptr) return;
     const TerminalSignalsHeld held;
     prepareRefresh();
@@ -246,7 +231,6 @@ class PosixTerminal final : public Terminal {
   TerminalRenderer renderer_;
   TerminalSignals signals_;
   StartPlacement start_;
-  Clock::duration lastRefresh_{};
   Clock::time_point askedAt_{};
   bool placed_ = false;
   bool answerPending_ = false;

@@ -1,3 +1,4 @@
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -22,14 +23,20 @@ struct SignalState {
   volatile std::sig_atomic_t owned = 0;
   volatile std::sig_atomic_t resumed = 0;
   volatile std::sig_atomic_t resized = 0;
+  volatile std::sig_atomic_t ticked = 0;
   std::array<char, 64> stopBytes{};
   volatile std::sig_atomic_t stopLength = 0;
   bool stopInstalled = false;
   bool continueInstalled = false;
   bool windowInstalled = false;
+  // Without a timer every change is drawn at once: slower, never stale.
+  bool tickMade = false;
+  timer_t tick{};
+  itimerspec tickInterval{};
   struct sigaction previousStop {};
   struct sigaction previousContinue {};
   struct sigaction previousWindow {};
+  struct sigaction previousTick {};
 };
 
 SignalState state;
@@ -100,6 +107,40 @@ void onContinue(int) {
 
 void onWindowChange(int) { state.resized = 1; }
 
+void onTick(int) { state.ticked = 1; }
+
+// A real-time signal, so that the tick is never taken for a signal a user or a tool may send.
+int tickSignal() { return SIGRTMIN; }
+
+void makeTick(std::chrono::milliseconds interval) {
+  // The handler first: the default action of a real-time signal ends the process.
+  const struct sigaction onTickAction = handlerFor(onTick, 0);
+  sigaction(tickSignal(), &onTickAction, &state.previousTick);
+  sigevent event{};
+  event.sigev_notify = SIGEV_SIGNAL;
+  event.sigev_signo = tickSignal();
+  state.tickMade = timer_create(CLOCK_MONOTONIC, &event, &state.tick) == 0;
+  const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(interval);
+  state.tickInterval.it_interval.tv_sec = seconds.count();
+  state.tickInterval.it_interval.tv_nsec =
+      std::chrono::duration_cast<std::chrono::nanoseconds>(interval - seconds).count();
+  state.tickInterval.it_value = state.tickInterval.it_interval;
+}
+
+// The tick runs only while the terminal is the program's: it would only wake an idle process.
+void runTick(bool running) {
+  if (!state.tickMade) return;
+  const itimerspec stopped{};
+  timer_settime(state.tick, 0, running ? &state.tickInterval : &stopped, nullptr);
+}
+
+// The timer first, so that no tick comes after its handler is gone.
+void removeTick() {
+  if (state.tickMade) timer_delete(state.tick);
+  state.tickMade = false;
+  sigaction(tickSignal(), &state.previousTick, nullptr);
+}
+
 bool install(int signalNumber, const struct sigaction& action, struct sigaction& previous) {
   sigaction(signalNumber, nullptr, &previous);
   if (previous.sa_handler == SIG_IGN) return false;
@@ -109,7 +150,8 @@ bool install(int signalNumber, const struct sigaction& action, struct sigaction&
 
 }  // namespace
 
-TerminalSignals::TerminalSignals(int fd, const termios& userModes, const termios& programModes) {
+TerminalSignals::TerminalSignals(int fd, const termios& userModes, const termios& programModes,
+                                 std::chrono::milliseconds refreshInterval) {
   TerminalSignalsHeld held;
   state.fd = fd;
   state.userModes = userModes;
@@ -117,15 +159,19 @@ TerminalSignals::TerminalSignals(int fd, const termios& userModes, const termios
   state.owned = 1;
   state.resumed = 0;
   state.resized = 0;
+  state.ticked = 0;
   state.stopLength = 0;
   // The resume handler runs after the stop handler has put itself back.
   state.stopInstalled = install(SIGTSTP, handlerFor(onStop, SIGCONT), state.previousStop);
   state.continueInstalled = install(SIGCONT, handlerFor(onContinue, 0), state.previousContinue);
   state.windowInstalled = install(SIGWINCH, handlerFor(onWindowChange, 0), state.previousWindow);
+  makeTick(refreshInterval);
+  runTick(true);
 }
 
 TerminalSignals::~TerminalSignals() {
   TerminalSignalsHeld held;
+  removeTick();
   if (state.stopInstalled) sigaction(SIGTSTP, &state.previousStop, nullptr);
   if (state.continueInstalled) sigaction(SIGCONT, &state.previousContinue, nullptr);
   if (state.windowInstalled) sigaction(SIGWINCH, &state.previousWindow, nullptr);
@@ -135,7 +181,10 @@ TerminalSignals::~TerminalSignals() {
   state.owned = 0;
 }
 
-void TerminalSignals::setOwned(bool owned) { state.owned = owned ? 1 : 0; }
+void TerminalSignals::setOwned(bool owned) {
+  state.owned = owned ? 1 : 0;
+  runTick(owned);
+}
 
 void TerminalSignals::setStopBytes(std::string_view bytes) {
   const std::size_t length = std::min(bytes.size(), state.stopBytes.size());
@@ -155,7 +204,11 @@ bool TerminalSignals::takeResized() {
   return resized;
 }
 
-bool TerminalSignals::pending() const { return state.resumed != 0 || state.resized != 0; }
+bool TerminalSignals::refreshDue() const {
+  return state.ticked != 0 || state.resumed != 0 || state.resized != 0 || !state.tickMade;
+}
+
+void TerminalSignals::refreshed() { state.ticked = 0; }
 
 TerminalSignalsHeld::TerminalSignalsHeld() {
   sigset_t held;

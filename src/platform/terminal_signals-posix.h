@@ -3,6 +3,7 @@
 #include <signal.h>
 #include <termios.h>
 
+#include <chrono>
 #include <string_view>
 
 namespace decolor {
@@ -11,19 +12,23 @@ namespace decolor {
 /// Ctrl+Z (SIGTSTP) and resuming (SIGCONT): while the program is stopped the user's shell finds
 /// the terminal as the user had it (modes, visible cursor), and on resume the program takes it
 /// back and asks for a full redraw, since the shell may have written over the screen. A new
-/// window size (SIGWINCH) asks for a new layout. One instance at a time; a signal ignored at
-/// start stays ignored.
+/// window size (SIGWINCH) asks for a new layout. A timer signal (SIGRTMIN) ticks at the refresh
+/// rate while the terminal is the program's, so that a change need not read a clock to know
+/// whether to draw. One instance at a time; a stop or resume signal ignored at start stays
+/// ignored.
 class TerminalSignals {
  public:
-  /// Installs the handlers for the terminal `fd`, with the user's modes and the program's own.
-  TerminalSignals(int fd, const termios& userModes, const termios& programModes);
-  /// Puts the handlers back as they were.
+  /// Installs the handlers for the terminal `fd`, with the user's modes and the program's own,
+  /// and starts the tick every `refreshInterval`.
+  TerminalSignals(int fd, const termios& userModes, const termios& programModes,
+                  std::chrono::milliseconds refreshInterval);
+  /// Stops the tick and puts the handlers back as they were.
   ~TerminalSignals();
   TerminalSignals(const TerminalSignals&) = delete;
   TerminalSignals& operator=(const TerminalSignals&) = delete;
 
   /// Whether the terminal is the program's now; while it is handed over or given back for good,
-  /// a stop or resume leaves it alone. Call with the signals held.
+  /// a stop or resume leaves it alone and the tick rests. Call with the signals held.
   void setOwned(bool owned);
   /// The bytes a stop writes before giving the modes back (colours, cursor shown where the
   /// model's cursor is shown); at most 64. Call with the signals held.
@@ -32,8 +37,11 @@ class TerminalSignals {
   bool takeResumed();
   /// True when the window's size changed since the last call. Call with the signals held.
   bool takeResized();
-  /// True when a resume or a new size waits to be taken; cheap enough for every console change.
-  bool pending() const;
+  /// True when a refresh is due: a tick came since the last one, or a resume or a new size waits
+  /// to be taken. Cheap enough for every console change.
+  bool refreshDue() const;
+  /// Notes a refresh: the next one is due at the next tick.
+  void refreshed();
 };
 
 /// Holds back the terminal's signals for a scope, so that a stop never cuts a sequence of
