@@ -127,6 +127,14 @@ void makeTick(std::chrono::milliseconds interval) {
   state.tickInterval.it_value = state.tickInterval.it_interval;
 }
 
+// A mask inherited from whoever started the run must not hold every tick back.
+void unblockTick() {
+  sigset_t tick;
+  sigemptyset(&tick);
+  sigaddset(&tick, tickSignal());
+  sigprocmask(SIG_UNBLOCK, &tick, nullptr);
+}
+
 // The tick runs only while the terminal is the program's: it would only wake an idle process.
 void runTick(bool running) {
   if (!state.tickMade) return;
@@ -152,21 +160,25 @@ bool install(int signalNumber, const struct sigaction& action, struct sigaction&
 
 TerminalSignals::TerminalSignals(int fd, const termios& userModes, const termios& programModes,
                                  std::chrono::milliseconds refreshInterval) {
-  TerminalSignalsHeld held;
-  state.fd = fd;
-  state.userModes = userModes;
-  state.programModes = programModes;
-  state.owned = 1;
-  state.resumed = 0;
-  state.resized = 0;
-  state.ticked = 0;
-  state.stopLength = 0;
-  // The resume handler runs after the stop handler has put itself back.
-  state.stopInstalled = install(SIGTSTP, handlerFor(onStop, SIGCONT), state.previousStop);
-  state.continueInstalled = install(SIGCONT, handlerFor(onContinue, 0), state.previousContinue);
-  state.windowInstalled = install(SIGWINCH, handlerFor(onWindowChange, 0), state.previousWindow);
+  {
+    TerminalSignalsHeld held;
+    state.fd = fd;
+    state.userModes = userModes;
+    state.programModes = programModes;
+    state.owned = 1;
+    state.resumed = 0;
+    state.resized = 0;
+    state.ticked = 0;
+    state.stopLength = 0;
+    // The resume handler runs after the stop handler has put itself back.
+    state.stopInstalled = install(SIGTSTP, handlerFor(onStop, SIGCONT), state.previousStop);
+    state.continueInstalled = install(SIGCONT, handlerFor(onContinue, 0), state.previousContinue);
+    state.windowInstalled = install(SIGWINCH, handlerFor(onWindowChange, 0), state.previousWindow);
+  }
+  // Once `held` has put the mask back as it was.
   makeTick(refreshInterval);
   runTick(true);
+  unblockTick();
 }
 
 TerminalSignals::~TerminalSignals() {

@@ -314,34 +314,43 @@ TEST(TerminalSession, ManyQuickChangesAreShownAtVideoRateAndTheLastOneExactly) {
 }
 
 // The change after a pause is drawn while the run waits for a key: the refresh interval is
-// over, and waiting (for the key, or in the pause) is not cut short by what keeps time.
+// over, and waiting (for the key, or in the pause) is not cut short by what keeps time. Also
+// when the run was started with every signal blocked.
 TEST(TerminalSession, AChangeAfterAPauseIsShownWhileTheRunGoesOn) {
-  PtySession session([] {
-    auto terminal = openTerminal();
-    if (!terminal) return 3;
-    Console console;
-    terminal->attach(console);
-    console.clearScreen();
-    console.moveCursor(5, 5, Location::Unknown);
-    console.writeText("A");
-    std::this_thread::sleep_for(50ms);
-    console.moveCursor(5, 6, Location::Unknown);
-    console.writeText("B");
-    char key = 0;
-    const int tty = ::open("/dev/tty", O_RDONLY);
-    const ssize_t got = ::read(tty, &key, 1);
-    ::close(tty);
-    terminal->finish();
-    return got == 1 && key == 'g' ? 0 : 1;
-  });
-  ASSERT_TRUE(session.waitFor(
-      [](const VirtualTerminal& screen) { return screen.rowText(5).substr(4, 2) == "AB"; }))
-      << "B is shown before the run ends";
-  std::this_thread::sleep_for(100ms);
-  session.sendKeys("g\n");
-  const auto status = session.waitForExit();
-  ASSERT_TRUE(status.exited) << "signal " << status.signal;
-  EXPECT_EQ(status.code, 0) << "the wait for the key was not cut short";
+  for (const bool startedBlocked : {false, true}) {
+    SCOPED_TRACE(startedBlocked ? "signals blocked at start" : "no signal blocked");
+    PtySession session([startedBlocked] {
+      if (startedBlocked) {
+        sigset_t all;
+        sigfillset(&all);
+        sigprocmask(SIG_BLOCK, &all, nullptr);
+      }
+      auto terminal = openTerminal();
+      if (!terminal) return 3;
+      Console console;
+      terminal->attach(console);
+      console.clearScreen();
+      console.moveCursor(5, 5, Location::Unknown);
+      console.writeText("A");
+      std::this_thread::sleep_for(50ms);
+      console.moveCursor(5, 6, Location::Unknown);
+      console.writeText("B");
+      char key = 0;
+      const int tty = ::open("/dev/tty", O_RDONLY);
+      const ssize_t got = ::read(tty, &key, 1);
+      ::close(tty);
+      terminal->finish();
+      return got == 1 && key == 'g' ? 0 : 1;
+    });
+    ASSERT_TRUE(session.waitFor([](const VirtualTerminal& screen) {
+      return screen.rowText(5).substr(4, 2) == "AB";
+    })) << "B is shown before the run ends";
+    std::this_thread::sleep_for(100ms);
+    session.sendKeys("g\n");
+    const auto status = session.waitForExit();
+    ASSERT_TRUE(status.exited) << "signal " << status.signal;
+    EXPECT_EQ(status.code, 0) << "the wait for the key was not cut short";
+  }
 }
 
 // Nothing of the session outlives it: the process goes on without a screen as before.
