@@ -37,6 +37,12 @@ std::unique_ptr<Terminal> openTerminal(const char* locale = "C.UTF-8") {
 
 bool cursorHidden(const VirtualTerminal& screen) { return !screen.cursorVisible(); }
 
+// A text at a place of the console, as the status screen writes its fields.
+void writeAt(Console& console, int row, int column, const Text& text) {
+  console.moveCursor(row, column, Location::Unknown);
+  console.writeText(text);
+}
+
 bool ttyEchoes() {
   const int fd = ::open("/dev/tty", O_RDONLY | O_NOCTTY);
   termios modes{};
@@ -58,8 +64,7 @@ TEST(TerminalSession, ShowsTheConsoleOnTheTerminalOnlyAndGivesItBack) {
         terminal->attach(console);
         console.clearScreen();
         console.setColours(15, 4, Location::Unknown);
-        console.moveCursor(12, 42, Location::Unknown);
-        console.writeText("HELLO \xC9\xCD\xBB");
+        writeAt(console, 12, 42, "HELLO \xC9\xCD\xBB");
         console.endLine();
         terminal->finish();
         terminal->finish();  // a second end changes nothing
@@ -301,8 +306,7 @@ TEST(TerminalSession, ManyQuickChangesAreShownAtVideoRateAndTheLastOneExactly) {
     terminal->attach(console);
     console.clearScreen();
     for (int i = 1; i <= kWrites; ++i) {
-      console.moveCursor(14, 42, Location::Unknown);
-      console.writeText(std::to_string(i));
+      writeAt(console, 14, 42, std::to_string(i));
     }
     terminal->finish();
     return 0;
@@ -330,11 +334,9 @@ TEST(TerminalSession, AChangeAfterAPauseIsShownWhileTheRunGoesOn) {
       Console console;
       terminal->attach(console);
       console.clearScreen();
-      console.moveCursor(5, 5, Location::Unknown);
-      console.writeText("A");
+      writeAt(console, 5, 5, "A");
       std::this_thread::sleep_for(50ms);
-      console.moveCursor(5, 6, Location::Unknown);
-      console.writeText("B");
+      writeAt(console, 5, 6, "B");
       char key = 0;
       const int tty = ::open("/dev/tty", O_RDONLY);
       const ssize_t got = ::read(tty, &key, 1);
@@ -378,8 +380,7 @@ TEST(TerminalSession, HandsTheTerminalToTheInterpreterAndTakesItBack) {
     Console console;
     terminal->attach(console);
     console.clearScreen();
-    console.moveCursor(5, 5, Location::Unknown);
-    console.writeText("A");
+    writeAt(console, 5, 5, "A");
     terminal->releaseTerminal();
     const bool echoWhileAway = ttyEchoes();
     const int tty = ::open("/dev/tty", O_WRONLY);
@@ -387,8 +388,7 @@ TEST(TerminalSession, HandsTheTerminalToTheInterpreterAndTakesItBack) {
     ::close(tty);
     terminal->reclaimTerminal();
     const bool echoBack = ttyEchoes();
-    console.moveCursor(6, 6, Location::Unknown);
-    console.writeText("B");
+    writeAt(console, 6, 6, "B");
     terminal->finish();
     return echoWhileAway && !echoBack ? 0 : 1;
   });
@@ -412,15 +412,12 @@ TEST(TerminalSession, CtrlZGivesTheTerminalBackUntilTheRunGoesOn) {
           Console console;
           terminal->attach(console);
           console.clearScreen();
-          console.moveCursor(5, 5, Location::Unknown);
-          console.writeText("A");
+          writeAt(console, 5, 5, "A");
           std::this_thread::sleep_for(50ms);
-          console.moveCursor(5, 5, Location::Unknown);
-          console.writeText("A");  // shown at once: the last refresh is old
-          raise(SIGTSTP);          // as Ctrl+Z does
+          writeAt(console, 5, 5, "A");  // shown at once: the last refresh is old
+          raise(SIGTSTP);               // as Ctrl+Z does
           const bool quietAgain = !ttyEchoes();
-          console.moveCursor(6, 6, Location::Unknown);
-          console.writeText("B");
+          writeAt(console, 6, 6, "B");
           terminal->finish();
           return quietAgain ? 0 : 1;
         },
@@ -469,8 +466,7 @@ TEST(TerminalSession, AHungUpTerminalDoesNotStopTheRun) {
     console.clearScreen();
     const auto until = std::chrono::steady_clock::now() + 500ms;
     for (int i = 0; std::chrono::steady_clock::now() < until; ++i) {
-      console.moveCursor(14, 42, Location::Unknown);
-      console.writeText(std::to_string(i));
+      writeAt(console, 14, 42, std::to_string(i));
       std::this_thread::sleep_for(1ms);
     }
     terminal->finish();
