@@ -25,6 +25,9 @@ class RunError : public std::exception {
   /// The file the failing step was working on, named as the program named it (CP437), so that a
   /// run without a screen can say which file failed; none for a step that handles no file.
   std::optional<Text> fileName;
+  /// What the number alone does not say and the user can act on (another run holds the
+  /// directory, the list's lines end in LF only), for the line on standard error; none for most.
+  std::optional<Text> detail;
 };
 
 /// Runs `step`, one step of the run at `at` on the file `fileName` (nullptr: a step that handles
