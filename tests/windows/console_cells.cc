@@ -1,10 +1,11 @@
 // decolor.exe run in this program's own console, whose cells are then read back one by one: the
-// screens must be those that every host shows, character and attribute, in any console.
+// screens must be those that every host shows, character and attribute, on a console of any size.
 #include <windows.h>
 
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,9 @@
 
 namespace decolor::testing {
 namespace {
+
+constexpr std::uint8_t kPlain = 0x07;      // light grey on black, the console's own colours here
+constexpr std::uint8_t kShellText = 0x1E;  // yellow on blue: text the program never wrote
 
 // The console's screen buffer, as the program under test opens it.
 HANDLE consoleOutput() {
@@ -29,14 +33,36 @@ CONSOLE_SCREEN_BUFFER_INFO screenInfo() {
   return info;
 }
 
-// Every cell blank in light grey on black and the cursor at the top left, as after `cls`.
-void clearConsole() {
+// A buffer of `bufferRows` rows of `columns`, its window of `rows` from buffer row `top`; every
+// cell blank in light grey on black and the cursor at the window's top left, as after `cls`.
+void setUpConsole(int rows, int columns, int bufferRows = 0, int top = 0) {
+  const HANDLE output = consoleOutput();
+  const SMALL_RECT tiny{0, 0, 0, 0};
+  ASSERT_TRUE(SetConsoleWindowInfo(output, TRUE, &tiny));
+  ASSERT_TRUE(SetConsoleScreenBufferSize(
+      output, COORD{static_cast<SHORT>(columns), static_cast<SHORT>(std::max(bufferRows, rows))}));
+  const SMALL_RECT window{0, static_cast<SHORT>(top), static_cast<SHORT>(columns - 1),
+                          static_cast<SHORT>(top + rows - 1)};
+  ASSERT_TRUE(SetConsoleWindowInfo(output, TRUE, &window));
   const CONSOLE_SCREEN_BUFFER_INFO info = screenInfo();
   const DWORD cells = static_cast<DWORD>(info.dwSize.X) * static_cast<DWORD>(info.dwSize.Y);
   DWORD done = 0;
-  FillConsoleOutputCharacterW(consoleOutput(), L' ', cells, COORD{0, 0}, &done);
-  FillConsoleOutputAttribute(consoleOutput(), 0x07, cells, COORD{0, 0}, &done);
-  SetConsoleCursorPosition(consoleOutput(), COORD{0, 0});
+  FillConsoleOutputCharacterW(output, L' ', cells, COORD{0, 0}, &done);
+  FillConsoleOutputAttribute(output, kPlain, cells, COORD{0, 0}, &done);
+  SetConsoleCursorPosition(output, COORD{0, static_cast<SHORT>(top)});
+}
+
+// Writes `text` (ASCII) at a row and column of the window, counted from 1, in `attribute`.
+void writeAt(int row, int column, const std::string& text, std::uint8_t attribute) {
+  const SMALL_RECT window = screenInfo().srWindow;
+  const COORD place{static_cast<SHORT>(window.Left + column - 1),
+                    static_cast<SHORT>(window.Top + row - 1)};
+  const std::wstring wide(text.begin(), text.end());
+  DWORD done = 0;
+  WriteConsoleOutputCharacterW(consoleOutput(), wide.data(), static_cast<DWORD>(wide.size()), place,
+                               &done);
+  FillConsoleOutputAttribute(consoleOutput(), attribute, static_cast<DWORD>(wide.size()), place,
+                             &done);
 }
 
 // decolor.exe from this program's folder, run in the current directory in this console; its
@@ -63,19 +89,41 @@ DWORD runDecolor(const std::string& argument) {
   return code;
 }
 
-// The 80x25 cells at the top left of the console's window.
-std::vector<CHAR_INFO> readCells() {
-  std::vector<CHAR_INFO> cells(Console::kRows * Console::kColumns);
-  const SMALL_RECT window = screenInfo().srWindow;
-  SMALL_RECT area{window.Left, window.Top, static_cast<SHORT>(window.Left + Console::kColumns - 1),
-                  static_cast<SHORT>(window.Top + Console::kRows - 1)};
-  EXPECT_TRUE(ReadConsoleOutputW(consoleOutput(), cells.data(),
-                                 COORD{Console::kColumns, Console::kRows}, COORD{0, 0}, &area));
-  return cells;
+// Every cell of the console's window against `expected` (row and column counted from 1): the
+// first few differences are enough to see what went wrong.
+void expectWindow(const std::function<Cell(int row, int column)>& expected) {
+  SMALL_RECT window = screenInfo().srWindow;
+  const int rows = window.Bottom - window.Top + 1;
+  const int columns = window.Right - window.Left + 1;
+  std::vector<CHAR_INFO> cells(static_cast<std::size_t>(rows * columns));
+  ASSERT_TRUE(ReadConsoleOutputW(consoleOutput(), cells.data(),
+                                 COORD{static_cast<SHORT>(columns), static_cast<SHORT>(rows)},
+                                 COORD{0, 0}, &window));
+  int wrong = 0;
+  for (int row = 1; row <= rows; ++row) {
+    for (int column = 1; column <= columns; ++column) {
+      const Cell want = expected(row, column);
+      const CHAR_INFO& shown = cells[static_cast<std::size_t>((row - 1) * columns + column - 1)];
+      if (shown.Char.UnicodeChar == static_cast<WCHAR>(cp437ToUnicode(want.character)) &&
+          shown.Attributes == want.attribute)
+        continue;
+      if (++wrong <= 5) {
+        ADD_FAILURE() << "row " << row << " column " << column << ": U+" << std::hex
+                      << unsigned{shown.Char.UnicodeChar} << " attribute " << shown.Attributes
+                      << ", expected U+" << std::uint32_t{cp437ToUnicode(want.character)}
+                      << " attribute " << int{want.attribute};
+      }
+    }
+  }
+  EXPECT_EQ(wrong, 0) << "cells not as expected";
 }
 
-// The console is as the user had it: the cursor shown, the output modes as they were.
-void expectConsoleGivenBack(DWORD modesBefore) {
+// The cursor stands at this row and column of the window, shown, and the output modes are as
+// they were: the console is as the user had it.
+void expectGivenBack(int row, int column, DWORD modesBefore) {
+  const CONSOLE_SCREEN_BUFFER_INFO info = screenInfo();
+  EXPECT_EQ(info.dwCursorPosition.Y - info.srWindow.Top + 1, row) << "the prompt's row";
+  EXPECT_EQ(info.dwCursorPosition.X - info.srWindow.Left + 1, column) << "the prompt's column";
   CONSOLE_CURSOR_INFO cursor{};
   ASSERT_TRUE(GetConsoleCursorInfo(consoleOutput(), &cursor));
   EXPECT_TRUE(cursor.bVisible);
@@ -84,15 +132,27 @@ void expectConsoleGivenBack(DWORD modesBefore) {
   EXPECT_EQ(modes, modesBefore);
 }
 
+// A row of the shell's old text, `columns` wide.
+std::string shellText(int row, int columns = Console::kColumns) {
+  std::string text = "C:\\> old output " + std::to_string(row);
+  text.resize(static_cast<std::size_t>(columns), '.');
+  return text;
+}
+
+const ScreenRun& runNamed(const std::vector<ScreenRun>& runs, const std::string& name) {
+  for (const ScreenRun& run : runs) {
+    if (run.name == name) return run;
+  }
+  throw std::invalid_argument(name);
+}
+
 class DecolorInAConsole : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_NE(consoleOutput(), INVALID_HANDLE_VALUE) << "no console: run it on a terminal";
-    const SMALL_RECT window = screenInfo().srWindow;
-    ASSERT_EQ(window.Right - window.Left + 1, Console::kColumns);
-    ASSERT_EQ(window.Bottom - window.Top + 1, Console::kRows);
     ASSERT_TRUE(GetConsoleMode(consoleOutput(), &modes_));
   }
+  void TearDown() override { setUpConsole(Console::kRows, Console::kColumns); }
 
   DWORD modes_ = 0;
 };
@@ -102,32 +162,80 @@ TEST_F(DecolorInAConsole, TheScreensEveryHostShowsAlikeCellByCell) {
     SCOPED_TRACE(run.name);
     ScratchDirectory directory;
     for (const auto& [name, bytes] : run.files) writeFile(name, bytes);
-    clearConsole();
+    setUpConsole(Console::kRows, Console::kColumns);
     EXPECT_EQ(runDecolor(run.argument), static_cast<DWORD>(run.exitCode));
-    const std::vector<CHAR_INFO> cells = readCells();
-    int wrong = 0;
+    expectWindow([&](int row, int column) { return run.screen.at(row, column); });
+    expectGivenBack(run.prompt.row, run.prompt.column, modes_);
+  }
+}
+
+TEST_F(DecolorInAConsole, AWindowOfAnotherSizeShowsTheScreenAsAWindowOntoIt) {
+  const std::vector<ScreenRun> runs = screenRuns("Windows");
+  const struct {
+    const char* run;
+    int rows, columns;
+    int bufferRows;  // more than the window's: the window at the buffer's top
+    int origin;      // the window row that shows screen row 1 at the end
+    int freshRows;   // rows scrolled in at the bottom by the line break for the prompt
+    int promptRow;
+  } cases[] = {
+      {"single file", 24, 80, 0, 1, 0, 16},   {"single file", 10, 40, 0, -5, 1, 10},
+      {"single file", 50, 132, 0, 1, 0, 16},  {"single file", 30, 80, 300, 1, 0, 16},
+      {"help screen", 23, 80, 0, -1, 1, 23},  {"help screen", 10, 40, 0, -14, 1, 10},
+      {"help screen", 40, 100, 0, 1, 0, 25},  {"help screen", 25, 80, 300, 1, 0, 25},
+      {"help screen", 24, 80, 300, 0, 1, 24},
+  };
+  for (const auto& c : cases) {
+    const ScreenRun& run = runNamed(runs, c.run);
+    SCOPED_TRACE(std::string(c.run) + " in " + std::to_string(c.columns) + "x" +
+                 std::to_string(c.rows) + " of " + std::to_string(c.bufferRows) + " rows");
+    ScratchDirectory directory;
+    for (const auto& [name, bytes] : run.files) writeFile(name, bytes);
+    setUpConsole(c.rows, c.columns, c.bufferRows);
+    for (int row = 1; row <= c.rows; ++row) writeAt(row, 1, shellText(row, c.columns), kShellText);
+    EXPECT_EQ(runDecolor(run.argument), static_cast<DWORD>(run.exitCode));
+    // The old text is gone: beside and below the screen blanks in its colours, as its own are.
+    expectWindow([&](int row, int column) {
+      const int screenRow = row - c.origin + 1;
+      if (row > c.rows - c.freshRows || screenRow < 1 || screenRow > Console::kRows ||
+          column > Console::kColumns)
+        return Cell{' ', kPlain};
+      return run.screen.at(screenRow, column);
+    });
+    expectGivenBack(c.promptRow, 1, modes_);
+  }
+}
+
+TEST_F(DecolorInAConsole, AReportBeforeAnyClearGoesUnderTheCursorAndScrollsTheShellsText) {
+  const std::string report = "Error 53  at pgm-ctr: 110 ";
+  const struct {
+    int cursorRow;
+    int reportRow;
+    int scrolls;     // of the window's rows 1-24
+    int bufferRows;  // more than the window's: the window at row 100 of the buffer
+  } cases[] = {{10, 11, 0, 0}, {24, 24, 1, 0}, {25, 24, 1, 0}, {25, 24, 1, 300}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE("cursor on row " + std::to_string(c.cursorRow) + " of a buffer of " +
+                 std::to_string(c.bufferRows) + " rows");
+    ScratchDirectory directory;
+    setUpConsole(Console::kRows, Console::kColumns, c.bufferRows, c.bufferRows > 0 ? 100 : 0);
     for (int row = 1; row <= Console::kRows; ++row) {
-      for (int column = 1; column <= Console::kColumns; ++column) {
-        const Cell expected = run.screen.at(row, column);
-        const CHAR_INFO& shown = cells[static_cast<std::size_t>(row - 1) * Console::kColumns +
-                                       static_cast<std::size_t>(column - 1)];
-        const bool same =
-            shown.Char.UnicodeChar == static_cast<WCHAR>(cp437ToUnicode(expected.character)) &&
-            shown.Attributes == expected.attribute;
-        // The first few differences are enough to see what went wrong.
-        if (!same && ++wrong <= 5) {
-          ADD_FAILURE() << "row " << row << " column " << column << ": U+" << std::hex
-                        << unsigned{shown.Char.UnicodeChar} << " attribute " << shown.Attributes
-                        << ", expected U+" << std::uint32_t{cp437ToUnicode(expected.character)}
-                        << " attribute " << int{expected.attribute};
-        }
-      }
+      if (row != c.cursorRow) writeAt(row, 1, shellText(row), kShellText);
     }
-    EXPECT_EQ(wrong, 0);
-    const COORD cursor = screenInfo().dwCursorPosition;
-    EXPECT_EQ(cursor.Y + 1, run.prompt.row);
-    EXPECT_EQ(cursor.X + 1, run.prompt.column);
-    expectConsoleGivenBack(modes_);
+    const SMALL_RECT window = screenInfo().srWindow;
+    SetConsoleCursorPosition(consoleOutput(),
+                             COORD{window.Left, static_cast<SHORT>(window.Top + c.cursorRow - 1)});
+    EXPECT_EQ(runDecolor("@nolist.lst"), 53u);
+    expectWindow([&](int row, int column) {
+      if (row == c.reportRow && column <= static_cast<int>(report.size()))
+        return Cell{static_cast<std::uint8_t>(report[column - 1]), kPlain};
+      // Rows 1-24 scroll, and a blank row comes in at row 24; row 25 stays.
+      const int from = row < Console::kRows ? row + c.scrolls : row;
+      if (from == c.cursorRow || (row < Console::kRows && from >= Console::kRows))
+        return Cell{' ', kPlain};
+      return Cell{static_cast<std::uint8_t>(shellText(from)[column - 1]), kShellText};
+    });
+    expectGivenBack(c.reportRow + 1, 1, modes_);
   }
 }
 
