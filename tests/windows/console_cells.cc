@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "expected_screens.h"
+#include "platform/console_cells-win32.h"
 #include "platform/cp437.h"
 #include "scratch_directory.h"
 
@@ -236,6 +237,80 @@ TEST_F(DecolorInAConsole, AReportBeforeAnyClearGoesUnderTheCursorAndScrollsTheSh
       return Cell{static_cast<std::uint8_t>(shellText(from)[column - 1]), kShellText};
     });
     expectGivenBack(c.reportRow + 1, 1, modes_);
+  }
+}
+
+// The drawing itself, without decolor.exe: a model shown in this console, changed as a run
+// changes it.
+TEST_F(DecolorInAConsole, OnlyTheCellsTheModelChangedAreWrittenAgain) {
+  setUpConsole(Console::kRows, Console::kColumns);
+  Console console;
+  ConsoleCells cells(consoleOutput());
+  console.clearScreen();
+  console.setColours(15, 4, Location::Unknown);
+  console.moveCursor(5, 10, Location::Unknown);
+  console.writeText("HELLO");
+  cells.refresh(console);
+  const auto shownModel = [&](int row, int column) { return console.cell(row, column); };
+  expectWindow(shownModel);
+
+  // Someone else writes over two of the model's cells; a refresh with no change leaves them.
+  writeAt(5, 10, "#", kShellText);
+  writeAt(5, 12, "#", kShellText);
+  cells.refresh(console);
+  const auto overwritten = [&](int row, int column) {
+    return row == 5 && (column == 10 || column == 12) ? Cell{'#', kShellText}
+                                                      : console.cell(row, column);
+  };
+  expectWindow(overwritten);
+
+  // A changed cell is written again, and only that one.
+  console.moveCursor(5, 10, Location::Unknown);
+  console.writeText("J");
+  cells.refresh(console);
+  expectWindow([&](int row, int column) {
+    return row == 5 && column == 12 ? Cell{'#', kShellText} : console.cell(row, column);
+  });
+
+  // Once told that the console may show anything, it writes every cell of the model again.
+  cells.redrawAll();
+  cells.refresh(console);
+  expectWindow(shownModel);
+}
+
+TEST_F(DecolorInAConsole, AWindowResizedWhileItRunsIsLaidOutAgainAndDrawnWhole) {
+  constexpr std::uint8_t kClear = 0x1E;  // the clear's colours, unlike the console's own
+  setUpConsole(Console::kRows, Console::kColumns);
+  Console console;
+  ConsoleCells cells(consoleOutput());
+  console.setColours(14, 1, Location::Unknown);
+  console.clearScreen();
+  console.setColours(15, 4, Location::Unknown);
+  for (int row = 1; row <= Console::kRows; ++row) {
+    console.moveCursor(row, 1, Location::Unknown);
+    console.writeText("model row " + std::to_string(row));
+  }
+  console.moveCursor(14, 1, Location::Unknown);
+  cells.refresh(console);
+  expectWindow([&](int row, int column) { return console.cell(row, column); });
+
+  const struct {
+    int rows, columns;
+    int origin;  // the window row of model row 1
+  } sizes[] = {{10, 40, -3}, {50, 132, 1}, {25, 80, 1}};
+  for (const auto& size : sizes) {
+    SCOPED_TRACE(std::to_string(size.columns) + "x" + std::to_string(size.rows));
+    // Old text in the new window, as a console may show after a change of size.
+    setUpConsole(size.rows, size.columns);
+    for (int row = 1; row <= size.rows; ++row)
+      writeAt(row, 1, shellText(row, size.columns), kShellText);
+    cells.refresh(console);
+    expectWindow([&](int row, int column) {
+      const int modelRow = row - size.origin + 1;
+      if (modelRow < 1 || modelRow > Console::kRows || column > Console::kColumns)
+        return Cell{' ', kClear};
+      return console.cell(modelRow, column);
+    });
   }
 }
 
