@@ -66,9 +66,8 @@ void writeAt(int row, int column, const std::string& text, std::uint8_t attribut
                              &done);
 }
 
-// decolor.exe from this program's folder, run in the current directory in this console; its
-// exit code.
-DWORD runDecolor(const std::string& argument) {
+// decolor.exe from this program's folder, started in the current directory in this console.
+PROCESS_INFORMATION startDecolor(const std::string& argument) {
   std::wstring program(MAX_PATH, L'\0');
   program.resize(GetModuleFileNameW(nullptr, program.data(), MAX_PATH));
   program.replace(program.find_last_of(L'\\') + 1, std::wstring::npos, L"decolor.exe");
@@ -80,8 +79,13 @@ DWORD runDecolor(const std::string& argument) {
   if (!CreateProcessW(program.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr,
                       nullptr, &startup, &process)) {
     ADD_FAILURE() << "cannot start decolor.exe: error " << GetLastError();
-    return 999;
   }
+  return process;
+}
+
+// Waits for a started decolor.exe; its exit code.
+DWORD waitForExit(const PROCESS_INFORMATION& process) {
+  if (process.hProcess == nullptr) return 999;
   WaitForSingleObject(process.hProcess, INFINITE);
   DWORD code = 999;
   GetExitCodeProcess(process.hProcess, &code);
@@ -89,6 +93,8 @@ DWORD runDecolor(const std::string& argument) {
   CloseHandle(process.hProcess);
   return code;
 }
+
+DWORD runDecolor(const std::string& argument) { return waitForExit(startDecolor(argument)); }
 
 // Every cell of the console's window against `expected` (row and column counted from 1): the
 // first few differences are enough to see what went wrong.
@@ -238,6 +244,56 @@ TEST_F(DecolorInAConsole, AReportBeforeAnyClearGoesUnderTheCursorAndScrollsTheSh
     });
     expectGivenBack(c.reportRow + 1, 1, modes_);
   }
+}
+
+// The character at a row and column of the window, counted from 1.
+WCHAR characterAt(int row, int column) {
+  const SMALL_RECT window = screenInfo().srWindow;
+  WCHAR shown = 0;
+  DWORD done = 0;
+  ReadConsoleOutputCharacterW(
+      consoleOutput(), &shown, 1,
+      COORD{static_cast<SHORT>(window.Left + column - 1), static_cast<SHORT>(window.Top + row - 1)},
+      &done);
+  return shown;
+}
+
+// Ctrl+C reaches every program of the console: the test program itself lives on. (Wine sends no
+// Ctrl+Break to a console, so that key, the same to decolor, is not tried.)
+BOOL WINAPI ignoreBreak(DWORD) { return TRUE; }
+
+TEST_F(DecolorInAConsole, CtrlCEndsTheRunBetweenLinesWithTheConsoleGivenBack) {
+  constexpr int kLines = 1000000;
+  ScratchDirectory directory;
+  std::string lines;
+  std::string wholeCopy;
+  for (int i = 1; i <= kLines; ++i) {
+    lines += "@0F@line @1E@" + std::to_string(i) + "\r\n";
+    wholeCopy += "line " + std::to_string(i) + "\r\n";
+  }
+  writeFile("BIG.TXT", lines);
+  setUpConsole(Console::kRows, Console::kColumns);
+  const PROCESS_INFORMATION process = startDecolor("big.txt");
+  // Line 1000 or later on the screen.
+  for (int wait = 0; wait < 2000 && characterAt(14, 46) == L' '; ++wait) Sleep(5);
+  const bool running = characterAt(14, 46) != L' ';
+  SetConsoleCtrlHandler(ignoreBreak, TRUE);
+  const bool sent = running && GenerateConsoleCtrlEvent(CTRL_C_EVENT, 0);
+  const DWORD sendError = GetLastError();
+  if (!sent) TerminateProcess(process.hProcess, 999);
+  const DWORD code = waitForExit(process);
+  SetConsoleCtrlHandler(ignoreBreak, FALSE);
+  ASSERT_TRUE(running) << "the line number never reached four digits";
+  ASSERT_TRUE(sent) << "not sent: error " << sendError;
+  EXPECT_EQ(code, static_cast<DWORD>(STATUS_CONTROL_C_EXIT));
+  const std::string copy = readFile("@BIG.TXT");
+  EXPECT_GT(copy.size(), 0u);
+  EXPECT_LT(copy.size(), wholeCopy.size()) << "ended before the last line";
+  EXPECT_EQ(copy, wholeCopy.substr(0, copy.size()));
+  EXPECT_TRUE(copy.size() >= 2 && copy.substr(copy.size() - 2) == "\r\n") << "whole lines only";
+  // The break came at a line number's write, with the cursor moved to its field on row 14.
+  EXPECT_EQ(characterAt(15, 20), static_cast<WCHAR>(cp437ToUnicode(0xC8))) << "no report";
+  expectGivenBack(15, 1, modes_);
 }
 
 // The drawing itself, without decolor.exe: a model shown in this console, changed as a run
