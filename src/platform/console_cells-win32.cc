@@ -108,18 +108,22 @@ void ConsoleCells::followScrolls(std::uint64_t scrolls) {
   const int count =
       static_cast<int>(std::min<std::uint64_t>(scrolls, static_cast<std::uint64_t>(bottom)));
   const SHORT lastRow = static_cast<SHORT>(window_.Top + bottom - 1);
-  const SMALL_RECT region{0, 0, static_cast<SHORT>(bufferColumns_ - 1), lastRow};
-  const SMALL_RECT moved{0, static_cast<SHORT>(std::min<int>(count, lastRow)),
-                         static_cast<SHORT>(bufferColumns_ - 1), lastRow};
-  CHAR_INFO blank{};
-  blank.Char.UnicodeChar = L' ';
-  blank.Attributes = fillAttribute_;
-  ScrollConsoleScreenBufferW(output_, &moved, &region, COORD{0, 0}, &blank);
-  if (count > lastRow) {
-    // Everything scrolled out: the moved rectangle was empty, so the last rows are blanked here.
+  const SHORT lastColumn = static_cast<SHORT>(bufferColumns_ - 1);
+  if (count <= lastRow) {
+    // The rows below the top `count` move up; those they leave are blanked in the console's
+    // own colours.
+    const SMALL_RECT region{0, 0, lastColumn, lastRow};
+    const SMALL_RECT moved{0, static_cast<SHORT>(count), lastColumn, lastRow};
+    CHAR_INFO blank{};
+    blank.Char.UnicodeChar = L' ';
+    blank.Attributes = fillAttribute_;
+    ScrollConsoleScreenBufferW(output_, &moved, &region, COORD{0, 0}, &blank);
+  } else {
+    // Every row up to the last scrolled out.
+    const DWORD cells = static_cast<DWORD>(bufferColumns_) * static_cast<DWORD>(lastRow + 1);
     DWORD done = 0;
-    FillConsoleOutputCharacterW(output_, L' ', bufferColumns_, COORD{0, lastRow}, &done);
-    FillConsoleOutputAttribute(output_, fillAttribute_, bufferColumns_, COORD{0, lastRow}, &done);
+    FillConsoleOutputCharacterW(output_, L' ', cells, COORD{0, 0}, &done);
+    FillConsoleOutputAttribute(output_, fillAttribute_, cells, COORD{0, 0}, &done);
   }
   // The shadow moves with the rows; the rows that came in are unknown, so they are written.
   const int shownRows = bottom - originRow_ + 1;

@@ -334,6 +334,28 @@ TEST_F(DecolorInAConsole, OnlyTheCellsTheModelChangedAreWrittenAgain) {
   expectWindow(shownModel);
 }
 
+TEST_F(DecolorInAConsole, ScrollsBeforeAnyClearMoveTheShellsTextAndCanScrollItAllAway) {
+  for (const int lineBreaks : {3, 30}) {
+    SCOPED_TRACE(std::to_string(lineBreaks) + " line breaks in one refresh");
+    setUpConsole(Console::kRows, Console::kColumns);
+    for (int row = 1; row < Console::kRows; ++row) writeAt(row, 1, shellText(row), kShellText);
+    SetConsoleCursorPosition(consoleOutput(), COORD{0, Console::kRows - 1});
+    Console console(Console::kRows, 1);
+    ConsoleCells cells(consoleOutput());
+    for (int i = 0; i < lineBreaks; ++i) console.endLine();
+    console.writeText("after");
+    cells.refresh(console);
+    const int scrolls = static_cast<int>(console.scrollCount());
+    expectWindow([&](int row, int column) {
+      if (console.written(row, column)) return console.cell(row, column);
+      const int from = row < Console::kRows ? row + scrolls : Console::kRows;
+      return from < Console::kRows
+                 ? Cell{static_cast<std::uint8_t>(shellText(from)[column - 1]), kShellText}
+                 : Cell{' ', kPlain};
+    });
+  }
+}
+
 TEST_F(DecolorInAConsole, AWindowResizedWhileItRunsIsLaidOutAgainAndDrawnWhole) {
   constexpr std::uint8_t kClear = 0x1E;  // the clear's colours, unlike the console's own
   setUpConsole(Console::kRows, Console::kColumns);
