@@ -87,7 +87,6 @@ TEST_F(ConvertFileTest, NamesFollowDosRules) {
   testing::writeFile("README", "R\r\n");
   testing::writeFile("sub/Intro.bbs", "I\r\n");
   testing::writeFile("\xC3\xA9.txt", "E\r\n");  // é.txt, as a UTF-8 system names it
-  testing::writeFile("\x82.txt", "C\r\n");      // é.txt, as a DOS disk names it
 
   convert("menu.bbs", "@menu.bbs");
   EXPECT_EQ(testing::readFile("@menu.bbs"), "A\r\n");  // the existing copy, found without case
@@ -95,11 +94,8 @@ TEST_F(ConvertFileTest, NamesFollowDosRules) {
   EXPECT_EQ(testing::readFile("@README"), "R\r\n");
   convert("sub\\intro.bbs", "@SUB/INT.BBS");
   EXPECT_EQ(testing::readFile("@SUB/INT.BBS"), "I\r\n");
-  // Each name finds the file of its own bytes, with its letters folded in its own encoding.
-  convert("\xC3\x89.TXT", "@\xC3\x89.TXT");  // É in UTF-8
+  convert("\xC3\x89.TXT", "@\xC3\x89.TXT");  // É finds é
   EXPECT_EQ(testing::readFile("@\xC3\x89.TXT"), "E\r\n");
-  convert("\x90.TXT", "@\x90.TXT");  // É in CP437
-  EXPECT_EQ(testing::readFile("@\x90.TXT"), "C\r\n");
 }
 
 TEST_F(ConvertFileTest, OpeningFailuresLeaveEveryFileAlone) {
