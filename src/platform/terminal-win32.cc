@@ -11,7 +11,7 @@ constexpr ULONGLONG kRefreshMilliseconds = 16;
 
 // The cells are written directly; text goes through the console only for the bell and the last
 // line break, which it must act on rather than show.
-constexpr DWORD kProgramOutputModes = ENABLE_PROCESSED_OUTPUT | ENABLE_WRAP_AT_EOL_OUTPUT;
+constexpr DWORD kProgramOutputModes = ENABLE_PROCESSED_OUTPUT;
 
 // The console's screen buffer and keys, and how the user had them.
 struct ConsoleState {
