@@ -1,6 +1,9 @@
 #include "run/run_driver.h"
 
+#include <array>
+#include <string_view>
 #include <utility>
+#include <vector>
 
 #include "base/count.h"
 #include "base/run_error.h"
@@ -12,6 +15,8 @@
 #include "platform/directory_lock.h"
 #include "platform/dos_name.h"
 #include "platform/host_file.h"
+#include "platform/standard_output.h"
+#include "run/build_version.h"
 #include "screen/help_screen.h"
 #include "screen/status_screen.h"
 
@@ -60,6 +65,31 @@ void convertSingleFile(const Text& name, Console& console) {
   convertWithLineNumbers(name, console);
 }
 
+// A help run with no terminal to show the screen on writes its rows as text instead, so that a
+// script or a pipe gets the same screen.
+void writeHelpText(const Console& console) {
+  std::vector<Text> rows;
+  for (int row = 1; row < Console::kRows; ++row) {
+    Text text;
+    for (int column = 1; column <= Console::kColumns; ++column) {
+      text.push_back(static_cast<char>(console.cell(row, column).character));
+    }
+    text.erase(text.find_last_not_of(' ') + 1);
+    rows.push_back(std::move(text));
+  }
+  writeOutputLines(rows, Location::HelpText);
+}
+
+// A switch counts only when no file is named like it: the tail is one file name by design.
+RunMode chooseRun(const Text& argument) {
+  const std::optional<RunMode> asked = switchRunOf(argument);
+  if (asked && !runStep(Location::LookForSwitchFile, &argument,
+                        [&] { return fileExists(argument, Location::LookForSwitchFile); })) {
+    return *asked;
+  }
+  return runModeOf(argument);
+}
+
 }  // namespace
 
 Text normaliseArgument(Text commandTail) {
@@ -76,11 +106,27 @@ RunMode runModeOf(const Text& argument) {
   return RunMode::SingleFile;
 }
 
+std::optional<RunMode> switchRunOf(const Text& argument) {
+  constexpr std::array<std::string_view, 4> kHelpSwitches = {"--HELP", "-H", "-?", "/?"};
+  for (const std::string_view help : kHelpSwitches) {
+    if (argument == help) return RunMode::Help;
+  }
+  if (argument == "--VERSION") return RunMode::Version;
+  return std::nullopt;
+}
+
 void runDriver(Text commandTail, Console& console, TerminalHandover* terminal) {
   Text argument = runStep(Location::NormaliseArgument, nullptr,
                           [&] { return normaliseArgument(std::move(commandTail)); });
-  switch (runModeOf(argument)) {
-    case RunMode::Help: showHelp(console); return;
+  switch (chooseRun(argument)) {
+    case RunMode::Help:
+      showHelp(console);
+      if (terminal == nullptr) writeHelpText(console);
+      return;
+    case RunMode::Version:
+      writeOutputLines({Text("decolor ") + kBuildVersion + " (" DECOLOR_HOST_NAME ")"},
+                       Location::WriteVersion);
+      return;
     case RunMode::SingleFile: convertSingleFile(argument, console); return;
     case RunMode::ListFile:
       // The name is taken as it follows the "@", without further trimming; in place, so that

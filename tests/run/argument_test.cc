@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "run/run_driver.h"
 #include "base/upper_case.h"
+#include "run/run_driver.h"
 
 namespace decolor {
 namespace {
@@ -49,6 +49,34 @@ TEST(ArgumentTest, ChoosesTheRunInOrder) {
       {"MENU.BBS", RunMode::SingleFile},
   };
   for (const Case& c : cases) EXPECT_EQ(runModeOf(c.argument), c.mode) << c.argument;
+}
+
+TEST(ArgumentTest, OnlyAWholeArgumentIsASwitch) {
+  struct Case {
+    Text argument;
+    std::optional<RunMode> run;
+  };
+  const Case cases[] = {
+      {"--HELP", RunMode::Help},
+      {"-H", RunMode::Help},
+      {"-?", RunMode::Help},
+      {"/?", RunMode::Help},
+      {"--VERSION", RunMode::Version},
+      // Anything more or less is a name, as the tail always was.
+      {"--HELP ME", std::nullopt},
+      {"-HELP", std::nullopt},
+      {"--H", std::nullopt},
+      {"-V", std::nullopt},
+      {"--VERSIONS", std::nullopt},
+      {"?", std::nullopt},
+      {"/D", std::nullopt},
+      {"", std::nullopt},
+  };
+  for (const Case& c : cases) EXPECT_EQ(switchRunOf(c.argument), c.run) << c.argument;
+  // The switches as typed reach it in capitals, with the blanks around them gone.
+  EXPECT_EQ(switchRunOf(normaliseArgument("  --Help ")), RunMode::Help);
+  EXPECT_EQ(switchRunOf(normaliseArgument("-h")), RunMode::Help);
+  EXPECT_EQ(switchRunOf(normaliseArgument("--version")), RunMode::Version);
 }
 
 TEST(ArgumentTest, UpperCasesEveryByteByTheTable) {
