@@ -1,6 +1,8 @@
 #include "run/run_driver.h"
 
 #include <array>
+#include <optional>
+#include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -40,6 +42,26 @@ void convertWithLineNumbers(const Text& name, Console& console) {
   convertFile(name, [&console](Count line) { showLineNumber(console, line); });
 }
 
+// What a failure of a list's file says beyond its number, for the two ways a list written on
+// Linux goes wrong: LF line ends make the whole list one name, and the empty line an editor
+// leaves at the end is a name of its own.
+std::optional<Text> listLineDetail(const Text& name, const Text& listName, Count line) {
+  if (name.empty()) return "line " + std::to_string(line.value()) + " of " + listName + " is empty";
+  if (name.find('\n') != Text::npos) {
+    return Text("the list's lines end in LF only, and decolor reads CR LF lines");
+  }
+  return std::nullopt;
+}
+
+void convertListedFile(const Text& name, const Text& listName, Count line, Console& console) {
+  try {
+    convertWithLineNumbers(name, console);
+  } catch (RunError& error) {
+    if (!error.detail) error.detail = listLineDetail(name, listName, line);
+    throw;
+  }
+}
+
 void convertList(const Text& listName, Console& console) {
   const Count total = countListLines(listName);
   showStatusFrame(console, total);
@@ -52,7 +74,7 @@ void convertList(const Text& listName, Console& console) {
     Text name = list.readLine(Location::WalkReadList);
     trimBlanks(name);
     showFileName(console, name);
-    convertWithLineNumbers(name, console);
+    convertListedFile(name, listName, fileNumber, console);
     ++fileNumber;
   }
   list.close(Location::EndCloseList);
@@ -68,16 +90,25 @@ void convertSingleFile(const Text& name, Console& console) {
 // A help run with no terminal to show the screen on writes its rows as text instead, so that a
 // script or a pipe gets the same screen.
 void writeHelpText(const Console& console) {
-  std::vector<Text> rows;
-  for (int row = 1; row < Console::kRows; ++row) {
-    Text text;
-    for (int column = 1; column <= Console::kColumns; ++column) {
-      text.push_back(static_cast<char>(console.cell(row, column).character));
+  runStep(Location::HelpText, nullptr, [&] {
+    std::vector<Text> rows;
+    for (int row = 1; row < Console::kRows; ++row) {
+      Text text;
+      for (int column = 1; column <= Console::kColumns; ++column) {
+        text.push_back(static_cast<char>(console.cell(row, column).character));
+      }
+      text.erase(text.find_last_not_of(' ') + 1);
+      rows.push_back(std::move(text));
     }
-    text.erase(text.find_last_not_of(' ') + 1);
-    rows.push_back(std::move(text));
-  }
-  writeOutputLines(rows, Location::HelpText);
+    writeOutputLines(rows, Location::HelpText);
+  });
+}
+
+void writeVersion() {
+  runStep(Location::WriteVersion, nullptr, [] {
+    writeOutputLines({Text("decolor ") + kBuildVersion + " (" DECOLOR_HOST_NAME ")"},
+                     Location::WriteVersion);
+  });
 }
 
 // A switch counts only when no file is named like it: the tail is one file name by design.
@@ -123,10 +154,7 @@ void runDriver(Text commandTail, Console& console, TerminalHandover* terminal) {
       showHelp(console);
       if (terminal == nullptr) writeHelpText(console);
       return;
-    case RunMode::Version:
-      writeOutputLines({Text("decolor ") + kBuildVersion + " (" DECOLOR_HOST_NAME ")"},
-                       Location::WriteVersion);
-      return;
+    case RunMode::Version: writeVersion(); return;
     case RunMode::SingleFile: convertSingleFile(argument, console); return;
     case RunMode::ListFile:
       // The name is taken as it follows the "@", without further trimming; in place, so that

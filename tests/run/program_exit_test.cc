@@ -156,7 +156,13 @@ TEST(ProgramExitTest, TheLineAfterTheReportNamesTheFileAndTheCause) {
        {"@control.lst"},
        {},
        "Error 53  at pgm-ctr: 200 ",
-       "decolor: new?line.bbs: file not found (error 53)"},
+       "decolor: new?line.bbs: file not found; the list's lines end in LF only, and decolor "
+       "reads CR LF lines (error 53)"},
+      {"an empty line of the list, as an editor leaves it at the end",
+       {"@edited.lst"},
+       {},
+       "Error 64  at pgm-ctr: 200 ",
+       "decolor: '': bad file name; line 2 of EDITED.LST is empty (error 64)"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -167,6 +173,8 @@ TEST(ProgramExitTest, TheLineAfterTheReportNamesTheFileAndTheCause) {
     writeFile("files.lst", "  gone.bbs \r\n");
     writeFile("high.lst", "\x82t\x82.bbs\r\n");  // été in CP437
     writeFile("control.lst", "new\nline.bbs\r\n");
+    writeFile("news.bbs", "@0F@News\r\n");
+    writeFile("edited.lst", "news.bbs\r\n\r\n");
     mkdir("ZZZZ.DAT", 0755);
     testing::ProgramOptions options;
     options.environment = c.environment;

@@ -87,12 +87,40 @@ TEST_F(RunDriverTest, EmptyListLineStopsAfterTheEarlierCopies) {
   writeFile("a.txt", "one\r\n");
   writeFile("b.txt", "two\r\n");
   writeFile("list", "a.txt\r\nb.txt\r\n   \r\nc.txt\r\n");
-  expectError("@list", ErrorNumber::BadFileName, Location::OpenSource, "");
+  const std::optional<RunError> error = run("@list");
+  ASSERT_TRUE(isRunError(error, ErrorNumber::BadFileName, Location::OpenSource));
+  EXPECT_EQ(error->fileName, "");
+  EXPECT_EQ(error->detail, "line 3 of LIST is empty") << "the message says which line";
   EXPECT_EQ(readFile("@A.TXT"), "one\r\n");
   EXPECT_EQ(readFile("@B.TXT"), "two\r\n");
   EXPECT_EQ(screenText(console, 11, 42, 44), " 4 ");
   EXPECT_EQ(screenText(console, 12, 42, 44), " 3 ");
   EXPECT_EQ(screenText(console, 13, 42, 53), std::string(12, ' '));
+}
+
+// A list written with LF line ends is one long name: the failure says why, whatever it is.
+TEST_F(RunDriverTest, ListWithLfLineEndsSaysSo) {
+  const Text lfOnly = "the list's lines end in LF only, and decolor reads CR LF lines";
+  struct Case {
+    Text list;
+    ErrorNumber number;
+    std::optional<Text> detail;
+  };
+  const Case cases[] = {
+      {"a.txt\nb.txt\n", ErrorNumber::FileNotFound, lfOnly},
+      {"a.txt\r\nb.txt\n", ErrorNumber::FileNotFound, lfOnly},  // a last line ended by hand
+      {"sub/a.txt\nb.txt\n", ErrorNumber::PathNotFound, lfOnly},
+      {"missing.txt\r\n", ErrorNumber::FileNotFound,
+       std::nullopt},  // a CR LF list says nothing more
+  };
+  writeFile("a.txt", "one\r\n");
+  for (const Case& c : cases) {
+    writeFile("files.lst", c.list);
+    const std::optional<RunError> error = run("@files.lst");
+    ASSERT_TRUE(error.has_value()) << c.list;
+    EXPECT_EQ(error->errorNumber, c.number) << c.list;
+    EXPECT_EQ(error->detail, c.detail) << c.list;
+  }
 }
 
 TEST_F(RunDriverTest, FailuresStopWithTheirNumberAndPlace) {
