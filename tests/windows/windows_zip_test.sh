@@ -23,7 +23,7 @@ top="decolor-$version-windows-x86_64"
 for file in decolor.exe decolor-cmd.exe README.md LICENSE.txt; do
   [ -f "$top/$file" ] || { echo "FAIL: $file is not at the top of the zip"; exit 1; }
 done
-listed=$(cmake -E tar tf "$zip" | grep -v '/$' | sed "s|^$top/||" | sort | tr '\n' ' ')
+listed=$(cmake -E tar tf "$zip" | grep -v '/$' | sed "s|^$top/||" | LC_ALL=C sort | tr '\n' ' ')
 [ "$listed" = "LICENSE.txt README.md decolor-cmd.exe decolor.exe " ] || { echo "FAIL: the zip holds $listed"; exit 1; }
 cmp "$top/LICENSE.txt" "$license" || { echo "FAIL: LICENSE.txt is not the licence"; exit 1; }
 
