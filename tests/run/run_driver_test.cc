@@ -103,22 +103,21 @@ TEST_F(RunDriverTest, ListWithLfLineEndsSaysSo) {
   const Text lfOnly = "the list's lines end in LF only, and decolor reads CR LF lines";
   struct Case {
     Text list;
-    ErrorNumber number;
     std::optional<Text> detail;
   };
+  // The number is the host's (no such file on Linux, a bad name on Windows); the detail is the
+  // same.
   const Case cases[] = {
-      {"a.txt\nb.txt\n", ErrorNumber::FileNotFound, lfOnly},
-      {"a.txt\r\nb.txt\n", ErrorNumber::FileNotFound, lfOnly},  // a last line ended by hand
-      {"sub/a.txt\nb.txt\n", ErrorNumber::PathNotFound, lfOnly},
-      {"missing.txt\r\n", ErrorNumber::FileNotFound,
-       std::nullopt},  // a CR LF list says nothing more
+      {"a.txt\nb.txt\n", lfOnly},
+      {"a.txt\r\nb.txt\n", lfOnly},  // a last line ended by hand
+      {"sub/a.txt\nb.txt\n", lfOnly},
+      {"missing.txt\r\n", std::nullopt},  // a CR LF list says nothing more
   };
   writeFile("a.txt", "one\r\n");
   for (const Case& c : cases) {
     writeFile("files.lst", c.list);
     const std::optional<RunError> error = run("@files.lst");
     ASSERT_TRUE(error.has_value()) << c.list;
-    EXPECT_EQ(error->errorNumber, c.number) << c.list;
     EXPECT_EQ(error->detail, c.detail) << c.list;
   }
 }
