@@ -1,6 +1,6 @@
 #include "run/run_driver.h"
 
-#include <array>
+#include <algorithm>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -138,11 +138,12 @@ RunMode runModeOf(const Text& argument) {
 }
 
 std::optional<RunMode> switchRunOf(const Text& argument) {
-  constexpr std::array<std::string_view, 4> kHelpSwitches = {"--HELP", "-H", "-?", "/?"};
-  for (const std::string_view help : kHelpSwitches) {
-    if (argument == help) return RunMode::Help;
-  }
-  if (argument == "--VERSION") return RunMode::Version;
+  // Matched in any letter case here, so that the switches do not hang on how names are cased.
+  const auto is = [&argument](std::string_view name) {
+    return std::ranges::equal(argument, name, {}, upperCaseAsciiByte);
+  };
+  if (is("--HELP") || is("-H") || is("-?") || is("/?")) return RunMode::Help;
+  if (is("--VERSION")) return RunMode::Version;
   return std::nullopt;
 }
 

@@ -17,9 +17,9 @@ Text normaliseArgument(Text commandTail);
 /// The kind of run an argument asks for.
 RunMode runModeOf(const Text& argument);
 
-/// The run a switch asks for when the whole argument is one: --help, -h, -? and /? the help,
-/// --version the version (in any case, so as the normalised argument has them). The tail is one
-/// file name by design, so the run is the switch's only when no file has that name.
+/// The run a switch asks for when the whole argument is one, in any letter case: --help, -h, -?
+/// and /? the help, --version the version. The tail is one file name by design, so the run is
+/// the switch's only when no file has that name.
 std::optional<RunMode> switchRunOf(const Text& argument);
 
 /// The whole run for one command tail, with the terminal to hand to the command interpreter of

@@ -62,6 +62,9 @@ TEST(ArgumentTest, OnlyAWholeArgumentIsASwitch) {
       {"-?", RunMode::Help},
       {"/?", RunMode::Help},
       {"--VERSION", RunMode::Version},
+      {"--Help", RunMode::Help},
+      {"-h", RunMode::Help},
+      {"--version", RunMode::Version},
       // Anything more or less is a name, as the tail always was.
       {"--HELP ME", std::nullopt},
       {"-HELP", std::nullopt},
@@ -73,7 +76,7 @@ TEST(ArgumentTest, OnlyAWholeArgumentIsASwitch) {
       {"", std::nullopt},
   };
   for (const Case& c : cases) EXPECT_EQ(switchRunOf(c.argument), c.run) << c.argument;
-  // The switches as typed reach it in capitals, with the blanks around them gone.
+  // The switches as typed reach it with the blanks around them gone.
   EXPECT_EQ(switchRunOf(normaliseArgument("  --Help ")), RunMode::Help);
   EXPECT_EQ(switchRunOf(normaliseArgument("-h")), RunMode::Help);
   EXPECT_EQ(switchRunOf(normaliseArgument("--version")), RunMode::Version);
