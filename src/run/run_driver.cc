@@ -88,7 +88,7 @@ void convertSingleFile(const Text& name, Console& console) {
 }
 
 // A help run with no terminal to show the screen on writes its rows as text instead, so that a
-// script or a pipe gets the same screen.
+// script, cron or a terminal without a screen (TERM=dumb) gets the same help.
 void writeHelpText(const Console& console) {
   runStep(Location::HelpText, nullptr, [&] {
     std::vector<Text> rows;
