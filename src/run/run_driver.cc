@@ -38,6 +38,12 @@ Count countListLines(const Text& listName) {
   return lines;
 }
 
+// The name as the screen shows it: the conversion to CP437 is the screen's alone, and takes its
+// memory in the step that shows the name.
+void showName(Console& console, const Text& name) {
+  showFileName(console, runStep(Location::FileName, nullptr, [&] { return screenName(name); }));
+}
+
 void convertWithLineNumbers(const Text& name, Console& console) {
   convertFile(name, [&console](Count line) { showLineNumber(console, line); });
 }
@@ -73,7 +79,7 @@ void convertList(const Text& listName, Console& console) {
     showFileNumber(console, fileNumber);
     Text name = list.readLine(Location::WalkReadList);
     trimBlanks(name);
-    showFileName(console, name);
+    showName(console, name);
     convertListedFile(name, listName, fileNumber, console);
     ++fileNumber;
   }
@@ -83,7 +89,7 @@ void convertList(const Text& listName, Console& console) {
 void convertSingleFile(const Text& name, Console& console) {
   showStatusFrame(console, Count(1));
   showFileNumber(console, Count(1));
-  showFileName(console, name);
+  showName(console, name);
   convertWithLineNumbers(name, console);
 }
 
@@ -127,7 +133,7 @@ Text normaliseArgument(Text commandTail) {
   // Only blanks are skipped here; trimming then also takes NULs from both ends.
   commandTail.erase(0, commandTail.find_first_not_of(' '));
   trimBlanks(commandTail);
-  return upperCaseName(std::move(commandTail));
+  return upperCaseName(commandTail);
 }
 
 RunMode runModeOf(const Text& argument) {
