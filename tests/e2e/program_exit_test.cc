@@ -23,7 +23,7 @@ using testing::runProgram;
 using testing::ScratchDirectory;
 using testing::writeFile;
 
-const std::string kDecolor = DECOLOR_PATH;
+const std::string kDecolor = DECOLOR_PROGRAM;
 
 TEST(ProgramExitTest, NormalEndsExitZeroAndWriteNothing) {
   ScratchDirectory directory;
