@@ -192,7 +192,7 @@ TEST(DirectoryRunTest, AnInterpreterThatFailsStopsTheRunBeforeAnyCopy) {
       EXPECT_FALSE(fileExists("ZZZZ.ZZZ"));
     } else {
       const std::string number = std::to_string(c.error);
-      EXPECT_EQ(result.standardError, "Error " + number + "  at pgm-ctr: 300 \ndecolor: " +
+      EXPECT_EQ(result.standardError, "Error " + number + "  at pgm-ctr: 300 \ndecolor: ZZZZ.ZZZ: " +
                                           c.meaning + " (error " + number + ")\n");
       EXPECT_FALSE(fileExists("@MENU.BBS"));
       EXPECT_EQ(readFile("ZZZZ.ZZZ"), kListedMenu) << "a failed run leaves the listing";
@@ -204,7 +204,8 @@ TEST(DirectoryRunTest, AnInterpreterThatFailsStopsTheRunBeforeAnyCopy) {
 // What a directory run that finds the directory locked tells standard error.
 const std::string kLockedOut =
     "Error 70  at pgm-ctr: 309 \n"
-    "decolor: disk write-protected (error 70)\n";
+    "decolor: disk write-protected; another directory run is working in this directory "
+    "(error 70)\n";
 
 // The lock is the directory's own, so that flock(1) on it keeps directory runs out; the other
 // kinds of run take none.

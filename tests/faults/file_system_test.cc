@@ -79,12 +79,12 @@ TEST(FileSystemTest, AFullFileSystemStopsTheRunWhereItFails) {
     const char* argument;
     int error;
     int location;
-    const char* file;  // that the failure names; none for the interpreter's
+    const char* file;  // that the failure names
   };
   const Case cases[] = {
       {"no inode left for the copy", "size=1m,nr_inodes=32", useEveryInode, "menu.bbs", 75, 201,
        "@MENU.BBS"},
-      {"no inode left for the listing", "size=1m,nr_inodes=32", useEveryInode, "/D", 75, 300, ""},
+      {"no inode left for the listing", "size=1m,nr_inodes=32", useEveryInode, "/D", 75, 300, "ZZZZ.ZZZ"},
       {"no room left while the copy is written", "size=64k,nr_inodes=32", leaveOnePage, "menu.bbs",
        61, 204, "@MENU.BBS"},
   };
@@ -159,12 +159,12 @@ TEST(FileSystemTest, ADirectoryTheRunMayNotWriteStopsIt) {
     bool asOtherUser;  // else on a read-only mount
     int error;
     int location;
-    const char* file;  // that the failure names; none for the interpreter's
+    const char* file;  // that the failure names
   };
   const Case cases[] = {
-      {"a read-only mount, directory run", "/D", false, 70, 300, ""},
+      {"a read-only mount, directory run", "/D", false, 70, 300, "ZZZZ.ZZZ"},
       {"a read-only mount, one file", "menu.bbs", false, 70, 201, "@MENU.BBS"},
-      {"another user's directory, directory run", "/D", true, 75, 300, ""},
+      {"another user's directory, directory run", "/D", true, 75, 300, "ZZZZ.ZZZ"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
