@@ -61,8 +61,10 @@ void runDir(const std::vector<std::string>& args) {
     try {
       step();
     } catch (const RunError& error) {
-      throw NumberedFailure(error.errorNumber, args[1] + " in " + directory + ": " +
-                                                   std::string(errorMeaning(error.errorNumber)));
+      throw NumberedFailure(error.errorNumber,
+                            args[1] + " in " + directory + ": " +
+                                std::string(errorMeaning(error.errorNumber)) + " (error " +
+                                std::to_string(static_cast<int>(error.errorNumber)) + ")");
     }
   };
   std::optional<HostFile> out;

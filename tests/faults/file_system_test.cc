@@ -214,7 +214,7 @@ TEST(FileSystemTest, ADirectoryTheRunMayNotWriteStopsIt) {
       if (!whyNot.empty()) GTEST_SKIP() << whyNot;
       // The interpreter says which file it could not make, and where.
       EXPECT_TRUE(result.standardError.starts_with("decolor-cmd: ZZZZ.ZZZ in " + fence.path() +
-                                                   ": access refused\n"))
+                                                   ": access refused (error 75)\n"))
           << result.standardError;
     } else {
       const TestMount mount = TestMount::readOnly(fence.path());

@@ -225,7 +225,8 @@ TEST_F(BundledInterpreterTest, EndsWithTheErrorNumberOfItsFailure) {
     EXPECT_EQ(result.exitStatus, c.status) << result.standardError;
     // The line names the file it could not write, and where.
     EXPECT_TRUE(result.standardError.starts_with("decolor-cmd: " + c.file + " in " +
-                                                 scratch_.path() + ": " + c.meaning + "\n"))
+                                                 scratch_.path() + ": " + c.meaning + " (error " +
+                                                 std::to_string(c.status) + ")\n"))
         << result.standardError;
     EXPECT_EQ(readFile("readme.txt"), "12345") << "the link's target is untouched";
     if (c.fileSizeLimit) {
