@@ -84,7 +84,7 @@ DirectoryContents currentDirectoryContents(const std::string& shownName) {
 // DOS drops opens another entry.
 std::string otherEntryOpenedFor(const std::string& dosName, const std::string& hostName) {
   const std::string opened = resolveDosName(dosName, Reach::Inside, Location::Unknown);
-  return foldHostName(opened) == foldHostName(hostName) ? std::string() : opened;
+  return upperCaseName(opened) == upperCaseName(hostName) ? std::string() : opened;
 }
 
 std::uint64_t freeBytesHere() {
