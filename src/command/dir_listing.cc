@@ -63,10 +63,15 @@ std::string entryLine(const ShortName& shortName, const DirectoryEntry& entry) {
   return line;
 }
 
+// A hidden dot-file, never a display file: whatever it is, it stays out unsaid, as ls hides it.
+bool isHidden(const std::string& name) {
+  return name != "." && name != ".." && name.starts_with('.');
+}
+
 // Why an entry stays out of the listing: "" for one that is no file to convert and goes unsaid
 // (a hidden dot-file, a sub-directory whose name DOS could not hold); nothing when it is listed.
 std::optional<std::string> whyNotListed(const DirectoryEntry& entry) {
-  if (entry.name != "." && entry.name != ".." && entry.name.starts_with('.')) return "";
+  if (isHidden(entry.name)) return "";
   const std::optional<ShortName> name = shortName(entry.name);
   if (!name) return entry.isDirectory ? "" : "not a DOS 8.3 name";
   if (entry.isDirectory) return std::nullopt;
@@ -101,7 +106,8 @@ DirListing dirListing(const std::string& shownName) {
   DirectoryContents contents = currentDirectoryContents(shownName);
   DirListing listing;
   for (const LeftOutEntry& entry : contents.leftOut) {
-    listing.leftOut.push_back(entry.name + ": left out, " + entry.reason);
+    if (!isHidden(entry.name))
+      listing.leftOut.push_back(entry.name + ": left out, " + entry.reason);
   }
   std::vector<std::string> entries;
   for (const DirectoryEntry& entry : contents.entries) {

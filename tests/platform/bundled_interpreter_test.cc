@@ -61,6 +61,7 @@ class BundledInterpreterTest : public ::testing::Test {
     EXPECT_EQ(symlink("readme.txt", "link.txt"), 0);
     EXPECT_EQ(symlink("pipe.fif", "fifolink"), 0);
     EXPECT_EQ(symlink("missing", "dangling"), 0);
+    EXPECT_EQ(symlink("missing", ".dangling"), 0);
     writeFile("big.dat", "");
     EXPECT_EQ(truncate("big.dat", 123456789), 0);
   }
