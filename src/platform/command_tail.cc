@@ -1,8 +1,8 @@
 #include "platform/command_tail.h"
 
+#include "base/cp437.h"
 #include "base/error_number.h"
 #include "base/run_error.h"
-#include "platform/cp437.h"
 
 namespace decolor {
 

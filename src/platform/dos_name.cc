@@ -4,8 +4,8 @@
 #include <optional>
 #include <utility>
 
+#include "base/cp437.h"
 #include "base/upper_case.h"
-#include "platform/cp437.h"
 
 namespace decolor {
 namespace {

@@ -14,9 +14,9 @@
 #include <string>
 #include <vector>
 
+#include "base/cp437.h"
 #include "decolor_run.h"
 #include "fenced_directory.h"
-#include "platform/cp437.h"
 
 namespace decolor {
 namespace {

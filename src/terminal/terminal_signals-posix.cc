@@ -7,7 +7,7 @@
 #include <csignal>
 #include <cstring>
 
-#include "platform/terminal_signals-posix.h"
+#include "terminal/terminal_signals-posix.h"
 
 namespace decolor {
 namespace {

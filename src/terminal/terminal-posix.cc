@@ -14,9 +14,9 @@
 #include <string>
 #include <string_view>
 
-#include "platform/terminal.h"
-#include "platform/terminal_renderer.h"
-#include "platform/terminal_signals-posix.h"
+#include "terminal/terminal.h"
+#include "terminal/terminal_renderer.h"
+#include "terminal/terminal_signals-posix.h"
 
 namespace decolor {
 namespace {

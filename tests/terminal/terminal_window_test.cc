@@ -1,4 +1,4 @@
-#include "platform/terminal_window.h"
+#include "terminal/terminal_window.h"
 
 #include <gtest/gtest.h>
 

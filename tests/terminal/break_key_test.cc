@@ -1,4 +1,4 @@
-#include "platform/break_key.h"
+#include "terminal/break_key.h"
 
 #include <pthread.h>
 #include <signal.h>

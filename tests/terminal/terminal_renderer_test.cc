@@ -1,11 +1,11 @@
-#include "platform/terminal_renderer.h"
+#include "terminal/terminal_renderer.h"
 
 #include <gtest/gtest.h>
 
 #include <random>
 #include <string>
 
-#include "platform/cp437.h"
+#include "base/cp437.h"
 #include "screen/help_screen.h"
 #include "screen/status_screen.h"
 #include "virtual_terminal.h"

@@ -5,9 +5,9 @@
 #include <optional>
 #include <string>
 
-#include "platform/terminal_capabilities.h"
-#include "platform/terminal_window.h"
 #include "screen/console.h"
+#include "terminal/terminal_capabilities.h"
+#include "terminal/terminal_window.h"
 
 namespace decolor {
 

@@ -4,10 +4,10 @@
 #include <string>
 #include <string_view>
 
-#include "platform/terminal.h"
-#include "platform/terminal_renderer.h"
-#include "platform/terminal_window.h"
 #include "platform/wide_text-win32.h"
+#include "terminal/terminal.h"
+#include "terminal/terminal_renderer.h"
+#include "terminal/terminal_window.h"
 
 namespace decolor {
 namespace {
