@@ -21,6 +21,9 @@ struct SignalState {
   termios userModes{};
   termios programModes{};
   volatile std::sig_atomic_t owned = 0;
+  // Resumed with the terminal in another process group's hands (the shell's "bg"): the terminal
+  // is left alone until the run is in the foreground again.
+  volatile std::sig_atomic_t background = 0;
   volatile std::sig_atomic_t resumed = 0;
   volatile std::sig_atomic_t resized = 0;
   volatile std::sig_atomic_t ticked = 0;
@@ -55,14 +58,17 @@ void writeQuietly(const char* bytes, std::size_t length) {
 
 // The modes first: once the cursor shows, the user's shell may already read the keys.
 void giveBack() {
-  if (state.owned == 0) return;
+  if (state.owned == 0 || state.background != 0) return;
   tcsetattr(state.fd, TCSANOW, &state.userModes);
   writeQuietly(state.stopBytes.data(), static_cast<std::size_t>(state.stopLength));
 }
 
+// Changing the modes from the background would stop the run again at once.
 void takeBack() {
   state.resumed = 1;
   if (state.owned == 0) return;
+  state.background = tcgetpgrp(state.fd) != getpgrp() ? 1 : 0;
+  if (state.background != 0) return;
   tcsetattr(state.fd, TCSANOW, &state.programModes);
   writeQuietly(kHideCursor, sizeof kHideCursor - 1);
 }
@@ -166,6 +172,7 @@ TerminalSignals::TerminalSignals(int fd, const termios& userModes, const termios
     state.userModes = userModes;
     state.programModes = programModes;
     state.owned = 1;
+    state.background = 0;
     state.resumed = 0;
     state.resized = 0;
     state.ticked = 0;
@@ -202,6 +209,23 @@ void TerminalSignals::setStopBytes(std::string_view bytes) {
   const std::size_t length = std::min(bytes.size(), state.stopBytes.size());
   std::memcpy(state.stopBytes.data(), bytes.data(), length);
   state.stopLength = static_cast<std::sig_atomic_t>(length);
+}
+
+bool TerminalSignals::inForeground() {
+  if (state.background == 0) return true;
+  // Blocked, SIGTTOU cannot stop the run should it go back to the background meanwhile.
+  sigset_t terminalOutput;
+  sigset_t previous;
+  sigemptyset(&terminalOutput);
+  sigaddset(&terminalOutput, SIGTTOU);
+  sigprocmask(SIG_BLOCK, &terminalOutput, &previous);
+  if (tcgetpgrp(state.fd) == getpgrp()) {
+    tcsetattr(state.fd, TCSANOW, &state.programModes);
+    state.background = 0;
+    state.resumed = 1;
+  }
+  sigprocmask(SIG_SETMASK, &previous, nullptr);
+  return state.background == 0;
 }
 
 bool TerminalSignals::takeResumed() {

@@ -33,6 +33,10 @@ class TerminalSignals {
   /// The bytes a stop writes before giving the modes back (colours, cursor shown where the
   /// model's cursor is shown); at most 64. Call with the signals held.
   void setStopBytes(std::string_view bytes);
+  /// Whether the run may use the terminal: false after a resume in the background until the
+  /// terminal is the run's process group's again, when it takes the program's modes back (and
+  /// counts as a resume). Call with the signals held.
+  bool inForeground();
   /// True when the program was resumed since the last call. Call with the signals held.
   bool takeResumed();
   /// True when the window's size changed since the last call. Call with the signals held.

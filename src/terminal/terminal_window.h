@@ -1,8 +1,5 @@
 #pragma once
 
-#include <optional>
-#include <string_view>
-
 #include "screen/console.h"
 
 namespace decolor {
@@ -18,6 +15,11 @@ struct TerminalSize {
 // first clear the model lies where the terminal's cursor is (placeStart), so output goes on below
 // the user's text; from the first clear on it starts at the top, and a terminal of fewer than 25
 // rows shows the rows around the model's cursor (followCursor).
+
+/// Where the model's cursor starts on a terminal it is drawn on relative to the terminal's cursor:
+/// the row above the last that scrolls, so that the line break before a report moves down a row
+/// (the terminal scrolls by itself at its last row) and leaves the user's text beside it alone.
+constexpr ScreenPosition kRelativeStart{Console::kRows - 2, 1};
 
 /// Where the model lies on a terminal it has not cleared yet, and where its cursor starts.
 struct StartPlacement {
@@ -35,9 +37,5 @@ StartPlacement placeStart(TerminalSize size, ScreenPosition terminalCursor);
 /// little as possible. Once `cleared`, the model also keeps to the terminal's top: origin 1 when
 /// all 25 rows fit, otherwise a window of the terminal's rows that never leaves the model.
 int followCursor(int origin, int rows, int cursorRow, bool cleared);
-
-/// The cursor position in the first complete cursor-position report ("ESC [ row ; column R") of
-/// a terminal's answer; keys typed ahead may stand before it. Nothing while no report is whole.
-std::optional<ScreenPosition> parseCursorReport(std::string_view answer);
 
 }  // namespace decolor
