@@ -246,6 +246,69 @@ TEST(DecolorOnATerminal, CtrlZStopsTheRunWithTheTerminalUsableAndFgFinishesItExa
   EXPECT_EQ(readFile("@BIG.TXT"), file.copy);
 }
 
+// A shell tells of a stopped job on the line after the cursor, as bash does.
+const std::string kStoppedMessage = "\n[1]+  Stopped                 decolor big.txt\n";
+
+bool showsStopped(const VirtualTerminal& screen) {
+  for (int row = 1; row <= 25; ++row) {
+    if (screen.rowText(row).find("Stopped") != std::string::npos) return true;
+  }
+  return false;
+}
+
+TEST(DecolorOnATerminal, CtrlZLeavesTheShellsLinesBelowTheStatusBox) {
+  ScratchDirectory directory;
+  writeFile("BIG.TXT", numberedLines(300000).bytes);
+  PtyOptions options = utf8Terminal();
+  options.asJob = true;
+  options.stopMessage = kStoppedMessage;
+  PtySession session(command({"big.txt"}), options);
+  ASSERT_TRUE(session.waitFor([](const VirtualTerminal& screen) {
+    return screen.character(14, 46) != U' ';  // line 1000 or later
+  }));
+  session.sendKeys("\x1a");
+  ASSERT_TRUE(session.waitFor(showsStopped));
+  const VirtualTerminal& screen = session.screen();
+  // From the prompt's line, row 16: the shell's line feed, then its message.
+  EXPECT_EQ(cells(screen, 15, 20, 41), kBoxBottom);
+  EXPECT_EQ(trimmedRow(screen, 16), "");
+  EXPECT_EQ(trimmedRow(screen, 17), "[1]+  Stopped                 decolor big.txt");
+  session.sendKeys("fg\n");
+  const ExitStatus status = session.waitForExit(30s);
+  ASSERT_TRUE(status.exited) << "signal " << status.signal;
+  EXPECT_EQ(status.code, 0);
+  expectTerminalGivenBack(session);
+}
+
+// "bg" after Ctrl+Z: the run goes on converting in the background to the end, and leaves the
+// terminal (its modes and the screen) to the shell.
+TEST(DecolorOnATerminal, CtrlZThenBgConvertsToTheEndWithoutTouchingTheTerminal) {
+  constexpr int kLines = 300000;
+  ScratchDirectory directory;
+  const DisplayFile file = numberedLines(kLines);
+  writeFile("BIG.TXT", file.bytes);
+  PtyOptions options = utf8Terminal();
+  options.asJob = true;
+  options.stopMessage = kStoppedMessage;
+  PtySession session(command({"big.txt"}), options);
+  ASSERT_TRUE(session.waitFor([](const VirtualTerminal& screen) {
+    return screen.character(14, 46) != U' ';  // line 1000 or later
+  }));
+  session.sendKeys("\x1a");
+  ASSERT_TRUE(session.waitFor(showsStopped));
+  const std::string lineWhenStopped = cells(session.screen(), 14, 42, 18);
+  const std::size_t bytesWhenStopped = session.bytesReceived();
+  session.sendKeys("bg\n");
+  const ExitStatus status = session.waitForExit(30s);
+  ASSERT_FALSE(status.timedOut) << "stopped again in the background";
+  ASSERT_TRUE(status.exited) << "signal " << status.signal;
+  EXPECT_EQ(status.code, 0);
+  EXPECT_EQ(readFile("@BIG.TXT"), file.copy);
+  EXPECT_EQ(session.received().substr(bytesWhenStopped), "bg\r\n") << "only the shell's echo";
+  EXPECT_EQ(cells(session.screen(), 14, 42, 18), lineWhenStopped);
+  EXPECT_TRUE(session.echoOn());
+}
+
 TEST(DecolorOnATerminal, RedirectedStandardOutputGetsNothing) {
   ScratchDirectory directory;
   writeFile("MENU.BBS", numberedLines(2).bytes);

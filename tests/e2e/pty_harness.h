@@ -39,8 +39,11 @@ struct PtyOptions {
   /// How long the terminal takes to answer, as over a slow link.
   std::chrono::milliseconds answerDelay{0};
   /// Start it as a job of a job-control shell, in its own foreground process group: Ctrl+Z then
-  /// stops it, and a line typed while it is stopped resumes it in the foreground (like "fg").
+  /// stops it; a line typed while it is stopped or in the background resumes it in the
+  /// foreground (like "fg"), except "bg", which resumes it in the background.
   bool asJob = false;
+  /// What that shell writes when the job stops, as a shell tells "[1]+  Stopped".
+  std::string stopMessage;
   /// Start it in a process group of its own that is not the terminal's foreground group, as a
   /// shell starts "command &".
   bool inBackground = false;

@@ -413,16 +413,34 @@ void statusRun(Console& console) {
   showLineNumber(console, Count(3));
 }
 
-TEST(TerminalRenderer, TheRunsLastBytesEndTheLineBelowTheModelsCursor) {
+TEST(TerminalRenderer, TheRunsLastBytesPutThePromptBelowTheLowestRowWritten) {
   const struct {
     const char* name;
     TerminalSize size;
     void (*screen)(Console&);
     int cursorRow;    // on the terminal afterwards, in column 1
-    int rowAbove;     // the model row shown on the row above it
+    int rowAbove;     // the model row shown on the row above it: the lowest written
     int originAfter;  // the terminal row of model row 1 afterwards
   } cases[] = {
       {"status screen", {25, 80}, statusRun, 16, 15, 1},
+      {"a break with the cursor in the box",
+       {25, 80},
+       [](Console& c) {
+         statusRun(c);
+         c.moveCursor(13, 42, Location::Unknown);
+       },
+       16,
+       15,
+       1},
+      {"a break with the cursor on an empty row below",
+       {25, 80},
+       [](Console& c) {
+         statusRun(c);
+         c.moveCursor(20, 1, Location::Unknown);
+       },
+       16,
+       15,
+       1},
       {"help screen", {25, 80}, [](Console& c) { showHelp(c); }, 25, 24, 1},
       {"status screen on 132x50", {50, 132}, statusRun, 16, 15, 1},
       {"cursor on the last row: the terminal scrolls",
@@ -444,12 +462,11 @@ TEST(TerminalRenderer, TheRunsLastBytesEndTheLineBelowTheModelsCursor) {
     TerminalRenderer renderer(c.size, 1, GlyphEncoding::Utf8);
     screen.feed(renderer.begin());
     c.screen(console);
-    const int modelCursorRow = console.cursorRow();
     screen.feed(renderer.finish(&console));
     EXPECT_EQ(screen.cursorRow(), c.cursorRow);
     EXPECT_EQ(screen.cursorColumn(), 1);
     EXPECT_TRUE(screen.cursorVisible());
-    EXPECT_EQ(c.rowAbove, modelCursorRow) << "the model's cursor row";
+    EXPECT_EQ(c.rowAbove, console.lowestShownRow());
     for (int row = 1; row < c.cursorRow; ++row) {
       const int modelRow = row - c.originAfter + 1;
       for (int column = 1; column <= std::min(c.size.columns, 80); ++column) {

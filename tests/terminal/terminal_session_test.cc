@@ -414,6 +414,56 @@ TEST(TerminalSession, CtrlZGivesTheTerminalBackUntilTheRunGoesOn) {
   }
 }
 
+// Resumed in the background ("bg"), the run goes on without touching the terminal; once the
+// terminal is its own again ("fg") it takes the screen back whole.
+TEST(TerminalSession, AResumeInTheBackgroundLeavesTheTerminalAloneUntilTheForeground) {
+  char marker[] = "/tmp/decolor-background-XXXXXX";
+  ::close(mkstemp(marker));
+  std::remove(marker);
+  PtyOptions options;
+  options.asJob = true;
+  PtySession session(
+      [&marker] {
+        auto terminal = openTerminal();
+        if (!terminal) return 3;
+        Console console;
+        terminal->attach(console);
+        console.clearScreen();
+        const int fd = ::open("/dev/tty", O_RDONLY | O_NOCTTY);
+        // Until Ctrl+Z and "bg": the same text again and again, shown at the refresh rate.
+        while (tcgetpgrp(fd) == getpgrp()) writeAt(console, 5, 5, "A");
+        writeAt(console, 6, 6, "B");
+        std::ofstream(marker) << "written";
+        while (tcgetpgrp(fd) != getpgrp()) std::this_thread::yield();
+        ::close(fd);
+        writeAt(console, 7, 7, "C");
+        terminal->finish();
+        return ttyEchoes() ? 0 : 1;
+      },
+      options);
+  ASSERT_TRUE(session.waitFor(
+      [](const VirtualTerminal& screen) { return screen.character(5, 5) == U'A'; }));
+  session.sendKeys("\x1a");
+  ASSERT_TRUE(
+      session.waitFor([](const VirtualTerminal& screen) { return screen.cursorVisible(); }));
+  session.sendKeys("bg\n");
+  ASSERT_TRUE(session.waitFor([&marker](const VirtualTerminal&) {
+    return std::ifstream(marker).good();
+  })) << "stopped again in the background";
+  std::remove(marker);
+  EXPECT_EQ(session.screen().character(6, 6), U' ') << "drawn from the background";
+  EXPECT_TRUE(session.echoOn()) << "the terminal's modes changed from the background";
+  session.sendKeys("fg\n");
+  const auto status = session.waitForExit();
+  ASSERT_TRUE(status.exited) << "signal " << status.signal;
+  EXPECT_EQ(status.code, 0);
+  const VirtualTerminal& screen = session.screen();
+  EXPECT_EQ(screen.rowText(5).substr(0, 8), "    A   ");
+  EXPECT_EQ(screen.rowText(6).substr(0, 8), "     B  ");
+  EXPECT_EQ(screen.rowText(7).substr(0, 8), "      C ");
+  EXPECT_TRUE(session.echoOn());
+}
+
 TEST(TerminalSession, StopSignalsIgnoredAtStartStayIgnored) {
   PtySession session([] {
     signal(SIGTSTP, SIG_IGN);
