@@ -69,97 +69,101 @@ termios quietModesOf(const termios& userModes) {
   return quiet;
 }
 
-class PosixTerminal final : public Terminal {
- public:
-  PosixTerminal(int fd, const termios& userModes, TerminalSize size, GlyphEncoding glyphs)
-      : fd_(fd),
-        userModes_(userModes),
-        quietModes_(quietModesOf(userModes)),
-        size_(size),
-        renderer_(size, glyphs),
-        signals_(fd, userModes_, quietModes_, kRefreshInterval) {
-    const TerminalSignalsHeld held;
-    signals_.setStopBytes(renderer_.handBack(nullptr, HandBackCursor::PromptLine));
-    // The modes change last, once nothing can fail: from here the destructor restores them.
-    tcsetattr(fd_, TCSANOW, &quietModes_);
-    send(renderer_.begin());
-  }
+}  // namespace
 
-  ~PosixTerminal() override {
-    finish();
-    ::close(fd_);
-  }
+// The terminal device, the user's modes and the program's, the renderer and the signals that
+// concern the terminal.
+struct Terminal::Host {
+  Host(int fd, const termios& userModes, TerminalSize size, GlyphEncoding glyphs)
+      : fd(fd),
+        userModes(userModes),
+        quietModes(quietModesOf(userModes)),
+        size(size),
+        renderer(size, glyphs),
+        signals(fd, this->userModes, quietModes, kRefreshInterval) {}
+  ~Host() { ::close(fd); }
+  Host(const Host&) = delete;
+  Host& operator=(const Host&) = delete;
 
-  // The terminal is never asked where its cursor is: until the first clear the renderer draws
-  // relative to it.
-  ScreenPosition startCursor() override { return kRelativeStart; }
-
-  void bell() override {
-    const TerminalSignalsHeld held;
-    send("\a");
-  }
-
-  void discardKeys() override { tcflush(fd_, TCIFLUSH); }
-
- private:
-  // At once after a resume or a new size: until then the screen may show the shell's text, or
-  // rows laid out for the old size.
-  bool refreshDue() override { return signals_.refreshDue(); }
-
-  // In the background the run goes on converting and draws nothing.
-  void refresh() override {
-    signals_.refreshed();
-    if (console_ == nullptr) return;
-    const TerminalSignalsHeld held;
-    if (!signals_.inForeground()) return;
-    prepareRefresh();
-    send(renderer_.refresh(*console_));
-    signals_.setStopBytes(renderer_.handBack(console_, HandBackCursor::PromptLine));
-  }
-
-  // In the background the stop has given the user's modes back already.
-  void giveBack(bool forGood) override {
-    const TerminalSignalsHeld held;
-    const bool foreground = signals_.inForeground();
-    signals_.setOwned(false);
-    if (!foreground) return;
-    prepareRefresh();
-    send(forGood ? renderer_.finish(console_) : renderer_.release(console_));
-    tcsetattr(fd_, TCSANOW, &userModes_);
-  }
-  void takeBack() override {
-    const TerminalSignalsHeld held;
-    tcsetattr(fd_, TCSANOW, &quietModes_);
-    send(renderer_.begin());
-    signals_.setStopBytes(renderer_.handBack(console_, HandBackCursor::PromptLine));
-    signals_.setOwned(true);
-  }
+  void send(std::string_view bytes) { writeAll(fd, bytes, broken); }
 
   // What a refresh takes first: a resume or a new size.
-  void prepareRefresh() {
-    if (signals_.takeResumed()) {
-      send(renderer_.begin());
-      renderer_.resumed(console_);
+  void prepareRefresh(const Console* console) {
+    if (signals.takeResumed()) {
+      send(renderer.begin());
+      renderer.resumed(console);
     }
-    takeNewSize();
+    if (signals.takeResized()) {
+      size = sizeOf(fd);
+      renderer.resize(size);
+    }
   }
 
-  void takeNewSize() {
-    if (!signals_.takeResized()) return;
-    size_ = sizeOf(fd_);
-    renderer_.resize(size_);
-  }
-
-  void send(std::string_view bytes) { writeAll(fd_, bytes, broken_); }
-
-  int fd_;
-  termios userModes_;
-  termios quietModes_;
-  TerminalSize size_;
-  TerminalRenderer renderer_;
-  TerminalSignals signals_;
-  bool broken_ = false;
+  int fd;
+  termios userModes;
+  termios quietModes;
+  TerminalSize size;
+  TerminalRenderer renderer;
+  TerminalSignals signals;
+  bool broken = false;
 };
+
+Terminal::Terminal(std::unique_ptr<Host> host) : host_(std::move(host)) {
+  const TerminalSignalsHeld held;
+  host_->signals.setStopBytes(host_->renderer.handBack(nullptr, HandBackCursor::PromptLine));
+  // The modes change last, once nothing can fail: from here the destructor restores them.
+  tcsetattr(host_->fd, TCSANOW, &host_->quietModes);
+  host_->send(host_->renderer.begin());
+}
+
+Terminal::~Terminal() { finish(); }
+
+// The terminal is never asked where its cursor is: until the first clear the renderer draws
+// relative to it.
+ScreenPosition Terminal::startCursor() { return kRelativeStart; }
+
+void Terminal::bell() {
+  const TerminalSignalsHeld held;
+  host_->send("\a");
+}
+
+void Terminal::discardKeys() { tcflush(host_->fd, TCIFLUSH); }
+
+// At once after a resume or a new size: until then the screen may show the shell's text, or rows
+// laid out for the old size.
+bool Terminal::refreshDue() { return host_->signals.refreshDue(); }
+
+// In the background the run goes on converting and draws nothing.
+void Terminal::refresh() {
+  host_->signals.refreshed();
+  if (console_ == nullptr) return;
+  const TerminalSignalsHeld held;
+  if (!host_->signals.inForeground()) return;
+  host_->prepareRefresh(console_);
+  host_->send(host_->renderer.refresh(*console_));
+  host_->signals.setStopBytes(host_->renderer.handBack(console_, HandBackCursor::PromptLine));
+}
+
+// In the background the stop has given the user's modes back already.
+void Terminal::giveBack(bool forGood) {
+  const TerminalSignalsHeld held;
+  const bool foreground = host_->signals.inForeground();
+  host_->signals.setOwned(false);
+  if (!foreground) return;
+  host_->prepareRefresh(console_);
+  host_->send(forGood ? host_->renderer.finish(console_) : host_->renderer.release(console_));
+  tcsetattr(host_->fd, TCSANOW, &host_->userModes);
+}
+
+void Terminal::reclaim() {
+  const TerminalSignalsHeld held;
+  tcsetattr(host_->fd, TCSANOW, &host_->quietModes);
+  host_->send(host_->renderer.begin());
+  host_->signals.setStopBytes(host_->renderer.handBack(console_, HandBackCursor::PromptLine));
+  host_->signals.setOwned(true);
+}
+
+namespace {
 
 // In the background the terminal belongs to someone else: the run neither draws nor touches its
 // modes, and its report on standard error must not stop it, even under "stty tostop".
@@ -180,7 +184,8 @@ std::unique_ptr<Terminal> Terminal::open() {
     if (!foreground) keepGoingInTheBackground();
     return nullptr;
   }
-  return std::make_unique<PosixTerminal>(fd, userModes, sizeOf(fd), glyphEncodingFromLocale());
+  return std::unique_ptr<Terminal>(
+      new Terminal(std::make_unique<Host>(fd, userModes, sizeOf(fd), glyphEncodingFromLocale())));
 }
 
 }  // namespace decolor

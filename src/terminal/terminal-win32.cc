@@ -47,96 +47,107 @@ ConsoleWindow windowOf(HANDLE output) {
   return shown;
 }
 
-class Win32Terminal final : public Terminal {
- public:
-  Win32Terminal(const ConsoleState& state, TerminalSize size)
-      : state_(state), size_(size), renderer_(size, 1, GlyphEncoding::Utf8) {
-    // The modes change last, once nothing can fail: from here the destructor restores them.
-    SetConsoleMode(state_.output, state_.userModes | kProgramOutputModes);
-    send(renderer_.begin());
-  }
+}  // namespace
 
-  ~Win32Terminal() override {
-    finish();
-    if (state_.input != INVALID_HANDLE_VALUE) CloseHandle(state_.input);
-    CloseHandle(state_.output);
+// The console's screen buffer and keys, the renderer, and where the run lies on the console
+// before its first clear.
+struct Terminal::Host {
+  Host(const ConsoleState& state, TerminalSize size)
+      : state(state), size(size), renderer(size, 1, GlyphEncoding::Utf8) {}
+  ~Host() {
+    if (state.input != INVALID_HANDLE_VALUE) CloseHandle(state.input);
+    CloseHandle(state.output);
   }
-
-  ScreenPosition startCursor() override {
-    place();
-    return start_.cursor;
-  }
-
-  void bell() override { send("\a"); }
-
-  void discardKeys() override {
-    if (state_.input != INVALID_HANDLE_VALUE) FlushConsoleInputBuffer(state_.input);
-  }
-
- private:
-  bool refreshDue() override { return GetTickCount64() - lastRefresh_ >= kRefreshMilliseconds; }
-
-  void refresh() override {
-    lastRefresh_ = GetTickCount64();
-    if (console_ == nullptr) return;
-    prepareRefresh();
-    send(renderer_.refresh(*console_));
-  }
-
-  // The cursor comes back in the user's shape.
-  void giveBack(bool forGood) override {
-    prepareRefresh();
-    send(forGood ? renderer_.finish(console_) : renderer_.release(console_));
-    SetConsoleMode(state_.output, state_.userModes);
-    const CONSOLE_CURSOR_INFO shown{state_.userCursor.dwSize, TRUE};
-    SetConsoleCursorInfo(state_.output, &shown);
-  }
-  void takeBack() override {
-    SetConsoleMode(state_.output, state_.userModes | kProgramOutputModes);
-    send(renderer_.begin());
-  }
+  Host(const Host&) = delete;
+  Host& operator=(const Host&) = delete;
 
   // A window made larger or smaller is laid out again; a run that draws before it clears the
   // screen lies where the console's cursor was.
-  void prepareRefresh() {
-    const TerminalSize size = windowOf(state_.output).size;
-    if (size.rows != size_.rows || size.columns != size_.columns) {
-      size_ = size;
-      renderer_.resize(size_);
+  void prepareRefresh(const Console* console) {
+    const TerminalSize shown = windowOf(state.output).size;
+    if (shown.rows != size.rows || shown.columns != size.columns) {
+      size = shown;
+      renderer.resize(size);
     }
-    if (console_ != nullptr && !console_->cleared() && console_->cursorPlaced()) place();
+    if (console != nullptr && !console->cleared() && console->cursorPlaced()) place();
   }
 
   void place() {
-    if (placed_) return;
-    placed_ = true;
-    const ConsoleWindow window = windowOf(state_.output);
-    start_ = placeStart(size_, window.cursor);
-    renderer_.place(start_.originRow);
+    if (placed) return;
+    placed = true;
+    const ConsoleWindow window = windowOf(state.output);
+    start = placeStart(size, window.cursor);
+    renderer.place(start.originRow);
   }
 
   void send(std::string_view bytes) {
     const std::wstring text = wideFromUtf8(bytes);
     std::wstring_view left = text;
-    while (!broken_ && !left.empty()) {
+    while (!broken && !left.empty()) {
       DWORD written = 0;
-      if (!WriteConsoleW(state_.output, left.data(), static_cast<DWORD>(left.size()), &written,
+      if (!WriteConsoleW(state.output, left.data(), static_cast<DWORD>(left.size()), &written,
                          nullptr) ||
           written == 0) {
-        broken_ = true;  // a console gone away: the run goes on without a screen
+        broken = true;  // a console gone away: the run goes on without a screen
       }
       left.remove_prefix(std::min<std::size_t>(written, left.size()));
     }
   }
 
-  ConsoleState state_;
-  TerminalSize size_;
-  TerminalRenderer renderer_;
-  StartPlacement start_;
-  ULONGLONG lastRefresh_ = 0;
-  bool placed_ = false;
-  bool broken_ = false;
+  ConsoleState state;
+  TerminalSize size;
+  TerminalRenderer renderer;
+  StartPlacement start;
+  ULONGLONG lastRefresh = 0;
+  bool placed = false;
+  bool broken = false;
 };
+
+Terminal::Terminal(std::unique_ptr<Host> host) : host_(std::move(host)) {
+  // The modes change last, once nothing can fail: from here the destructor restores them.
+  SetConsoleMode(host_->state.output, host_->state.userModes | kProgramOutputModes);
+  host_->send(host_->renderer.begin());
+}
+
+Terminal::~Terminal() { finish(); }
+
+ScreenPosition Terminal::startCursor() {
+  host_->place();
+  return host_->start.cursor;
+}
+
+void Terminal::bell() { host_->send("\a"); }
+
+void Terminal::discardKeys() {
+  if (host_->state.input != INVALID_HANDLE_VALUE) FlushConsoleInputBuffer(host_->state.input);
+}
+
+bool Terminal::refreshDue() {
+  return GetTickCount64() - host_->lastRefresh >= kRefreshMilliseconds;
+}
+
+void Terminal::refresh() {
+  host_->lastRefresh = GetTickCount64();
+  if (console_ == nullptr) return;
+  host_->prepareRefresh(console_);
+  host_->send(host_->renderer.refresh(*console_));
+}
+
+// The cursor comes back in the user's shape.
+void Terminal::giveBack(bool forGood) {
+  host_->prepareRefresh(console_);
+  host_->send(forGood ? host_->renderer.finish(console_) : host_->renderer.release(console_));
+  SetConsoleMode(host_->state.output, host_->state.userModes);
+  const CONSOLE_CURSOR_INFO shown{host_->state.userCursor.dwSize, TRUE};
+  SetConsoleCursorInfo(host_->state.output, &shown);
+}
+
+void Terminal::reclaim() {
+  SetConsoleMode(host_->state.output, host_->state.userModes | kProgramOutputModes);
+  host_->send(host_->renderer.begin());
+}
+
+namespace {
 
 HANDLE openConsole(const wchar_t* name) {
   return CreateFileW(name, GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
@@ -163,7 +174,8 @@ std::unique_ptr<Terminal> Terminal::open() {
   }
   SetConsoleMode(state.output, state.userModes);
   state.input = openConsole(L"CONIN$");
-  return std::make_unique<Win32Terminal>(state, windowOf(state.output).size);
+  return std::unique_ptr<Terminal>(
+      new Terminal(std::make_unique<Host>(state, windowOf(state.output).size)));
 }
 
 }  // namespace decolor

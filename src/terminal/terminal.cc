@@ -11,25 +11,25 @@ void Terminal::attach(Console& console) {
 void Terminal::finish() {
   if (finished_) return;
   finished_ = true;
-  // Also after a release: the report of a failed interpreter start may follow it.
+  // Also after a hand-over: the report of a failed interpreter start may follow it.
   giveBack(true);
 }
 
 void Terminal::changed() {
-  if (released_ || finished_ || console_ == nullptr) return;
+  if (handedOver_ || finished_ || console_ == nullptr) return;
   if (refreshDue()) refresh();
 }
 
-void Terminal::releaseTerminal() {
-  if (released_ || finished_) return;
-  released_ = true;
+void Terminal::handOver() {
+  if (handedOver_ || finished_) return;
+  handedOver_ = true;
   giveBack(false);
 }
 
-void Terminal::reclaimTerminal() {
-  if (!released_ || finished_) return;
-  released_ = false;
-  takeBack();
+void Terminal::takeBack() {
+  if (!handedOver_ || finished_) return;
+  handedOver_ = false;
+  reclaim();
 }
 
 }  // namespace decolor

@@ -4,9 +4,13 @@
 #include <termios.h>
 
 #include <chrono>
+#include <memory>
 #include <string_view>
 
 namespace decolor {
+
+/// What the handlers of TerminalSignals read and write.
+struct TerminalSignalState;
 
 /// The signals that concern the terminal during a run, private to the POSIX terminal session.
 /// Ctrl+Z (SIGTSTP) and resuming (SIGCONT): while the program is stopped the user's shell finds
@@ -14,8 +18,8 @@ namespace decolor {
 /// back and asks for a full redraw, since the shell may have written over the screen. A new
 /// window size (SIGWINCH) asks for a new layout. A timer signal (SIGRTMIN) ticks at the refresh
 /// rate while the terminal is the program's, so that a change need not read a clock to know
-/// whether to draw. One instance at a time; a stop or resume signal ignored at start stays
-/// ignored.
+/// whether to draw. One instance at a time, which owns the handlers' state; a stop or resume
+/// signal ignored at start stays ignored.
 class TerminalSignals {
  public:
   /// Installs the handlers for the terminal `fd`, with the user's modes and the program's own,
@@ -46,6 +50,9 @@ class TerminalSignals {
   bool refreshDue() const;
   /// Notes a refresh: the next one is due at the next tick.
   void refreshed();
+
+ private:
+  std::unique_ptr<TerminalSignalState> state_;
 };
 
 /// Holds back the terminal's signals for a scope, so that a stop never cuts a sequence of
