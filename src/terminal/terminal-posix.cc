@@ -130,7 +130,9 @@ void Terminal::bell() {
 void Terminal::discardKeys() { tcflush(host_->fd, TCIFLUSH); }
 
 // At once after a resume or a new size: until then the screen may show the shell's text, or rows
-// laid out for the old size.
+// laid out for the old size. Asked for every line, so it reads the timer signal's flag: reading
+// the steady clock here instead cost 7 to 14 % more user time on the 56 MB corpus under a
+// pseudo-terminal (two runs of 15 interleaved pairs; 1.01 and 1.14 x the wall time).
 bool Terminal::refreshDue() { return host_->signals.refreshDue(); }
 
 // In the background the run goes on converting and draws nothing.

@@ -208,7 +208,7 @@ TEST(DecolorOnATerminal, ABreakOrAnEndingSignalEndsTheRunBetweenLinesAndTheProce
       {"SIGXCPU", nullptr, SIGXCPU}, {"SIGVTALRM", nullptr, SIGVTALRM},
       {"SIGPROF", nullptr, SIGPROF},
   };
-  constexpr int kLines = 2000000;
+  constexpr int kLines = 300000;
   ScratchDirectory directory;
   const DisplayFile file = numberedLines(kLines);
   writeFile("BIG.TXT", file.bytes);
@@ -218,11 +218,14 @@ TEST(DecolorOnATerminal, ABreakOrAnEndingSignalEndsTheRunBetweenLinesAndTheProce
     ASSERT_TRUE(session.waitFor([](const VirtualTerminal& screen) {
       return screen.character(14, 46) != U' ';  // line 1000 or later
     }));
+    // Held while the break comes, so that it comes while the run is in the middle of the file.
+    session.sendSignal(SIGSTOP);
     if (c.keys != nullptr) {
       session.sendKeys(c.keys);
     } else {
       session.sendSignal(c.signalNumber);
     }
+    session.sendSignal(SIGCONT);
     const ExitStatus status = session.waitForExit(30s);
     EXPECT_FALSE(status.exited) << "exit code " << status.code;
     EXPECT_EQ(status.signal, c.signalNumber);
