@@ -21,6 +21,7 @@ namespace {
 
 // A video card shows its memory about 60 times a second; more often costs time and shows nothing.
 constexpr std::chrono::milliseconds kRefreshInterval{16};
+
 // The terminal's size; the PC's 80x25 when it does not say.
 TerminalSize sizeOf(int fd) {
   winsize window{};
@@ -157,12 +158,14 @@ void Terminal::giveBack(bool forGood) {
   tcsetattr(host_->fd, TCSANOW, &host_->userModes);
 }
 
+// In the background the modes wait for the foreground, as after a resume there.
 void Terminal::reclaim() {
   const TerminalSignalsHeld held;
+  host_->signals.setOwned(true);
+  if (!host_->signals.inForeground()) return;
   tcsetattr(host_->fd, TCSANOW, &host_->quietModes);
   host_->send(host_->renderer.begin());
   host_->signals.setStopBytes(host_->renderer.handBack(console_, HandBackCursor::PromptLine));
-  host_->signals.setOwned(true);
 }
 
 namespace {

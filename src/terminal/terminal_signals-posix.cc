@@ -72,9 +72,8 @@ void giveBack() {
 // Changing the modes from the background would stop the run again at once.
 void takeBack() {
   active->resumed = 1;
-  if (active->owned == 0) return;
   active->background = tcgetpgrp(active->fd) != getpgrp() ? 1 : 0;
-  if (active->background != 0) return;
+  if (active->owned == 0 || active->background != 0) return;
   tcsetattr(active->fd, TCSANOW, &active->programModes);
   writeQuietly(kHideCursor, sizeof kHideCursor - 1);
 }

@@ -14,8 +14,9 @@ struct TerminalSignalState;
 
 /// The signals that concern the terminal during a run, private to the POSIX terminal session.
 /// Ctrl+Z (SIGTSTP) and resuming (SIGCONT): while the program is stopped the user's shell finds
-/// the terminal as the user had it (modes, visible cursor), and on resume the program takes it
-/// back and asks for a full redraw, since the shell may have written over the screen. A new
+/// the terminal as the user had it (modes, visible cursor), and on a resume in the foreground the
+/// program takes it back and asks for a full redraw, since the shell may have written over the
+/// screen; resumed in the background, it leaves the terminal alone until it is its own again. A new
 /// window size (SIGWINCH) asks for a new layout. A timer signal (SIGRTMIN) ticks at the refresh
 /// rate while the terminal is the program's, so that a change need not read a clock to know
 /// whether to draw. One instance at a time, which owns the handlers' state; a stop or resume
@@ -34,8 +35,8 @@ class TerminalSignals {
   /// Whether the terminal is the program's now; while it is handed over or given back for good,
   /// a stop or resume leaves it alone and the tick rests. Call with the signals held.
   void setOwned(bool owned);
-  /// The bytes a stop writes before giving the modes back (colours, cursor shown where the
-  /// model's cursor is shown); at most 64. Call with the signals held.
+  /// The bytes a stop writes before giving the modes back (colours, the cursor shown on the
+  /// prompt's line); at most 64. Call with the signals held.
   void setStopBytes(std::string_view bytes);
   /// Whether the run may use the terminal: false after a resume in the background until the
   /// terminal is the run's process group's again, when it takes the program's modes back (and
