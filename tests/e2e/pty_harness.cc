@@ -281,6 +281,8 @@ void PtySession::resize(int rows, int columns) {
   screen_.resize(rows, columns);
 }
 
+void PtySession::forgetScreen() { screen_.feed("\x1b[0m\x1b[2J"); }
+
 void PtySession::sendDueAnswers() {
   const auto now = Clock::now();
   while (!answers_.empty() && answers_.front().first <= now) {

@@ -79,6 +79,9 @@ class PtySession {
   /// Gives the terminal a new size, as when its window is resized: the child's foreground process
   /// group gets SIGWINCH, and the screen takes the size too.
   void resize(int rows, int columns);
+  /// Blanks the screen shown, as if the terminal had lost what it showed, so that a test sees
+  /// what the child draws from now on.
+  void forgetScreen();
   /// Shows the child's output until `done` holds for the screen; false after the time-out.
   bool waitFor(const std::function<bool(const VirtualTerminal&)>& done,
                std::chrono::milliseconds timeout = 10s);

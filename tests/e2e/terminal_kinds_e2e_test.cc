@@ -1,5 +1,6 @@
 // The whole program on the terminals people have: smaller, taller and wider than 80x25, resized
 // while it runs, dumb, slow to answer, and with the program in the background.
+#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -188,8 +189,7 @@ std::string shownLine(const ScreenShot& shot) {
 }
 
 TEST(DecolorOnEveryTerminal, ARunResizedAgainAndAgainEndsWithTheExactScreenOfItsLastSize) {
-  // Long enough that every resize comes while it runs, also on a fast build.
-  constexpr int kLines = 3000000;
+  constexpr int kLines = 300000;
   ScratchDirectory directory;
   const DisplayFile file = numberedLines(kLines);
   writeFile("BIG.TXT", file.bytes);
@@ -209,11 +209,24 @@ TEST(DecolorOnEveryTerminal, ARunResizedAgainAndAgainEndsWithTheExactScreenOfIts
     ASSERT_TRUE(session.waitFor([](const VirtualTerminal& screen) {
       return screen.character(14, 46) != U' ';  // line 1000 or later
     }));
+    // Each size while the run is held, then shown by the run before the next: the screen, blank
+    // till then, shows what the run drew for it.
     for (const auto& [rows, columns] : c.sizes) {
+      session.sendSignal(SIGSTOP);
       session.resize(rows, columns);
-      session.waitFor([](const VirtualTerminal&) { return false; }, 80ms);
+      session.forgetScreen();
+      session.sendSignal(SIGCONT);
+      ASSERT_TRUE(session.waitFor([](const VirtualTerminal& screen) {
+        for (int row = 1; row <= screen.rows(); ++row) {
+          if (screen.rowText(row).find_first_not_of(' ') != std::string::npos) return true;
+        }
+        return false;
+      })) << sizeName(rows, columns)
+          << " drawn";
     }
+    session.sendSignal(SIGSTOP);
     ASSERT_LT(readFile("@BIG.TXT").size(), file.copy.size()) << "resized while it ran";
+    session.sendSignal(SIGCONT);
     const ExitStatus status = session.waitForExit(60s);
     ASSERT_TRUE(status.exited);
     EXPECT_EQ(status.code, 0);
