@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "base/cp437.h"
 #include "screen/help_screen.h"
@@ -231,6 +233,68 @@ TEST(TerminalRenderer, UnwrittenCellsKeepWhatTheTerminalShowed) {
   EXPECT_EQ(screen.foreground(1, 1), -1) << "the shell's colours are not touched";
   EXPECT_EQ(screen.cursorRow(), 3);
   EXPECT_EQ(screen.cursorColumn(), 27);
+}
+
+// Not placed, the renderer knows only that the terminal's cursor is the model's start: a report
+// after a line break goes to the row below it, the terminal scrolling as a whole at its last row,
+// and a report longer than a row goes on on the next, as on the PC.
+TEST(TerminalRenderer, NotPlacedItDrawsBelowTheTerminalsCursor) {
+  const struct {
+    const char* name;
+    TerminalSize size;
+    int cursorRow;
+    int reportLength;
+  } cases[] = {
+      {"mid-screen", {25, 80}, 10, 26},
+      {"on the last row", {25, 80}, 25, 26},
+      {"two rows, mid-screen", {25, 80}, 10, 100},
+      {"two rows, on the last row", {25, 80}, 25, 100},
+      {"two rows, next to last", {25, 80}, 24, 100},
+      {"wide and tall", {50, 132}, 49, 100},
+      {"small", {10, 40}, 10, 26},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    VirtualTerminal screen(c.size.rows, c.size.columns);
+    fillWithShellText(screen);
+    screen.feed("\x1b[" + std::to_string(c.cursorRow) + ";5H");
+    std::vector<std::string> expected;
+    for (int row = 1; row <= c.size.rows; ++row) expected.push_back(screen.rowText(row));
+    // A line break on the terminal: down a row, or the whole terminal up one at its last row.
+    int row = c.cursorRow;
+    const auto lineBreak = [&] {
+      if (row < c.size.rows) return ++row;
+      expected.erase(expected.begin());
+      expected.emplace_back(static_cast<std::size_t>(c.size.columns), ' ');
+      return row;
+    };
+    std::string report;
+    for (int i = 0; i < c.reportLength; ++i) report += static_cast<char>('A' + i % 26);
+    for (int start = 0; start < c.reportLength; start += Console::kColumns) {
+      lineBreak();
+      // A row of its own after a wrap, where the model's scroll blanked it.
+      std::string shown = report.substr(static_cast<std::size_t>(start), Console::kColumns);
+      if (start > 0) shown.resize(Console::kColumns, ' ');
+      expected[static_cast<std::size_t>(row - 1)].replace(
+          0, shown.size(),
+          shown.substr(
+              0, std::min<std::size_t>(shown.size(), static_cast<std::size_t>(c.size.columns))));
+    }
+    lineBreak();
+
+    Console console(kRelativeStart.row, kRelativeStart.column);
+    TerminalRenderer renderer(c.size, GlyphEncoding::Utf8);
+    screen.feed(renderer.begin());
+    console.endLine();
+    console.writeUnchecked(report);
+    screen.feed(renderer.finish(&console));
+    for (int shown = 1; shown <= c.size.rows; ++shown) {
+      EXPECT_EQ(screen.rowText(shown), expected[static_cast<std::size_t>(shown - 1)])
+          << "row " << shown;
+    }
+    EXPECT_EQ(screen.cursorRow(), row);
+    EXPECT_EQ(screen.cursorColumn(), 1);
+  }
 }
 
 // The user's text on every terminal row, in the shell's own colours.
