@@ -111,7 +111,7 @@ struct Terminal::Host {
 
 Terminal::Terminal(std::unique_ptr<Host> host) : host_(std::move(host)) {
   const TerminalSignalsHeld held;
-  host_->signals.setStopBytes(host_->renderer.handBack(nullptr, HandBackCursor::PromptLine));
+  host_->signals.setStopBytes(host_->renderer.handOverBytes(nullptr, HandOverCursor::PromptLine));
   // The modes change last, once nothing can fail: from here the destructor restores them.
   tcsetattr(host_->fd, TCSANOW, &host_->quietModes);
   host_->send(host_->renderer.begin());
@@ -144,28 +144,28 @@ void Terminal::refresh() {
   if (!host_->signals.inForeground()) return;
   host_->prepareRefresh(console_);
   host_->send(host_->renderer.refresh(*console_));
-  host_->signals.setStopBytes(host_->renderer.handBack(console_, HandBackCursor::PromptLine));
+  host_->signals.setStopBytes(host_->renderer.handOverBytes(console_, HandOverCursor::PromptLine));
 }
 
 // In the background the stop has given the user's modes back already.
-void Terminal::giveBack(bool forGood) {
+void Terminal::hostHandOver(bool forGood) {
   const TerminalSignalsHeld held;
   const bool foreground = host_->signals.inForeground();
   host_->signals.setOwned(false);
   if (!foreground) return;
   host_->prepareRefresh(console_);
-  host_->send(forGood ? host_->renderer.finish(console_) : host_->renderer.release(console_));
+  host_->send(forGood ? host_->renderer.finish(console_) : host_->renderer.handOver(console_));
   tcsetattr(host_->fd, TCSANOW, &host_->userModes);
 }
 
 // In the background the modes wait for the foreground, as after a resume there.
-void Terminal::reclaim() {
+void Terminal::hostTakeBack() {
   const TerminalSignalsHeld held;
   host_->signals.setOwned(true);
   if (!host_->signals.inForeground()) return;
   tcsetattr(host_->fd, TCSANOW, &host_->quietModes);
   host_->send(host_->renderer.begin());
-  host_->signals.setStopBytes(host_->renderer.handBack(console_, HandBackCursor::PromptLine));
+  host_->signals.setStopBytes(host_->renderer.handOverBytes(console_, HandOverCursor::PromptLine));
 }
 
 namespace {

@@ -134,15 +134,15 @@ void Terminal::refresh() {
 }
 
 // The cursor comes back in the user's shape.
-void Terminal::giveBack(bool forGood) {
+void Terminal::hostHandOver(bool forGood) {
   host_->prepareRefresh(console_);
-  host_->send(forGood ? host_->renderer.finish(console_) : host_->renderer.release(console_));
+  host_->send(forGood ? host_->renderer.finish(console_) : host_->renderer.handOver(console_));
   SetConsoleMode(host_->state.output, host_->state.userModes);
   const CONSOLE_CURSOR_INFO shown{host_->state.userCursor.dwSize, TRUE};
   SetConsoleCursorInfo(host_->state.output, &shown);
 }
 
-void Terminal::reclaim() {
+void Terminal::hostTakeBack() {
   SetConsoleMode(host_->state.output, host_->state.userModes | kProgramOutputModes);
   host_->send(host_->renderer.begin());
 }

@@ -12,7 +12,7 @@ void Terminal::finish() {
   if (finished_) return;
   finished_ = true;
   // Also after a hand-over: the report of a failed interpreter start may follow it.
-  giveBack(true);
+  hostHandOver(true);
 }
 
 void Terminal::changed() {
@@ -23,13 +23,13 @@ void Terminal::changed() {
 void Terminal::handOver() {
   if (handedOver_ || finished_) return;
   handedOver_ = true;
-  giveBack(false);
+  hostHandOver(false);
 }
 
 void Terminal::takeBack() {
   if (!handedOver_ || finished_) return;
   handedOver_ = false;
-  reclaim();
+  hostTakeBack();
 }
 
 }  // namespace decolor

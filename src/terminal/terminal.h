@@ -11,7 +11,7 @@ namespace decolor {
 /// card shows its memory, and gives the terminal back as the user had it however the run ends.
 /// Writes only to the terminal itself, never to standard output. The order of the hand-overs is
 /// kept here once; each host's file (terminal-posix.cc, terminal-win32.cc) holds its terminal,
-/// and how it draws, gives back and takes back.
+/// and how it draws, hands the terminal over and takes it back.
 class Terminal final : public ConsoleDevice, public TerminalHandover {
  public:
   /// Takes over the controlling terminal (cursor hidden, echo off). Nothing (a plain run without
@@ -50,9 +50,9 @@ class Terminal final : public ConsoleDevice, public TerminalHandover {
   bool refreshDue();
   /// The last refresh, the cursor shown and the user's modes: for the interpreter, or for good
   /// with the cursor on the prompt's line.
-  void giveBack(bool forGood);
+  void hostHandOver(bool forGood);
   /// The program's modes and hidden cursor again after the interpreter.
-  void reclaim();
+  void hostTakeBack();
 
   std::unique_ptr<Host> host_;
   /// The console shown, once attached.

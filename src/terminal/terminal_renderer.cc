@@ -91,10 +91,10 @@ std::string TerminalRenderer::refresh(const Console& console) {
   return out;
 }
 
-std::string TerminalRenderer::release(const Console* console) {
+std::string TerminalRenderer::handOver(const Console* console) {
   std::string out;
   if (console != nullptr) out = refresh(*console);
-  out += handBack(console, HandBackCursor::ModelCursor);
+  out += handOverBytes(console, HandOverCursor::ModelCursor);
   if (console != nullptr && console->cursorPlaced()) {
     cursorRow_ = console->cursorRow();
     cursorColumn_ = console->cursorColumn();
@@ -107,20 +107,20 @@ std::string TerminalRenderer::release(const Console* console) {
 std::string TerminalRenderer::finish(const Console* console) {
   std::string out;
   if (console != nullptr) out = refresh(*console);
-  out += handBack(console, HandBackCursor::PromptLine);
+  out += handOverBytes(console, HandOverCursor::PromptLine);
   cursorRow_.reset();
   cursorColumn_.reset();
   attribute_.reset();
   return out;
 }
 
-std::string TerminalRenderer::handBack(const Console* console, HandBackCursor where) const {
+std::string TerminalRenderer::handOverBytes(const Console* console, HandOverCursor where) const {
   std::string out = "\x1b[0m";
   if (console != nullptr && console->cursorPlaced() && size_.rows > 0 && size_.columns > 0) {
     const auto rowOf = [this](int modelRow) {
       return relative_ ? modelRow : std::clamp(originRow_ + modelRow - 1, 1, size_.rows);
     };
-    if (where == HandBackCursor::ModelCursor) {
+    if (where == HandOverCursor::ModelCursor) {
       out +=
           moveBytes(rowOf(console->cursorRow()), std::min(console->cursorColumn(), size_.columns));
     } else if (const int lowest = console->lowestShownRow(); lowest > 0) {

@@ -16,7 +16,7 @@ namespace decolor {
 std::string selectGraphicRendition(std::uint8_t attribute);
 
 /// Where the cursor goes when the terminal is handed back.
-enum class HandBackCursor {
+enum class HandOverCursor {
   /// At the model's cursor, for a command interpreter that writes where the program stands.
   ModelCursor,
   /// Column 1 of the row below the lowest row the run has shown something on, scrolling at the
@@ -55,18 +55,18 @@ class TerminalRenderer {
   /// changed.
   std::string refresh(const Console& console);
   /// Bytes that hand the terminal over to a command interpreter: a last refresh, then
-  /// `handBack` at the model's cursor.
-  std::string release(const Console* console);
-  /// The run's last bytes: a last refresh, then `handBack` on the prompt's line.
+  /// `handOverBytes` at the model's cursor.
+  std::string handOver(const Console* console);
+  /// The run's last bytes: a last refresh, then `handOverBytes` on the prompt's line.
   std::string finish(const Console* console);
   /// Bytes that give the terminal back as the last refresh left it: default colours, the cursor
   /// shown at `where` (or left where it is when the model has no cursor yet or has shown
   /// nothing). Changes nothing, so they can be made ahead for a moment when no refresh is
   /// possible (a stop signal).
-  std::string handBack(const Console* console, HandBackCursor where) const;
+  std::string handOverBytes(const Console* console, HandOverCursor where) const;
   /// Takes the terminal back after a stop and resume: once placed someone else may have written
   /// over the screen, so the next refresh sends every model cell; before that the cursor stands
-  /// where the stop's `handBack` at the prompt's line left it, below what was drawn.
+  /// where the stop's `handOverBytes` at the prompt's line left it, below what was drawn.
   void resumed(const Console* console);
   /// Forgets what the terminal shows, its cursor and colours, so the next refresh sends every
   /// model cell: someone else may have written over the screen.

@@ -63,14 +63,14 @@ void writeQuietly(const char* bytes, std::size_t length) {
 }
 
 // The modes first: once the cursor shows, the user's shell may already read the keys.
-void giveBack() {
+void handOverOnStop() {
   if (active->owned == 0 || active->background != 0) return;
   tcsetattr(active->fd, TCSANOW, &active->userModes);
   writeQuietly(active->stopBytes.data(), static_cast<std::size_t>(active->stopLength));
 }
 
 // Changing the modes from the background would stop the run again at once.
-void takeBack() {
+void takeBackOnResume() {
   active->resumed = 1;
   active->background = tcgetpgrp(active->fd) != getpgrp() ? 1 : 0;
   if (active->owned == 0 || active->background != 0) return;
@@ -92,7 +92,7 @@ struct sigaction handlerFor(void (*handler)(int), int alsoHeld) {
 // resume handler runs (SIGCONT ignored) or the stop is refused (an orphaned process group).
 void onStop(int) {
   const int savedErrno = errno;
-  giveBack();
+  handOverOnStop();
   struct sigaction byDefault {};
   byDefault.sa_handler = SIG_DFL;
   sigemptyset(&byDefault.sa_mask);
@@ -104,7 +104,7 @@ void onStop(int) {
   sigprocmask(SIG_UNBLOCK, &stop, nullptr);  // stopped here until resumed
   const struct sigaction ours = handlerFor(onStop, SIGCONT);
   sigaction(SIGTSTP, &ours, nullptr);
-  takeBack();
+  takeBackOnResume();
   errno = savedErrno;
 }
 
@@ -112,7 +112,7 @@ void onStop(int) {
 // terminal's modes and written over the screen.
 void onContinue(int) {
   const int savedErrno = errno;
-  takeBack();
+  takeBackOnResume();
   errno = savedErrno;
 }
 

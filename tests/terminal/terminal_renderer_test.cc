@@ -127,7 +127,7 @@ TEST(TerminalRenderer, RandomScreensAreReproducedExactly) {
     TerminalRenderer renderer({25, 80}, 1, GlyphEncoding::Utf8);
     screen.feed(renderer.begin());
     runRandomOperations(console, renderer, screen, seed);
-    screen.feed(renderer.release(&console));
+    screen.feed(renderer.handOver(&console));
     expectShowsModel(screen, console);
     EXPECT_TRUE(screen.cursorVisible());
     EXPECT_EQ(screen.cursorRow(), console.cursorRow());
@@ -152,7 +152,7 @@ TEST(TerminalRenderer, TheProgramsScreensAreReproducedExactly) {
     showFileNumber(console, Count(2));
     showFileName(console, "B.TXT");
     showLineNumber(console, Count(1));
-    screen.feed(renderer.release(&console));
+    screen.feed(renderer.handOver(&console));
     expectShowsModel(screen, console);
     EXPECT_EQ(screen.character(1, 20), U'\u2554');
     EXPECT_EQ(screen.background(1, 20), 2);
@@ -168,7 +168,7 @@ TEST(TerminalRenderer, TheProgramsScreensAreReproducedExactly) {
     TerminalRenderer renderer({25, 80}, 1, GlyphEncoding::Utf8);
     screen.feed(renderer.begin());
     showHelp(console);
-    screen.feed(renderer.release(&console));
+    screen.feed(renderer.handOver(&console));
     expectShowsModel(screen, console);
     EXPECT_EQ(screen.rowText(1).substr(25, 20), "WELCOME TO DECOLOR!!");
     EXPECT_EQ(screen.cursorRow(), console.cursorRow());
@@ -220,7 +220,7 @@ TEST(TerminalRenderer, UnwrittenCellsKeepWhatTheTerminalShowed) {
   screen.feed(renderer.begin());
   console.endLine();
   console.writeUnchecked("Error 53  at pgm-ctr: 110 ");
-  screen.feed(renderer.release(&console));
+  screen.feed(renderer.handOver(&console));
 
   EXPECT_EQ(screen.rowText(1).substr(0, 22), "$ decolor @missing.lst");
   EXPECT_EQ(screen.rowText(2).substr(0, 24), "second line of the shell");
@@ -342,7 +342,7 @@ TEST(TerminalRenderer, UnwrittenTextScrollsWithTheModelUntilCleared) {
       if (c.refreshEach) screen.feed(renderer.refresh(console));
     }
     console.writeUnchecked(report);
-    screen.feed(renderer.release(&console));
+    screen.feed(renderer.handOver(&console));
 
     for (int row = 1; row <= c.size.rows; ++row) {
       std::string expected;
@@ -383,7 +383,7 @@ TEST(TerminalRenderer, CellsShownBeforeAScrollMoveWithTheUsersText) {
   console.moveCursor(25, 1, Location::Unknown);
   console.endLine();
   console.writeUnchecked("Y");
-  screen.feed(renderer.release(&console));
+  screen.feed(renderer.handOver(&console));
   EXPECT_EQ(screen.rowText(22).substr(0, 14), "Xhell line 23 ");
   EXPECT_EQ(screen.rowText(23).substr(0, 14), "shell line 24 ") << "untouched text is not blanked";
   EXPECT_EQ(screen.rowText(24).substr(0, 2), "Y ");
@@ -416,7 +416,7 @@ TEST(TerminalRenderer, AClearClearsTheWholeTerminalInItsColours) {
     console.setColours(14, 1, Location::Unknown);
     console.moveCursor(3, 70, Location::Unknown);
     console.writeUnchecked("over the edge of the model");
-    screen.feed(renderer.release(&console));
+    screen.feed(renderer.handOver(&console));
     expectShowsModel(screen, console);
   }
 }
@@ -431,7 +431,7 @@ TEST(TerminalRenderer, SmallerAndOddTerminalsShowAWindowAroundTheCursor) {
       TerminalRenderer renderer(size, 1, GlyphEncoding::Utf8);
       screen.feed(renderer.begin());
       runRandomOperations(console, renderer, screen, seed);
-      screen.feed(renderer.release(&console));
+      screen.feed(renderer.handOver(&console));
       // The cursor is shown on its model row, which the window must keep in view.
       const int origin = screen.cursorRow() - console.cursorRow() + 1;
       EXPECT_EQ(origin, size.rows >= 25 ? 1 : std::clamp(origin, size.rows - 24, 1));
@@ -561,10 +561,10 @@ TEST(TerminalRenderer, HandingOverShowsTheCursorAndTakingBackHidesIt) {
   TerminalRenderer renderer({25, 80}, 1, GlyphEncoding::Utf8);
   screen.feed(renderer.begin());
   EXPECT_FALSE(screen.cursorVisible());
-  EXPECT_EQ(renderer.release(nullptr), "\x1b[0m\x1b[?25h") << "no model: the cursor stays put";
+  EXPECT_EQ(renderer.handOver(nullptr), "\x1b[0m\x1b[?25h") << "no model: the cursor stays put";
 
   Console console(5, 9);
-  screen.feed(renderer.release(&console));
+  screen.feed(renderer.handOver(&console));
   EXPECT_TRUE(screen.cursorVisible());
   EXPECT_EQ(screen.cursorRow(), 5);
   EXPECT_EQ(screen.cursorColumn(), 9);
