@@ -385,24 +385,26 @@ TEST(TerminalSession, CtrlZGivesTheTerminalBackUntilTheRunGoesOn) {
           Console console;
           terminal->attach(console);
           console.clearScreen();
-          writeAt(console, 5, 5, "A");
-          std::this_thread::sleep_for(50ms);
-          writeAt(console, 5, 5, "A");  // shown at once: the last refresh is old
-          raise(SIGTSTP);               // as Ctrl+Z does
+          // The same text again and again, shown at the refresh rate, until Ctrl+Z and the line
+          // typed after "fg" (the refresh tick may cut a poll short).
+          pollfd typed{STDIN_FILENO, POLLIN, 0};
+          while (poll(&typed, 1, 0) != 1) writeAt(console, 5, 5, "A");
           const bool quietAgain = !ttyEchoes();
           writeAt(console, 6, 6, "B");
           terminal->finish();
           return quietAgain ? 0 : 1;
         },
         options);
-    ASSERT_TRUE(session.waitFor([](const VirtualTerminal& screen) {
-      return screen.character(5, 5) == U'A' && screen.cursorVisible();
-    }));
+    ASSERT_TRUE(session.waitFor(
+        [](const VirtualTerminal& screen) { return screen.character(5, 5) == U'A'; }));
+    session.sendKeys("\x1a");
+    ASSERT_TRUE(
+        session.waitFor([](const VirtualTerminal& screen) { return screen.cursorVisible(); }));
     EXPECT_TRUE(session.echoOn());
     // Where the end of the run would leave it: below the lowest row written.
     EXPECT_EQ(session.screen().cursorRow(), 6);
     EXPECT_EQ(session.screen().cursorColumn(), 1);
-    session.sendKeys("fg\n");  // echoed over the screen, as a shell would show it
+    session.sendKeys("fg\ngo\n");  // echoed over the screen, as a shell would show it
     const auto status = session.waitForExit();
     ASSERT_TRUE(status.exited) << "signal " << status.signal;
     EXPECT_EQ(status.code, 0) << "echo off again after the resume";
