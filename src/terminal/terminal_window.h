@@ -12,9 +12,11 @@ struct TerminalSize {
 
 // The terminal is a window onto the 80x25 model: model row r is terminal row origin + r - 1 and
 // model column c is terminal column c; what falls outside the terminal is not shown. Before the
-// first clear the model lies where the terminal's cursor is (placeStart), so output goes on below
-// the user's text; from the first clear on it starts at the top, and a terminal of fewer than 25
-// rows shows the rows around the model's cursor (followCursor).
+// first clear the model lies where the terminal's cursor is, so output goes on below the user's
+// text: drawn relative to that cursor (kRelativeStart) where the terminal cannot say where it is
+// without being asked, or placed (placeStart) where the host knows; from the first clear on it
+// starts at the top, and a terminal of fewer than 25 rows shows the rows around the model's
+// cursor (followCursor).
 
 /// Where the model's cursor starts on a terminal it is drawn on relative to the terminal's cursor:
 /// the row above the last that scrolls, so that the line break before a report moves down a row
