@@ -119,7 +119,7 @@ void runCommandLine(const Text& commandLine, TerminalHandover* terminal, Locatio
   std::optional<std::string> path = interpreterPath();
   if (!path) throw RunError(ErrorNumber::IllegalFunctionCall, at);
 
-  if (terminal != nullptr) terminal->releaseTerminal();
+  if (terminal != nullptr) terminal->handOver();
   int status = 0;
   int error;
   {
@@ -129,7 +129,7 @@ void runCommandLine(const Text& commandLine, TerminalHandover* terminal, Locatio
     const SignalAction seeEnd(SIGCHLD, SIG_DFL);
     error = spawnAndWait(*path, hostNameBytes(commandLine), status);
   }
-  if (terminal != nullptr) terminal->reclaimTerminal();
+  if (terminal != nullptr) terminal->takeBack();
 
   if (error != 0) raiseHostError(error, HostCall::Start, *path, at);
   checkInterpreterEnd(status, at);

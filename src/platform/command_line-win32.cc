@@ -85,13 +85,13 @@ void runCommandLine(const Text& commandLine, TerminalHandover* terminal, Locatio
   const std::optional<std::wstring> path = interpreterPath();
   if (!path) throw RunError(ErrorNumber::IllegalFunctionCall, at);
 
-  if (terminal != nullptr) terminal->releaseTerminal();
+  if (terminal != nullptr) terminal->handOver();
   SetConsoleCtrlHandler(letBreakPass, TRUE);
   DWORD exitCode = 0;
   const DWORD error =
       startAndWait(*path, L"/C " + wideFromUtf8(hostNameBytes(commandLine)), exitCode);
   SetConsoleCtrlHandler(letBreakPass, FALSE);
-  if (terminal != nullptr) terminal->reclaimTerminal();
+  if (terminal != nullptr) terminal->takeBack();
 
   if (error != ERROR_SUCCESS) {
     raiseHostError(static_cast<int>(error), HostCall::Start, utf8FromWide(*path), at);

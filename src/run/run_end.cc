@@ -3,8 +3,8 @@
 #include <cstdlib>
 #include <string>
 
-#include "platform/break_key.h"
 #include "platform/diagnostic.h"
+#include "terminal/break_key.h"
 
 namespace decolor {
 

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "base/cp437.h"
 #include "decolor_run.h"
 #include "fenced_directory.h"
 

@@ -87,7 +87,7 @@ std::vector<ScreenRun> screenRuns(std::string_view host) {
 
   // No line is read, so the line number is never written.
   ScreenRun empty{"empty file", {{"EMPTY.TXT", ""}}, "empty.txt", 0, statusScreen(host, " 1 "),
-                  {15, 1}};
+                  {16, 1}};
   showFile(empty.screen, " 1 ", "EMPTY.TXT");
   runs.push_back(empty);
 
@@ -126,7 +126,7 @@ std::vector<ScreenRun> screenRuns(std::string_view host) {
   runs.push_back(list);
 
   runs.push_back(
-      {"an empty list", {{"EMPTY.LST", ""}}, "@empty.lst", 0, statusScreen(host, " 0 "), {13, 1}});
+      {"an empty list", {{"EMPTY.LST", ""}}, "@empty.lst", 0, statusScreen(host, " 0 "), {16, 1}});
   return runs;
 }
 

@@ -22,7 +22,8 @@ struct PcScreen {
 };
 
 /// A whole run on a clean 80x25 screen: the files it finds, its argument, its exit code, the
-/// screen it leaves and where its last line break leaves the cursor for the shell's prompt.
+/// screen it leaves and where the cursor is left for the shell's prompt: the row below the lowest
+/// row the run showed anything on.
 struct ScreenRun {
   std::string name;
   std::vector<std::pair<std::string, std::string>> files;

@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "expected_screens.h"
-#include "platform/console_cells-win32.h"
-#include "platform/cp437.h"
+#include "terminal/console_cells-win32.h"
+#include "base/cp437.h"
 #include "scratch_directory.h"
 
 namespace decolor::testing {
@@ -291,9 +291,10 @@ TEST_F(DecolorInAConsole, CtrlCEndsTheRunBetweenLinesWithTheConsoleGivenBack) {
   EXPECT_LT(copy.size(), wholeCopy.size()) << "ended before the last line";
   EXPECT_EQ(copy, wholeCopy.substr(0, copy.size()));
   EXPECT_TRUE(copy.size() >= 2 && copy.substr(copy.size() - 2) == "\r\n") << "whole lines only";
-  // The break came at a line number's write, with the cursor moved to its field on row 14.
+  // The break came at a line number's write, with the cursor moved to its field on row 14; the
+  // prompt goes below the box's bottom row, the lowest the run drew on, not over "Line:".
   EXPECT_EQ(characterAt(15, 20), static_cast<WCHAR>(cp437ToUnicode(0xC8))) << "no report";
-  expectGivenBack(15, 1, modes_);
+  expectGivenBack(16, 1, modes_);
 }
 
 // The drawing itself, without decolor.exe: a model shown in this console, changed as a run

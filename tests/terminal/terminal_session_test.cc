@@ -1,4 +1,4 @@
-#include "platform/terminal.h"
+#include "terminal/terminal.h"
 
 #include <fcntl.h>
 #include <poll.h>
@@ -81,7 +81,7 @@ TEST(TerminalSession, ShowsTheConsoleOnTheTerminalOnlyAndGivesItBack) {
   EXPECT_EQ(screen.foreground(1, 1), 7) << "the cleared screen is light grey on black";
   EXPECT_EQ(screen.background(1, 1), 0);
   EXPECT_TRUE(screen.cursorVisible());
-  EXPECT_EQ(screen.cursorRow(), 14) << "the line of the model's cursor is ended for the prompt";
+  EXPECT_EQ(screen.cursorRow(), 13) << "the prompt goes below the lowest row the run wrote on";
   EXPECT_EQ(screen.cursorColumn(), 1);
   EXPECT_TRUE(session.echoOn());
 
@@ -92,99 +92,72 @@ TEST(TerminalSession, ShowsTheConsoleOnTheTerminalOnlyAndGivesItBack) {
   std::remove(stdoutPath);
 }
 
-TEST(TerminalSession, TheModelStartsAtTheTerminalCursor) {
+// A run that writes before it clears the screen writes a line break and its report: the terminal
+// itself puts the report on the row below its cursor, scrolling at its last row.
+TEST(TerminalSession, AReportBeforeAnyClearGoesBelowTheTerminalCursor) {
   const struct {
     const char* name;
     int rows;
     std::string shownBefore;
-    bool answers;
-    std::chrono::milliseconds answerDelay;
-    int row, column;  // where the first cell written is at the end
-    int promptRow;    // where the cursor is at the end, in column 1
+    int reportRow;  // where the report is at the end, from column 1
+    int promptRow;  // where the cursor is at the end, in column 1
+    int shellRow;   // where the shell's last text is at the end
   } cases[] = {
-      {"after two lines", 25, "one\r\ntwo\r\nab", true, 0ms, 3, 3, 4},
-      {"over a slow link", 25, "one\r\ntwo\r\nab", true, 300ms, 3, 3, 4},
-      {"tall terminal, cursor low", 40, std::string(34, '\n') + "abcd", true, 0ms, 35, 5, 36},
-      // Taken to be on the bottom row; the prompt's line then scrolls the terminal.
-      {"no cursor report", 25, "one\r\n", false, 0ms, 24, 1, 25},
+      {"after two lines", 25, "one\r\ntwo\r\nab", 4, 5, 3},
+      {"tall terminal, cursor low", 40, std::string(34, '\n') + "abcd", 36, 37, 35},
+      {"cursor on the last row: the whole terminal scrolls", 25, std::string(24, '\n') + "ab", 24,
+       25, 23},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     PtyOptions options;
     options.rows = c.rows;
     options.shownBefore = c.shownBefore;
-    options.answerQueries = c.answers;
-    options.answerDelay = c.answerDelay;
-    const auto started = std::chrono::steady_clock::now();
     PtySession session(
         [] {
           auto terminal = openTerminal();
           if (!terminal) return 3;
           Console console;
           terminal->attach(console);
-          console.writeText("X");
+          console.endLine();
+          console.writeUnchecked("Error 53  at pgm-ctr: 110 ");
           terminal->finish();
           return 0;
         },
         options);
     const auto status = session.waitForExit();
     EXPECT_EQ(status.code, 0);
-    EXPECT_LT(std::chrono::steady_clock::now() - started, 2500ms)
-        << "a silent terminal costs little";
-    EXPECT_EQ(session.screen().character(c.row, c.column), U'X');
-    EXPECT_EQ(session.screen().cursorRow(), c.promptRow);
-    EXPECT_EQ(session.screen().cursorColumn(), 1);
+    const VirtualTerminal& screen = session.screen();
+    EXPECT_EQ(screen.rowText(c.reportRow).substr(0, 26), "Error 53  at pgm-ctr: 110 ");
+    EXPECT_EQ(screen.rowText(c.shellRow).substr(0, 2), "ab");
+    EXPECT_EQ(screen.cursorRow(), c.promptRow);
+    EXPECT_EQ(screen.cursorColumn(), 1);
+    EXPECT_EQ(session.received().find("\x1b[6n"), std::string::npos) << "the terminal was asked";
   }
 }
 
-TEST(TerminalSession, OnlyARunThatWritesBeforeClearingAsksWhereTheCursorIs) {
-  const struct {
-    const char* name;
-    bool clearFirst;
-    bool asks;
-  } cases[] = {{"clears first", true, false}, {"writes first", false, true}};
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.name);
-    PtySession session([clearFirst = c.clearFirst] {
+// Nothing is asked of the terminal, so nothing it answers can eat the keys typed ahead.
+TEST(TerminalSession, KeysTypedAheadAreLeftForTheShell) {
+  for (const bool clearFirst : {true, false}) {
+    SCOPED_TRACE(clearFirst ? "clears first" : "writes first");
+    PtySession session([clearFirst] {
       if (!typedLineWaiting()) return 4;
       auto terminal = openTerminal();
       if (!terminal) return 3;
       Console console;
       terminal->attach(console);
       if (clearFirst) console.clearScreen();
-      console.writeText("X");
       console.endLine();
+      console.writeText("X");
       terminal->finish();
-      if (!clearFirst) return 0;  // the answer is read from among the keys typed ahead
-      // A run that does not ask leaves the keys typed ahead for the shell.
       std::string line;
       std::getline(std::cin, line);
       return line == "typed" ? 0 : 1;
     });
     session.sendKeys("typed\n");
     EXPECT_EQ(session.waitForExit().code, 0);
-    EXPECT_EQ(session.received().find("\x1b[6n") != std::string::npos, c.asks);
+    EXPECT_EQ(session.received().find("\x1b[6n"), std::string::npos);
   }
-}
-
-TEST(TerminalSession, ALateAnswerNeverReachesTheShell) {
-  PtyOptions options;
-  options.answerDelay = 900ms;  // after the run has gone on without it
-  PtySession session(
-      [] {
-        auto terminal = openTerminal();
-        if (!terminal) return 3;
-        Console console;
-        terminal->attach(console);
-        console.endLine();
-        console.writeUnchecked("Error 53  at pgm-ctr: 110 ");
-        terminal->finish();
-        return inputLeft().empty() ? 0 : 1;
-      },
-      options);
-  EXPECT_EQ(session.waitForExit().code, 0) << "the answer was left in the input";
-  EXPECT_EQ(session.screen().rowText(25).substr(0, 26), std::string(26, ' '));
-  EXPECT_EQ(session.screen().rowText(24).substr(0, 26), "Error 53  at pgm-ctr: 110 ");
 }
 
 TEST(TerminalSession, NoScreenAndNoModeChangedOnADumbTerminalOrInTheBackground) {
@@ -381,12 +354,12 @@ TEST(TerminalSession, HandsTheTerminalToTheInterpreterAndTakesItBack) {
     terminal->attach(console);
     console.clearScreen();
     writeAt(console, 5, 5, "A");
-    terminal->releaseTerminal();
+    terminal->handOver();
     const bool echoWhileAway = ttyEchoes();
     const int tty = ::open("/dev/tty", O_WRONLY);
     if (::write(tty, "shell", 5) != 5) return 5;
     ::close(tty);
-    terminal->reclaimTerminal();
+    terminal->takeBack();
     const bool echoBack = ttyEchoes();
     writeAt(console, 6, 6, "B");
     terminal->finish();
@@ -412,23 +385,26 @@ TEST(TerminalSession, CtrlZGivesTheTerminalBackUntilTheRunGoesOn) {
           Console console;
           terminal->attach(console);
           console.clearScreen();
-          writeAt(console, 5, 5, "A");
-          std::this_thread::sleep_for(50ms);
-          writeAt(console, 5, 5, "A");  // shown at once: the last refresh is old
-          raise(SIGTSTP);               // as Ctrl+Z does
+          // The same text again and again, shown at the refresh rate, until Ctrl+Z and the line
+          // typed after "fg" (the refresh tick may cut a poll short).
+          pollfd typed{STDIN_FILENO, POLLIN, 0};
+          while (poll(&typed, 1, 0) != 1) writeAt(console, 5, 5, "A");
           const bool quietAgain = !ttyEchoes();
           writeAt(console, 6, 6, "B");
           terminal->finish();
           return quietAgain ? 0 : 1;
         },
         options);
-    ASSERT_TRUE(session.waitFor([](const VirtualTerminal& screen) {
-      return screen.character(5, 5) == U'A' && screen.cursorVisible();
-    }));
+    ASSERT_TRUE(session.waitFor(
+        [](const VirtualTerminal& screen) { return screen.character(5, 5) == U'A'; }));
+    session.sendKeys("\x1a");
+    ASSERT_TRUE(
+        session.waitFor([](const VirtualTerminal& screen) { return screen.cursorVisible(); }));
     EXPECT_TRUE(session.echoOn());
-    EXPECT_EQ(session.screen().cursorRow(), 5);
-    EXPECT_EQ(session.screen().cursorColumn(), 6);
-    session.sendKeys("fg\n");  // echoed over the screen, as a shell would show it
+    // Where the end of the run would leave it: below the lowest row written.
+    EXPECT_EQ(session.screen().cursorRow(), 6);
+    EXPECT_EQ(session.screen().cursorColumn(), 1);
+    session.sendKeys("fg\ngo\n");  // echoed over the screen, as a shell would show it
     const auto status = session.waitForExit();
     ASSERT_TRUE(status.exited) << "signal " << status.signal;
     EXPECT_EQ(status.code, 0) << "echo off again after the resume";
@@ -438,6 +414,56 @@ TEST(TerminalSession, CtrlZGivesTheTerminalBackUntilTheRunGoesOn) {
     EXPECT_TRUE(screen.cursorVisible());
     EXPECT_TRUE(session.echoOn());
   }
+}
+
+// Resumed in the background ("bg"), the run goes on without touching the terminal; once the
+// terminal is its own again ("fg") it takes the screen back whole.
+TEST(TerminalSession, AResumeInTheBackgroundLeavesTheTerminalAloneUntilTheForeground) {
+  char marker[] = "/tmp/decolor-background-XXXXXX";
+  ::close(mkstemp(marker));
+  std::remove(marker);
+  PtyOptions options;
+  options.asJob = true;
+  PtySession session(
+      [&marker] {
+        auto terminal = openTerminal();
+        if (!terminal) return 3;
+        Console console;
+        terminal->attach(console);
+        console.clearScreen();
+        const int fd = ::open("/dev/tty", O_RDONLY | O_NOCTTY);
+        // Until Ctrl+Z and "bg": the same text again and again, shown at the refresh rate.
+        while (tcgetpgrp(fd) == getpgrp()) writeAt(console, 5, 5, "A");
+        writeAt(console, 6, 6, "B");
+        std::ofstream(marker) << "written";
+        while (tcgetpgrp(fd) != getpgrp()) std::this_thread::yield();
+        ::close(fd);
+        writeAt(console, 7, 7, "C");
+        terminal->finish();
+        return ttyEchoes() ? 0 : 1;
+      },
+      options);
+  ASSERT_TRUE(session.waitFor(
+      [](const VirtualTerminal& screen) { return screen.character(5, 5) == U'A'; }));
+  session.sendKeys("\x1a");
+  ASSERT_TRUE(
+      session.waitFor([](const VirtualTerminal& screen) { return screen.cursorVisible(); }));
+  session.sendKeys("bg\n");
+  ASSERT_TRUE(session.waitFor([&marker](const VirtualTerminal&) {
+    return std::ifstream(marker).good();
+  })) << "stopped again in the background";
+  std::remove(marker);
+  EXPECT_EQ(session.screen().character(6, 6), U' ') << "drawn from the background";
+  EXPECT_TRUE(session.echoOn()) << "the terminal's modes changed from the background";
+  session.sendKeys("fg\n");
+  const auto status = session.waitForExit();
+  ASSERT_TRUE(status.exited) << "signal " << status.signal;
+  EXPECT_EQ(status.code, 0);
+  const VirtualTerminal& screen = session.screen();
+  EXPECT_EQ(screen.rowText(5).substr(0, 8), "    A   ");
+  EXPECT_EQ(screen.rowText(6).substr(0, 8), "     B  ");
+  EXPECT_EQ(screen.rowText(7).substr(0, 8), "      C ");
+  EXPECT_TRUE(session.echoOn());
 }
 
 TEST(TerminalSession, StopSignalsIgnoredAtStartStayIgnored) {

@@ -1,6 +1,6 @@
 #include <windows.h>
 
-#include "platform/break_key.h"
+#include "terminal/break_key.h"
 
 namespace decolor {
 namespace {

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <optional>
 
-#include "platform/terminal_window.h"
+#include "terminal/terminal_window.h"
 #include "screen/console.h"
 
 namespace decolor {
@@ -26,7 +26,8 @@ class ConsoleCells {
   /// Writes every model cell that the console does not show yet.
   void refresh(const Console& console);
   /// Puts the console's cursor at the model's cursor (left where it is while the model has none)
-  /// and, with `endLine`, breaks the line there for the shell's prompt, scrolling at the bottom.
+  /// or, with `endLine`, on the prompt's line: the row below the lowest one the run showed
+  /// anything on, scrolling at the bottom.
   void handBack(const Console* console, bool endLine);
   /// Forgets what the console shows, so the next refresh writes every model cell.
   void redrawAll();

@@ -6,21 +6,27 @@
 #include <cerrno>
 #include <csignal>
 #include <cstring>
+#include <memory>
 
-#include "platform/terminal_signals-posix.h"
+#include "terminal/terminal_signals-posix.h"
 
 namespace decolor {
 namespace {
 
 constexpr char kHideCursor[] = "\x1b[?25l";
 
+}  // namespace
+
 // What the handlers need, set up before they are installed; the flags and the stop bytes change
 // only while the signals are held.
-struct SignalState {
+struct TerminalSignalState {
   int fd = -1;
   termios userModes{};
   termios programModes{};
   volatile std::sig_atomic_t owned = 0;
+  // Resumed with the terminal in another process group's hands (the shell's "bg"): the terminal
+  // is left alone until the run is in the foreground again.
+  volatile std::sig_atomic_t background = 0;
   volatile std::sig_atomic_t resumed = 0;
   volatile std::sig_atomic_t resized = 0;
   volatile std::sig_atomic_t ticked = 0;
@@ -39,11 +45,14 @@ struct SignalState {
   struct sigaction previousTick {};
 };
 
-SignalState state;
+namespace {
+
+// The state of the session's signals while it lasts: the handlers' only way to it.
+TerminalSignalState* active = nullptr;
 
 void writeQuietly(const char* bytes, std::size_t length) {
   while (length > 0) {
-    const ssize_t written = ::write(state.fd, bytes, length);
+    const ssize_t written = ::write(active->fd, bytes, length);
     if (written > 0) {
       bytes += written;
       length -= static_cast<std::size_t>(written);
@@ -54,16 +63,18 @@ void writeQuietly(const char* bytes, std::size_t length) {
 }
 
 // The modes first: once the cursor shows, the user's shell may already read the keys.
-void giveBack() {
-  if (state.owned == 0) return;
-  tcsetattr(state.fd, TCSANOW, &state.userModes);
-  writeQuietly(state.stopBytes.data(), static_cast<std::size_t>(state.stopLength));
+void handOverOnStop() {
+  if (active->owned == 0 || active->background != 0) return;
+  tcsetattr(active->fd, TCSANOW, &active->userModes);
+  writeQuietly(active->stopBytes.data(), static_cast<std::size_t>(active->stopLength));
 }
 
-void takeBack() {
-  state.resumed = 1;
-  if (state.owned == 0) return;
-  tcsetattr(state.fd, TCSANOW, &state.programModes);
+// Changing the modes from the background would stop the run again at once.
+void takeBackOnResume() {
+  active->resumed = 1;
+  active->background = tcgetpgrp(active->fd) != getpgrp() ? 1 : 0;
+  if (active->owned == 0 || active->background != 0) return;
+  tcsetattr(active->fd, TCSANOW, &active->programModes);
   writeQuietly(kHideCursor, sizeof kHideCursor - 1);
 }
 
@@ -81,7 +92,7 @@ struct sigaction handlerFor(void (*handler)(int), int alsoHeld) {
 // resume handler runs (SIGCONT ignored) or the stop is refused (an orphaned process group).
 void onStop(int) {
   const int savedErrno = errno;
-  giveBack();
+  handOverOnStop();
   struct sigaction byDefault {};
   byDefault.sa_handler = SIG_DFL;
   sigemptyset(&byDefault.sa_mask);
@@ -93,7 +104,7 @@ void onStop(int) {
   sigprocmask(SIG_UNBLOCK, &stop, nullptr);  // stopped here until resumed
   const struct sigaction ours = handlerFor(onStop, SIGCONT);
   sigaction(SIGTSTP, &ours, nullptr);
-  takeBack();
+  takeBackOnResume();
   errno = savedErrno;
 }
 
@@ -101,13 +112,13 @@ void onStop(int) {
 // terminal's modes and written over the screen.
 void onContinue(int) {
   const int savedErrno = errno;
-  takeBack();
+  takeBackOnResume();
   errno = savedErrno;
 }
 
-void onWindowChange(int) { state.resized = 1; }
+void onWindowChange(int) { active->resized = 1; }
 
-void onTick(int) { state.ticked = 1; }
+void onTick(int) { active->ticked = 1; }
 
 // A real-time signal, so that the tick is never taken for a signal a user or a tool may send.
 int tickSignal() { return SIGRTMIN; }
@@ -115,16 +126,16 @@ int tickSignal() { return SIGRTMIN; }
 void makeTick(std::chrono::milliseconds interval) {
   // The handler first: the default action of a real-time signal ends the process.
   const struct sigaction onTickAction = handlerFor(onTick, 0);
-  sigaction(tickSignal(), &onTickAction, &state.previousTick);
+  sigaction(tickSignal(), &onTickAction, &active->previousTick);
   sigevent event{};
   event.sigev_notify = SIGEV_SIGNAL;
   event.sigev_signo = tickSignal();
-  state.tickMade = timer_create(CLOCK_MONOTONIC, &event, &state.tick) == 0;
+  active->tickMade = timer_create(CLOCK_MONOTONIC, &event, &active->tick) == 0;
   const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(interval);
-  state.tickInterval.it_interval.tv_sec = seconds.count();
-  state.tickInterval.it_interval.tv_nsec =
+  active->tickInterval.it_interval.tv_sec = seconds.count();
+  active->tickInterval.it_interval.tv_nsec =
       std::chrono::duration_cast<std::chrono::nanoseconds>(interval - seconds).count();
-  state.tickInterval.it_value = state.tickInterval.it_interval;
+  active->tickInterval.it_value = active->tickInterval.it_interval;
 }
 
 // A mask inherited from whoever started the run must not hold every tick back.
@@ -137,16 +148,16 @@ void unblockTick() {
 
 // The tick runs only while the terminal is the program's: it would only wake an idle process.
 void runTick(bool running) {
-  if (!state.tickMade) return;
+  if (!active->tickMade) return;
   const itimerspec stopped{};
-  timer_settime(state.tick, 0, running ? &state.tickInterval : &stopped, nullptr);
+  timer_settime(active->tick, 0, running ? &active->tickInterval : &stopped, nullptr);
 }
 
 // The timer first, so that no tick comes after its handler is gone.
 void removeTick() {
-  if (state.tickMade) timer_delete(state.tick);
-  state.tickMade = false;
-  sigaction(tickSignal(), &state.previousTick, nullptr);
+  if (active->tickMade) timer_delete(active->tick);
+  active->tickMade = false;
+  sigaction(tickSignal(), &active->previousTick, nullptr);
 }
 
 bool install(int signalNumber, const struct sigaction& action, struct sigaction& previous) {
@@ -159,21 +170,26 @@ bool install(int signalNumber, const struct sigaction& action, struct sigaction&
 }  // namespace
 
 TerminalSignals::TerminalSignals(int fd, const termios& userModes, const termios& programModes,
-                                 std::chrono::milliseconds refreshInterval) {
+                                 std::chrono::milliseconds refreshInterval)
+    : state_(std::make_unique<TerminalSignalState>()) {
   {
     TerminalSignalsHeld held;
-    state.fd = fd;
-    state.userModes = userModes;
-    state.programModes = programModes;
-    state.owned = 1;
-    state.resumed = 0;
-    state.resized = 0;
-    state.ticked = 0;
-    state.stopLength = 0;
+    active = state_.get();
+    state_->fd = fd;
+    state_->userModes = userModes;
+    state_->programModes = programModes;
+    state_->owned = 1;
+    state_->background = 0;
+    state_->resumed = 0;
+    state_->resized = 0;
+    state_->ticked = 0;
+    state_->stopLength = 0;
     // The resume handler runs after the stop handler has put itself back.
-    state.stopInstalled = install(SIGTSTP, handlerFor(onStop, SIGCONT), state.previousStop);
-    state.continueInstalled = install(SIGCONT, handlerFor(onContinue, 0), state.previousContinue);
-    state.windowInstalled = install(SIGWINCH, handlerFor(onWindowChange, 0), state.previousWindow);
+    state_->stopInstalled = install(SIGTSTP, handlerFor(onStop, SIGCONT), state_->previousStop);
+    state_->continueInstalled =
+        install(SIGCONT, handlerFor(onContinue, 0), state_->previousContinue);
+    state_->windowInstalled =
+        install(SIGWINCH, handlerFor(onWindowChange, 0), state_->previousWindow);
   }
   // Once `held` has put the mask back as it was.
   makeTick(refreshInterval);
@@ -184,43 +200,61 @@ TerminalSignals::TerminalSignals(int fd, const termios& userModes, const termios
 TerminalSignals::~TerminalSignals() {
   TerminalSignalsHeld held;
   removeTick();
-  if (state.stopInstalled) sigaction(SIGTSTP, &state.previousStop, nullptr);
-  if (state.continueInstalled) sigaction(SIGCONT, &state.previousContinue, nullptr);
-  if (state.windowInstalled) sigaction(SIGWINCH, &state.previousWindow, nullptr);
-  state.stopInstalled = false;
-  state.continueInstalled = false;
-  state.windowInstalled = false;
-  state.owned = 0;
+  if (state_->stopInstalled) sigaction(SIGTSTP, &state_->previousStop, nullptr);
+  if (state_->continueInstalled) sigaction(SIGCONT, &state_->previousContinue, nullptr);
+  if (state_->windowInstalled) sigaction(SIGWINCH, &state_->previousWindow, nullptr);
+  state_->stopInstalled = false;
+  state_->continueInstalled = false;
+  state_->windowInstalled = false;
+  state_->owned = 0;
+  active = nullptr;
 }
 
 void TerminalSignals::setOwned(bool owned) {
-  state.owned = owned ? 1 : 0;
+  state_->owned = owned ? 1 : 0;
   runTick(owned);
 }
 
 void TerminalSignals::setStopBytes(std::string_view bytes) {
-  const std::size_t length = std::min(bytes.size(), state.stopBytes.size());
-  std::memcpy(state.stopBytes.data(), bytes.data(), length);
-  state.stopLength = static_cast<std::sig_atomic_t>(length);
+  const std::size_t length = std::min(bytes.size(), state_->stopBytes.size());
+  std::memcpy(state_->stopBytes.data(), bytes.data(), length);
+  state_->stopLength = static_cast<std::sig_atomic_t>(length);
+}
+
+bool TerminalSignals::inForeground() {
+  if (state_->background == 0) return true;
+  // Blocked, SIGTTOU cannot stop the run should it go back to the background meanwhile.
+  sigset_t terminalOutput;
+  sigset_t previous;
+  sigemptyset(&terminalOutput);
+  sigaddset(&terminalOutput, SIGTTOU);
+  sigprocmask(SIG_BLOCK, &terminalOutput, &previous);
+  if (tcgetpgrp(state_->fd) == getpgrp()) {
+    tcsetattr(state_->fd, TCSANOW, &state_->programModes);
+    state_->background = 0;
+    state_->resumed = 1;
+  }
+  sigprocmask(SIG_SETMASK, &previous, nullptr);
+  return state_->background == 0;
 }
 
 bool TerminalSignals::takeResumed() {
-  const bool resumed = state.resumed != 0;
-  state.resumed = 0;
+  const bool resumed = state_->resumed != 0;
+  state_->resumed = 0;
   return resumed;
 }
 
 bool TerminalSignals::takeResized() {
-  const bool resized = state.resized != 0;
-  state.resized = 0;
+  const bool resized = state_->resized != 0;
+  state_->resized = 0;
   return resized;
 }
 
 bool TerminalSignals::refreshDue() const {
-  return state.ticked != 0 || state.resumed != 0 || state.resized != 0 || !state.tickMade;
+  return state_->ticked != 0 || state_->resumed != 0 || state_->resized != 0 || !state_->tickMade;
 }
 
-void TerminalSignals::refreshed() { state.ticked = 0; }
+void TerminalSignals::refreshed() { state_->ticked = 0; }
 
 TerminalSignalsHeld::TerminalSignalsHeld() {
   sigset_t held;

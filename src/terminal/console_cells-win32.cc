@@ -1,8 +1,8 @@
-#include "platform/console_cells-win32.h"
+#include "terminal/console_cells-win32.h"
 
 #include <algorithm>
 
-#include "platform/cp437.h"
+#include "base/cp437.h"
 
 namespace decolor {
 namespace {
@@ -67,15 +67,27 @@ void ConsoleCells::refresh(const Console& console) {
 }
 
 void ConsoleCells::handBack(const Console* console, bool endLine) {
-  if (broken_) return;
-  if (console != nullptr && console->cursorPlaced() && size_.rows > 0 && size_.columns > 0) {
-    const int row = std::clamp(originRow_ + console->cursorRow() - 1, 1, size_.rows);
-    SetConsoleCursorPosition(output_,
-                             bufferPlace(row, std::min(console->cursorColumn(), size_.columns)));
+  if (broken_ || console == nullptr || !console->cursorPlaced() || size_.rows <= 0 ||
+      size_.columns <= 0) {
+    return;
   }
-  // The console itself breaks the line, so that at the bottom it scrolls as it does for the shell.
+  const auto shownRow = [this](int modelRow) {
+    return std::clamp(originRow_ + modelRow - 1, 1, size_.rows);
+  };
+  if (!endLine) {
+    SetConsoleCursorPosition(
+        output_, bufferPlace(shownRow(console->cursorRow()),
+                             std::min(console->cursorColumn(), size_.columns)));
+    return;
+  }
+  // The prompt's line is the row below the lowest one the run showed anything on, never a row
+  // of its text; the console itself breaks the line, so that at the bottom it scrolls as it does
+  // for the shell. A run that showed nothing leaves the cursor where it is.
+  const int lowest = console->lowestShownRow();
+  if (lowest == 0) return;
+  SetConsoleCursorPosition(output_, bufferPlace(shownRow(lowest), 1));
   DWORD written = 0;
-  if (endLine) WriteConsoleW(output_, L"\r\n", 2, &written, nullptr);
+  WriteConsoleW(output_, L"\r\n", 2, &written, nullptr);
 }
 
 void ConsoleCells::redrawAll() {

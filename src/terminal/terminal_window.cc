@@ -1,7 +1,6 @@
-#include "platform/terminal_window.h"
+#include "terminal/terminal_window.h"
 
 #include <algorithm>
-#include <charconv>
 
 namespace decolor {
 namespace {
@@ -38,25 +37,6 @@ int followCursor(int origin, int rows, int cursorRow, bool cleared) {
 int refreshOrigin(int origin, int rows, const Console& console, bool resized) {
   if (!(console.cleared() || resized) || !console.cursorPlaced()) return origin;
   return followCursor(origin, rows, console.cursorRow(), console.cleared());
-}
-
-std::optional<ScreenPosition> parseCursorReport(std::string_view answer) {
-  const char* const end = answer.data() + answer.size();
-  for (std::size_t start = answer.find("\x1b["); start != std::string_view::npos;
-       start = answer.find("\x1b[", start + 1)) {
-    ScreenPosition position;
-    const char* const first = answer.data() + start + 2;
-    if (first == end || *first < '0' || *first > '9') continue;
-    const auto [afterRow, rowError] = std::from_chars(first, end, position.row);
-    if (rowError != std::errc() || afterRow == end || *afterRow != ';') continue;
-    const char* const second = afterRow + 1;
-    if (second == end || *second < '0' || *second > '9') continue;
-    const auto [afterColumn, columnError] = std::from_chars(second, end, position.column);
-    if (columnError != std::errc() || afterColumn == end || *afterColumn != 'R') continue;
-    if (position.row < 1 || position.column < 1) continue;
-    return position;
-  }
-  return std::nullopt;
 }
 
 }  // namespace decolor

@@ -1,8 +1,8 @@
-#include "platform/terminal_capabilities.h"
+#include "terminal/terminal_capabilities.h"
 
 #include <cctype>
 
-#include "platform/cp437.h"
+#include "base/cp437.h"
 
 namespace decolor {
 namespace {

@@ -1,4 +1,4 @@
-#include "platform/break_key.h"
+#include "terminal/break_key.h"
 
 #include <pthread.h>
 #include <signal.h>
@@ -6,13 +6,21 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
+#include <fstream>
+#include <string>
 #include <thread>
 
 namespace decolor {
 namespace {
 
-using namespace std::chrono_literals;
+// Whether the thread `threadId` of this process sleeps in a system call, as a blocking read does.
+bool waitingInTheKernel(pid_t threadId) {
+  std::ifstream stat("/proc/self/task/" + std::to_string(threadId) + "/stat");
+  std::string line;
+  std::getline(stat, line);
+  const std::size_t afterName = line.rfind(')');
+  return afterName != std::string::npos && line.compare(afterName, 3, ") S") == 0;
+}
 
 TEST(BreakKeyDeathTest, EachSignalThatEndsAProcessAsksForABreakAndEndsTheProcessByItself) {
   for (int signalNumber : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGABRT, SIGUSR1, SIGUSR2, SIGALRM,
@@ -62,10 +70,12 @@ TEST(BreakKeyDeathTest, ABreakDoesNotInterruptAWaitingRead) {
         int pipeEnds[2];
         if (pipe(pipeEnds) != 0) _exit(2);
         const pthread_t reader = pthread_self();
+        const pid_t readerId = gettid();
         std::thread other([&] {
-          std::this_thread::sleep_for(50ms);
+          // The break comes while the reader waits in read(), and the byte once it is taken.
+          while (!waitingInTheKernel(readerId)) std::this_thread::yield();
           pthread_kill(reader, SIGINT);
-          std::this_thread::sleep_for(50ms);
+          while (!console.breakRequested()) std::this_thread::yield();
           if (write(pipeEnds[1], "x", 1) != 1) _exit(3);
         });
         char byte = 0;

@@ -4,7 +4,7 @@
 #include <array>
 #include <csignal>
 
-#include "platform/break_key.h"
+#include "terminal/break_key.h"
 
 namespace decolor {
 namespace {

@@ -1,8 +1,7 @@
-#include "platform/terminal_window.h"
+#include "terminal/terminal_window.h"
 
 #include <gtest/gtest.h>
 
-#include <optional>
 #include <string>
 
 namespace decolor {
@@ -67,37 +66,6 @@ TEST(TerminalWindow, TheWindowKeepsTheModelsCursorRowInView) {
   };
   for (const auto& c : cases) {
     EXPECT_EQ(followCursor(c.origin, c.rows, c.cursorRow, c.cleared), c.expected) << c.name;
-  }
-}
-
-TEST(TerminalWindow, TheCursorReportIsFoundInTheTerminalsAnswer) {
-  const struct {
-    const char* name;
-    std::string answer;
-    std::optional<ScreenPosition> expected;
-  } cases[] = {
-      {"an answer", "\x1b[12;40R", ScreenPosition{12, 40}},
-      {"no answer", "", std::nullopt},
-      {"keys typed ahead", "ls\x1b[3;7R", ScreenPosition{3, 7}},
-      {"an arrow key typed ahead", "\x1b[A\x1b[3;7R", ScreenPosition{3, 7}},
-      {"keys typed after", "\x1b[3;7Rxyz", ScreenPosition{3, 7}},
-      {"half an answer", "\x1b[12;4", std::nullopt},
-      {"no column", "\x1b[12R", std::nullopt},
-      {"an empty row", "\x1b[;5R", std::nullopt},
-      {"an empty column", "\x1b[12;R", std::nullopt},
-      {"row 0", "\x1b[0;5R", std::nullopt},
-      {"a sign", "\x1b[-1;5R", std::nullopt},
-      {"too many digits", "\x1b[99999999999;1R", std::nullopt},
-      {"a broken answer, then a whole one", "\x1b[12;x\x1b[4;2R", ScreenPosition{4, 2}},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.name);
-    const std::optional<ScreenPosition> got = parseCursorReport(c.answer);
-    ASSERT_EQ(got.has_value(), c.expected.has_value());
-    if (got) {
-      EXPECT_EQ(got->row, c.expected->row);
-      EXPECT_EQ(got->column, c.expected->column);
-    }
   }
 }
 

@@ -1,8 +1,5 @@
 #pragma once
 
-#include <optional>
-#include <string_view>
-
 #include "screen/console.h"
 
 namespace decolor {
@@ -15,9 +12,16 @@ struct TerminalSize {
 
 // The terminal is a window onto the 80x25 model: model row r is terminal row origin + r - 1 and
 // model column c is terminal column c; what falls outside the terminal is not shown. Before the
-// first clear the model lies where the terminal's cursor is (placeStart), so output goes on below
-// the user's text; from the first clear on it starts at the top, and a terminal of fewer than 25
-// rows shows the rows around the model's cursor (followCursor).
+// first clear the model lies where the terminal's cursor is, so output goes on below the user's
+// text: drawn relative to that cursor (kRelativeStart) where the terminal cannot say where it is
+// without being asked, or placed (placeStart) where the host knows; from the first clear on it
+// starts at the top, and a terminal of fewer than 25 rows shows the rows around the model's
+// cursor (followCursor).
+
+/// Where the model's cursor starts on a terminal it is drawn on relative to the terminal's cursor:
+/// the row above the last that scrolls, so that the line break before a report moves down a row
+/// (the terminal scrolls by itself at its last row) and leaves the user's text beside it alone.
+constexpr ScreenPosition kRelativeStart{Console::kRows - 2, 1};
 
 /// Where the model lies on a terminal it has not cleared yet, and where its cursor starts.
 struct StartPlacement {
@@ -40,9 +44,5 @@ int followCursor(int origin, int rows, int cursorRow, bool cleared);
 /// stays where it was placed, over the user's text, unless a new size (`resized`) would leave its
 /// cursor out of view. Unmoved while the model's cursor waits to be placed.
 int refreshOrigin(int origin, int rows, const Console& console, bool resized);
-
-/// The cursor position in the first complete cursor-position report ("ESC [ row ; column R") of
-/// a terminal's answer; keys typed ahead may stand before it. Nothing while no report is whole.
-std::optional<ScreenPosition> parseCursorReport(std::string_view answer);
 
 }  // namespace decolor

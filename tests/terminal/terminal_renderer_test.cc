@@ -1,11 +1,13 @@
-#include "platform/terminal_renderer.h"
+#include "terminal/terminal_renderer.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 #include <string>
+#include <vector>
 
-#include "platform/cp437.h"
+#include "base/cp437.h"
 #include "screen/help_screen.h"
 #include "screen/status_screen.h"
 #include "virtual_terminal.h"
@@ -125,7 +127,7 @@ TEST(TerminalRenderer, RandomScreensAreReproducedExactly) {
     TerminalRenderer renderer({25, 80}, 1, GlyphEncoding::Utf8);
     screen.feed(renderer.begin());
     runRandomOperations(console, renderer, screen, seed);
-    screen.feed(renderer.release(&console));
+    screen.feed(renderer.handOver(&console));
     expectShowsModel(screen, console);
     EXPECT_TRUE(screen.cursorVisible());
     EXPECT_EQ(screen.cursorRow(), console.cursorRow());
@@ -150,7 +152,7 @@ TEST(TerminalRenderer, TheProgramsScreensAreReproducedExactly) {
     showFileNumber(console, Count(2));
     showFileName(console, "B.TXT");
     showLineNumber(console, Count(1));
-    screen.feed(renderer.release(&console));
+    screen.feed(renderer.handOver(&console));
     expectShowsModel(screen, console);
     EXPECT_EQ(screen.character(1, 20), U'\u2554');
     EXPECT_EQ(screen.background(1, 20), 2);
@@ -166,7 +168,7 @@ TEST(TerminalRenderer, TheProgramsScreensAreReproducedExactly) {
     TerminalRenderer renderer({25, 80}, 1, GlyphEncoding::Utf8);
     screen.feed(renderer.begin());
     showHelp(console);
-    screen.feed(renderer.release(&console));
+    screen.feed(renderer.handOver(&console));
     expectShowsModel(screen, console);
     EXPECT_EQ(screen.rowText(1).substr(25, 20), "WELCOME TO DECOLOR!!");
     EXPECT_EQ(screen.cursorRow(), console.cursorRow());
@@ -218,7 +220,7 @@ TEST(TerminalRenderer, UnwrittenCellsKeepWhatTheTerminalShowed) {
   screen.feed(renderer.begin());
   console.endLine();
   console.writeUnchecked("Error 53  at pgm-ctr: 110 ");
-  screen.feed(renderer.release(&console));
+  screen.feed(renderer.handOver(&console));
 
   EXPECT_EQ(screen.rowText(1).substr(0, 22), "$ decolor @missing.lst");
   EXPECT_EQ(screen.rowText(2).substr(0, 24), "second line of the shell");
@@ -231,6 +233,68 @@ TEST(TerminalRenderer, UnwrittenCellsKeepWhatTheTerminalShowed) {
   EXPECT_EQ(screen.foreground(1, 1), -1) << "the shell's colours are not touched";
   EXPECT_EQ(screen.cursorRow(), 3);
   EXPECT_EQ(screen.cursorColumn(), 27);
+}
+
+// Not placed, the renderer knows only that the terminal's cursor is the model's start: a report
+// after a line break goes to the row below it, the terminal scrolling as a whole at its last row,
+// and a report longer than a row goes on on the next, as on the PC.
+TEST(TerminalRenderer, NotPlacedItDrawsBelowTheTerminalsCursor) {
+  const struct {
+    const char* name;
+    TerminalSize size;
+    int cursorRow;
+    int reportLength;
+  } cases[] = {
+      {"mid-screen", {25, 80}, 10, 26},
+      {"on the last row", {25, 80}, 25, 26},
+      {"two rows, mid-screen", {25, 80}, 10, 100},
+      {"two rows, on the last row", {25, 80}, 25, 100},
+      {"two rows, next to last", {25, 80}, 24, 100},
+      {"wide and tall", {50, 132}, 49, 100},
+      {"small", {10, 40}, 10, 26},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    VirtualTerminal screen(c.size.rows, c.size.columns);
+    fillWithShellText(screen);
+    screen.feed("\x1b[" + std::to_string(c.cursorRow) + ";5H");
+    std::vector<std::string> expected;
+    for (int row = 1; row <= c.size.rows; ++row) expected.push_back(screen.rowText(row));
+    // A line break on the terminal: down a row, or the whole terminal up one at its last row.
+    int row = c.cursorRow;
+    const auto lineBreak = [&] {
+      if (row < c.size.rows) return ++row;
+      expected.erase(expected.begin());
+      expected.emplace_back(static_cast<std::size_t>(c.size.columns), ' ');
+      return row;
+    };
+    std::string report;
+    for (int i = 0; i < c.reportLength; ++i) report += static_cast<char>('A' + i % 26);
+    for (int start = 0; start < c.reportLength; start += Console::kColumns) {
+      lineBreak();
+      // A row of its own after a wrap, where the model's scroll blanked it.
+      std::string shown = report.substr(static_cast<std::size_t>(start), Console::kColumns);
+      if (start > 0) shown.resize(Console::kColumns, ' ');
+      expected[static_cast<std::size_t>(row - 1)].replace(
+          0, shown.size(),
+          shown.substr(
+              0, std::min<std::size_t>(shown.size(), static_cast<std::size_t>(c.size.columns))));
+    }
+    lineBreak();
+
+    Console console(kRelativeStart.row, kRelativeStart.column);
+    TerminalRenderer renderer(c.size, GlyphEncoding::Utf8);
+    screen.feed(renderer.begin());
+    console.endLine();
+    console.writeUnchecked(report);
+    screen.feed(renderer.finish(&console));
+    for (int shown = 1; shown <= c.size.rows; ++shown) {
+      EXPECT_EQ(screen.rowText(shown), expected[static_cast<std::size_t>(shown - 1)])
+          << "row " << shown;
+    }
+    EXPECT_EQ(screen.cursorRow(), row);
+    EXPECT_EQ(screen.cursorColumn(), 1);
+  }
 }
 
 // The user's text on every terminal row, in the shell's own colours.
@@ -278,7 +342,7 @@ TEST(TerminalRenderer, UnwrittenTextScrollsWithTheModelUntilCleared) {
       if (c.refreshEach) screen.feed(renderer.refresh(console));
     }
     console.writeUnchecked(report);
-    screen.feed(renderer.release(&console));
+    screen.feed(renderer.handOver(&console));
 
     for (int row = 1; row <= c.size.rows; ++row) {
       std::string expected;
@@ -319,7 +383,7 @@ TEST(TerminalRenderer, CellsShownBeforeAScrollMoveWithTheUsersText) {
   console.moveCursor(25, 1, Location::Unknown);
   console.endLine();
   console.writeUnchecked("Y");
-  screen.feed(renderer.release(&console));
+  screen.feed(renderer.handOver(&console));
   EXPECT_EQ(screen.rowText(22).substr(0, 14), "Xhell line 23 ");
   EXPECT_EQ(screen.rowText(23).substr(0, 14), "shell line 24 ") << "untouched text is not blanked";
   EXPECT_EQ(screen.rowText(24).substr(0, 2), "Y ");
@@ -352,7 +416,7 @@ TEST(TerminalRenderer, AClearClearsTheWholeTerminalInItsColours) {
     console.setColours(14, 1, Location::Unknown);
     console.moveCursor(3, 70, Location::Unknown);
     console.writeUnchecked("over the edge of the model");
-    screen.feed(renderer.release(&console));
+    screen.feed(renderer.handOver(&console));
     expectShowsModel(screen, console);
   }
 }
@@ -367,7 +431,7 @@ TEST(TerminalRenderer, SmallerAndOddTerminalsShowAWindowAroundTheCursor) {
       TerminalRenderer renderer(size, 1, GlyphEncoding::Utf8);
       screen.feed(renderer.begin());
       runRandomOperations(console, renderer, screen, seed);
-      screen.feed(renderer.release(&console));
+      screen.feed(renderer.handOver(&console));
       // The cursor is shown on its model row, which the window must keep in view.
       const int origin = screen.cursorRow() - console.cursorRow() + 1;
       EXPECT_EQ(origin, size.rows >= 25 ? 1 : std::clamp(origin, size.rows - 24, 1));
@@ -413,16 +477,34 @@ void statusRun(Console& console) {
   showLineNumber(console, Count(3));
 }
 
-TEST(TerminalRenderer, TheRunsLastBytesEndTheLineBelowTheModelsCursor) {
+TEST(TerminalRenderer, TheRunsLastBytesPutThePromptBelowTheLowestRowWritten) {
   const struct {
     const char* name;
     TerminalSize size;
     void (*screen)(Console&);
     int cursorRow;    // on the terminal afterwards, in column 1
-    int rowAbove;     // the model row shown on the row above it
+    int rowAbove;     // the model row shown on the row above it: the lowest written
     int originAfter;  // the terminal row of model row 1 afterwards
   } cases[] = {
       {"status screen", {25, 80}, statusRun, 16, 15, 1},
+      {"a break with the cursor in the box",
+       {25, 80},
+       [](Console& c) {
+         statusRun(c);
+         c.moveCursor(13, 42, Location::Unknown);
+       },
+       16,
+       15,
+       1},
+      {"a break with the cursor on an empty row below",
+       {25, 80},
+       [](Console& c) {
+         statusRun(c);
+         c.moveCursor(20, 1, Location::Unknown);
+       },
+       16,
+       15,
+       1},
       {"help screen", {25, 80}, [](Console& c) { showHelp(c); }, 25, 24, 1},
       {"status screen on 132x50", {50, 132}, statusRun, 16, 15, 1},
       {"cursor on the last row: the terminal scrolls",
@@ -444,12 +526,11 @@ TEST(TerminalRenderer, TheRunsLastBytesEndTheLineBelowTheModelsCursor) {
     TerminalRenderer renderer(c.size, 1, GlyphEncoding::Utf8);
     screen.feed(renderer.begin());
     c.screen(console);
-    const int modelCursorRow = console.cursorRow();
     screen.feed(renderer.finish(&console));
     EXPECT_EQ(screen.cursorRow(), c.cursorRow);
     EXPECT_EQ(screen.cursorColumn(), 1);
     EXPECT_TRUE(screen.cursorVisible());
-    EXPECT_EQ(c.rowAbove, modelCursorRow) << "the model's cursor row";
+    EXPECT_EQ(c.rowAbove, console.lowestShownRow());
     for (int row = 1; row < c.cursorRow; ++row) {
       const int modelRow = row - c.originAfter + 1;
       for (int column = 1; column <= std::min(c.size.columns, 80); ++column) {
@@ -480,10 +561,10 @@ TEST(TerminalRenderer, HandingOverShowsTheCursorAndTakingBackHidesIt) {
   TerminalRenderer renderer({25, 80}, 1, GlyphEncoding::Utf8);
   screen.feed(renderer.begin());
   EXPECT_FALSE(screen.cursorVisible());
-  EXPECT_EQ(renderer.release(nullptr), "\x1b[0m\x1b[?25h") << "no model: the cursor stays put";
+  EXPECT_EQ(renderer.handOver(nullptr), "\x1b[0m\x1b[?25h") << "no model: the cursor stays put";
 
   Console console(5, 9);
-  screen.feed(renderer.release(&console));
+  screen.feed(renderer.handOver(&console));
   EXPECT_TRUE(screen.cursorVisible());
   EXPECT_EQ(screen.cursorRow(), 5);
   EXPECT_EQ(screen.cursorColumn(), 9);
