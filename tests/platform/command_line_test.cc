@@ -13,6 +13,7 @@
 
 #include "base/run_error.h"
 #include "comspec_guard.h"
+#include "process_group.h"
 #include "recording_handover.h"
 #include "run_error_of.h"
 #include "scratch_directory.h"
@@ -128,22 +129,59 @@ TEST_F(RunCommandLineTest, SeesTheEndEvenWithSigchldIgnored) {
   sigaction(SIGCHLD, &before, nullptr);
 }
 
-volatile sig_atomic_t sigintSeen = 0;
-void noteSigint(int) { sigintSeen = 1; }
+volatile sig_atomic_t signalSeen = 0;
+void noteSignal(int signalNumber) { signalSeen = signalNumber; }
 
-// Ctrl+C while the interpreter runs is the interpreter's, not decolor's; decolor's own
-// handling is back afterwards.
-TEST_F(RunCommandLineTest, IgnoresSigintWhileTheInterpreterRuns) {
-  const struct sigaction before = setHandler(SIGINT, noteSigint);
-  sigintSeen = 0;
+// An ending signal that reaches decolor while the interpreter runs (a kill, not a key typed at
+// the terminal, which goes to the interpreter's own group) ends the interpreter's whole group,
+// also what ignores SIGTERM, and then reaches decolor's own handling: the run ends as a break.
+struct EndingSignal {
+  const char* what;
+  int signal;
+  const char* interpreter;  // the script's body; it writes its process id to "leader" first
+};
 
-  writeScript("kill.sh", "kill -INT $PPID\n: > ran\n");
-  EXPECT_EQ(errorOf(scratch_.path() + "/kill.sh"), std::nullopt);
-  struct sigaction after {};
-  sigaction(SIGINT, &before, &after);
-  EXPECT_EQ(static_cast<int>(sigintSeen), 0);
-  EXPECT_EQ(after.sa_handler, noteSigint);
+void PrintTo(const EndingSignal& c, std::ostream* out) { *out << c.what; }
+
+class EndingSignalTest : public RunCommandLineTest,
+                         public ::testing::WithParamInterface<EndingSignal> {};
+
+TEST_P(EndingSignalTest, EndsTheInterpretersGroupAndThenTheRun) {
+  const EndingSignal& c = GetParam();
+  const struct sigaction before = setHandler(c.signal, noteSignal);
+  signalSeen = 0;
+  writeScript("hang.sh",
+              "echo $$ > leader\n(trap '' TERM; : > ready; exec sleep 100000) &\n"
+              "until [ -e ready ]; do :; done\nkill -" +
+                  std::to_string(c.signal) + " $PPID\n" + c.interpreter + "\n");
+  setenv("COMSPEC", (scratch_.path() + "/hang.sh").c_str(), 1);
+  bool userBreak = false;
+  try {
+    runCommandLine("DIR > ZZZZ.ZZZ", &terminal_, Location::RunListingCommand);
+  } catch (const UserBreak&) {
+    userBreak = true;
+  }
+  sigaction(c.signal, &before, nullptr);
+
+  EXPECT_TRUE(userBreak);
+  EXPECT_EQ(static_cast<int>(signalSeen), c.signal) << "passed on to decolor's handler";
+  const pid_t group = std::stoi(readFile("leader"));
+  EXPECT_EQ(testing::runningMembersOf(group), std::vector<pid_t>{});
+  EXPECT_EQ(terminal_.events, (std::vector<std::string>{"release", "reclaim"}));
 }
+
+INSTANTIATE_TEST_SUITE_P(Signals, EndingSignalTest,
+                         ::testing::Values(EndingSignal{"Sigterm", SIGTERM, "exec sleep 100000"},
+                                           EndingSignal{"Sighup", SIGHUP, "exec sleep 100000"},
+                                           EndingSignal{"SigintSentByKill", SIGINT,
+                                                        "exec sleep 100000"},
+                                           EndingSignal{"Sigalrm", SIGALRM, "exec sleep 100000"},
+                                           // Killed after the grace.
+                                           EndingSignal{"SigtermIgnoredByTheInterpreter", SIGTERM,
+                                                        "trap '' TERM\nwhile :; do sleep 1; done"}),
+                         [](const ::testing::TestParamInfo<EndingSignal>& info) {
+                           return std::string(info.param.what);
+                         });
 
 // The interpreter gets SIGINT neither ignored nor blocked, whatever decolor does with it.
 TEST_F(RunCommandLineTest, GivesTheInterpreterSigintInTheUsualWay) {
