@@ -11,24 +11,41 @@
 
 namespace decolor::testing {
 
-/// The processes of process group `group` that have not ended (a zombie has), from /proc.
+/// A process as /proc shows it: its state letter ('Z' for one that ended and was not reaped yet,
+/// 0 for none) and its process group.
+struct ProcessEntry {
+  char state = 0;
+  long group = 0;
+};
+
+inline ProcessEntry processEntry(const std::string& pid) {
+  ProcessEntry entry;
+  std::ifstream stat("/proc/" + pid + "/stat");
+  std::string line;
+  if (!std::getline(stat, line)) return entry;
+  // After "pid (name)": state, parent, process group.
+  const std::size_t nameEnd = line.rfind(')');
+  if (nameEnd == std::string::npos) return entry;
+  long parent = 0;
+  std::istringstream fields(line.substr(nameEnd + 1));
+  fields >> entry.state >> parent >> entry.group;
+  return entry;
+}
+
+/// Whether the process `pid` still runs (or is stopped): it exists and has not ended.
+inline bool isRunning(pid_t pid) {
+  const char state = processEntry(std::to_string(pid)).state;
+  return state != 0 && state != 'Z' && state != 'X';
+}
+
+/// The processes of process group `group` that still run.
 inline std::vector<pid_t> runningMembersOf(pid_t group) {
   std::vector<pid_t> members;
   DIR* processes = opendir("/proc");
   while (const dirent* entry = processes != nullptr ? readdir(processes) : nullptr) {
-    std::ifstream stat(std::string("/proc/") + entry->d_name + "/stat");
-    std::string line;
-    if (!std::getline(stat, line)) continue;
-    // After "pid (name)": state, parent, process group.
-    const std::size_t nameEnd = line.rfind(')');
-    if (nameEnd == std::string::npos) continue;
-    char state = 0;
-    long parent = 0;
-    long processGroup = 0;
-    std::istringstream fields(line.substr(nameEnd + 1));
-    fields >> state >> parent >> processGroup;
-    if (processGroup == group && state != 'Z' && state != 'X') {
-      members.push_back(static_cast<pid_t>(std::atol(entry->d_name)));
+    const pid_t pid = static_cast<pid_t>(std::atol(entry->d_name));
+    if (pid > 0 && processEntry(entry->d_name).group == group && isRunning(pid)) {
+      members.push_back(pid);
     }
   }
   if (processes != nullptr) closedir(processes);
