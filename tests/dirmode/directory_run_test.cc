@@ -129,20 +129,47 @@ TEST(DirectoryRunTest, TheStatusScreenCountsTheListedFiles) {
   EXPECT_FALSE(findDosName("ZZZZ.DAT"));
 }
 
+// The line on standard error says what could not be started, and where it was looked for.
 TEST(DirectoryRunTest, AnInterpreterThatCannotStartStopsTheRunBeforeAnyFileIsMade) {
   const struct {
     const char* comspec;  // relative to the scratch directory when not empty
     int error;
-  } cases[] = {{"", 5}, {"NOCMD.EXE", 53}};
+    const char* named;  // what the message names before its meaning; "" for nothing
+  } cases[] = {{"", 5, ""}, {"NOCMD.EXE", 53, "NOCMD.EXE: "}, {"NODIR/CMD", 76, "NODIR/CMD: "}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.comspec);
     testing::ScratchDirectory scratch;
     writeFile("menu.bbs", "@0F@x\r\n");
     const std::string comspec = *c.comspec ? scratch.path() + "/" + c.comspec : "";
-    EXPECT_EQ(runDirectoryMode("COMSPEC=" + comspec), c.error);
+    testing::ProgramOptions options;
+    options.environment = {"COMSPEC=" + comspec};
+    const testing::ProgramResult result = runProgram(DECOLOR_PROGRAM, {"/D"}, options);
+    EXPECT_EQ(result.exitStatus, c.error);
+    const std::string named = *c.named ? scratch.path() + "/" + c.named : "";
+    EXPECT_NE(result.standardError.find("\ndecolor: " + named), std::string::npos)
+        << result.standardError;
     EXPECT_FALSE(findDosName("@MENU.BBS"));
     EXPECT_FALSE(findDosName("ZZZZ.DAT"));
   }
+}
+
+// Without COMSPEC, a decolor whose bundled interpreter is missing says so and names both places
+// it looked in, with the number of a program not found.
+TEST(DirectoryRunTest, AMissingBundledInterpreterIsNamed) {
+  testing::ScratchDirectory scratch;
+  writeFile("menu.bbs", "@0F@x\r\n");
+  mkdir("bin", 0755);
+  std::filesystem::copy_file(DECOLOR_PROGRAM, "bin/decolor");
+  const testing::ProgramResult result = runProgram(scratch.path() + "/bin/decolor", {"/D"}, {});
+  EXPECT_EQ(result.exitStatus, 53);
+  EXPECT_NE(
+      result.standardError.find("\ndecolor: file not found; no bundled command interpreter at " +
+                                scratch.path() + "/bin/decolor-cmd or " + scratch.path() +
+                                "/libexec/decolor/decolor-cmd (error 53)\n"),
+      std::string::npos)
+      << result.standardError;
+  EXPECT_FALSE(findDosName("@MENU.BBS"));
+  EXPECT_FALSE(findDosName("ZZZZ.DAT"));
 }
 
 // A failure after the list is made leaves ZZZZ.DAT. A directory where the copy should go
