@@ -29,6 +29,7 @@ namespace {
 using testing::fileExists;
 using testing::readFile;
 using testing::runProgram;
+using testing::VirtualTerminal;
 using testing::writeFile;
 
 // The name of the entry of the current directory that DOS would take for `dosName`.
@@ -408,6 +409,76 @@ TEST(DirectoryRunTest, CtrlCWhileTheInterpreterListsEndsTheRunAsABreak) {
   }
   EXPECT_TRUE(session.screen().cursorVisible());
   EXPECT_TRUE(session.echoOn());
+}
+
+// The screen shown at the end, row by row from the top, one row a line.
+std::string screenText(const VirtualTerminal& screen) {
+  std::string text;
+  for (int row = 1; row <= 25; ++row) text += screen.rowText(row) + "\n";
+  return text;
+}
+
+// A COMSPEC beside which a copy of the bundled interpreter lies: it writes two messages on
+// standard error, the second without its line's end, then ends with `end`.
+std::string writeChattyInterpreter(const std::string& end) {
+  mkdir("bin", 0755);
+  std::filesystem::copy_file(std::filesystem::path(DECOLOR_PROGRAM).parent_path() / "decolor-cmd",
+                             "bin/decolor-cmd.real");
+  writeFile("bin/cmd",
+            "#!/bin/sh\necho 'NOTE.: left out, one' >&2\nprintf 'TWIN.BBS: left out, two' >&2\n" +
+                end + "\n");
+  chmod("bin/cmd", 0755);
+  return std::filesystem::absolute("bin/cmd").string();
+}
+
+const char kRunTheBundledInterpreter[] = "exec \"$(dirname \"$0\")/decolor-cmd.real\" \"$@\"";
+
+// Without a screen, the interpreter's messages reach standard error at once, as it writes them.
+TEST(DirectoryRunTest, WithoutAScreenTheInterpretersMessagesPassStraightOn) {
+  testing::ScratchDirectory scratch;
+  writeFile("MENU.BBS", "@0F@menu\r\n");
+  testing::ProgramOptions options;
+  options.environment = {"COMSPEC=" + writeChattyInterpreter(kRunTheBundledInterpreter)};
+  const testing::ProgramResult result = runProgram(DECOLOR_PROGRAM, {"/D"}, options);
+  EXPECT_EQ(result.exitStatus, 0);
+  EXPECT_EQ(result.standardError, "NOTE.: left out, one\nTWIN.BBS: left out, two");
+  EXPECT_EQ(readFile("@MENU.BBS"), "menu\r\n");
+}
+
+// What the interpreter writes on standard error while the screen is drawn is not wiped by it: it
+// comes after the final screen, once the terminal is the user's again, however the run ended.
+TEST(DirectoryRunTest, TheInterpretersMessagesFollowTheFinalScreen) {
+  const struct {
+    const char* what;
+    const char* end;    // how the interpreter ends, after its messages
+    int exitCode;       // decolor's
+    const char* shown;  // on the final screen, above the messages
+  } cases[] = {
+      {"a run that converts", kRunTheBundledInterpreter, 0, "Number:"},
+      {"a run the interpreter stops", "exit 70", 70, "Error 70"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    testing::ScratchDirectory scratch;
+    writeFile("MENU.BBS", "@0F@menu\r\n");
+    testing::PtyOptions options;
+    options.directory = scratch.path();
+    options.environment = {"LC_ALL=C.UTF-8", "TERM=xterm",
+                           "COMSPEC=" + writeChattyInterpreter(c.end)};
+    testing::PtySession session({DECOLOR_PROGRAM, "/D"}, options);
+    const testing::ExitStatus status = session.waitForExit();
+
+    ASSERT_TRUE(status.exited);
+    EXPECT_EQ(status.code, c.exitCode);
+    const std::string shown = screenText(session.screen());
+    const std::size_t screenAt = shown.find(c.shown);
+    const std::size_t first = shown.find("NOTE.: left out, one");
+    const std::size_t second = shown.find("\nTWIN.BBS: left out, two");
+    EXPECT_NE(screenAt, std::string::npos) << shown;
+    EXPECT_NE(first, std::string::npos) << shown;
+    EXPECT_GT(first, screenAt) << shown;
+    EXPECT_GT(second, first) << shown;
+  }
 }
 
 }  // namespace
