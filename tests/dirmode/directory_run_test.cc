@@ -411,6 +411,43 @@ TEST(DirectoryRunTest, CtrlCWhileTheInterpreterListsEndsTheRunAsABreak) {
   EXPECT_TRUE(session.echoOn());
 }
 
+// The parent of `process`, from /proc.
+pid_t parentOf(pid_t process) { return std::stoi(statusField(process, "PPid")); }
+
+bool isStopped(pid_t process) { return statusField(process, "State").starts_with("T"); }
+
+// Ctrl+Z while the interpreter runs stops it and decolor with it, so that the user's shell has
+// the terminal; resumed ("fg"), both go on, and the interpreter has the keys again.
+TEST(DirectoryRunTest, CtrlZWhileTheInterpreterRunsStopsTheRunUntilItIsResumed) {
+  testing::ScratchDirectory scratch;
+  writeFile("MENU.BBS", "@0F@menu\r\n");
+  writeFile("cmd", "#!/bin/sh\necho $$ > \"$0.pid\"\nexec sleep 100000\n");
+  chmod("cmd", 0755);
+  testing::PtyOptions options;
+  options.directory = scratch.path();
+  options.environment = {"LC_ALL=C.UTF-8", "TERM=xterm", "COMSPEC=" + scratch.path() + "/cmd"};
+  options.asJob = true;
+  testing::PtySession session({DECOLOR_PROGRAM, "/D"}, options);
+  ASSERT_TRUE(waitUntil([] { return fileExists("cmd.pid"); }));
+  const pid_t interpreter = std::stoi(readFile("cmd.pid"));
+  const pid_t run = parentOf(interpreter);
+
+  session.sendKeys("\x1a");
+  EXPECT_TRUE(waitUntil([&] { return isStopped(interpreter) && isStopped(run); }))
+      << "the run goes on without its interpreter";
+  session.sendKeys("\n");  // the shell's "fg"
+  EXPECT_TRUE(waitUntil([&] { return !isStopped(interpreter) && !isStopped(run); }))
+      << "not resumed";
+  session.sendKeys("\x03");
+  const testing::ExitStatus status = session.waitForExit();
+
+  ASSERT_FALSE(status.timedOut);
+  EXPECT_EQ(status.signal, SIGINT);
+  EXPECT_FALSE(fileExists("@MENU.BBS"));
+  EXPECT_TRUE(session.screen().cursorVisible());
+  EXPECT_TRUE(session.echoOn());
+}
+
 // The screen shown at the end, row by row from the top, one row a line.
 std::string screenText(const VirtualTerminal& screen) {
   std::string text;
