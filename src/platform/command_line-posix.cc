@@ -95,12 +95,9 @@ void runCommandLine(const Text& commandLine, TerminalHandover* terminal, Locatio
 
   if (end.endingSignal != 0) throw UserBreak{};
   if (end.startError != 0) {
-    try {
-      raiseHostError(end.startError, HostCall::Start, path, at);
-    } catch (RunError& error) {
-      error.fileName = path;
-      throw;
-    }
+    RunError error(hostErrorNumber(end.startError, HostCall::Start, path), at);
+    error.fileName = path;
+    throw error;
   }
   checkInterpreterEnd(end.waitStatus, at);
 }

@@ -32,17 +32,35 @@ bool isSystemInterpreter(std::wstring_view path) {
          CSTR_EQUAL;
 }
 
+// The interpreter to start, and whether it is the bundled one, whose absence the message names.
+struct Interpreter {
+  std::wstring path;
+  bool bundled = false;
+};
+
 // COMSPEC as Windows spells it (its names of variables ignore case), blanks after the "="
 // skipped; a missing one or the system's cmd.exe gives the bundled interpreter, an empty one none.
-std::optional<std::wstring> interpreterPath() {
+Interpreter interpreterToStart(Location at) {
   SetLastError(ERROR_SUCCESS);
   std::wstring value(GetEnvironmentVariableW(L"COMSPEC", nullptr, 0), L'\0');
-  if (value.empty() && GetLastError() == ERROR_ENVVAR_NOT_FOUND) return bundledInterpreter();
+  if (value.empty() && GetLastError() == ERROR_ENVVAR_NOT_FOUND)
+    return {bundledInterpreter(), true};
   value.resize(GetEnvironmentVariableW(L"COMSPEC", value.data(), static_cast<DWORD>(value.size())));
   value.erase(0, std::min(value.find_first_not_of(L' '), value.size()));
-  if (value.empty()) return std::nullopt;
-  if (isSystemInterpreter(value)) return bundledInterpreter();
-  return value;
+  if (value.empty()) throw RunError(ErrorNumber::IllegalFunctionCall, at);
+  if (isSystemInterpreter(value)) return {bundledInterpreter(), true};
+  return {value, false};
+}
+
+// A missing bundled interpreter is a file not found, as a COMSPEC naming a missing program is,
+// and the message says where it was looked for.
+void checkBundledInterpreter(const Interpreter& interpreter, Location at) {
+  if (!interpreter.bundled) return;
+  const DWORD attributes = GetFileAttributesW(interpreter.path.c_str());
+  if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0) return;
+  RunError error(ErrorNumber::FileNotFound, at);
+  error.detail = "no bundled command interpreter at " + utf8FromWide(interpreter.path);
+  throw error;
 }
 
 // While the interpreter runs, Ctrl+C and Ctrl+Break are its own: this program lets them pass.
@@ -50,22 +68,47 @@ BOOL WINAPI letBreakPass(DWORD event) {
   return event == CTRL_C_EVENT || event == CTRL_BREAK_EVENT ? TRUE : FALSE;
 }
 
-// Starts the interpreter with the program's environment, console and standard handles, waits for
-// it and gives its exit code in `exitCode`; gives the error code of a failed start, or 0.
+// A job that ends every process in it when its last handle closes: when the interpreter has
+// ended, and when this program ends however it ends (a closed console, a Task Manager kill), so
+// that nothing the interpreter started outlives the listing step or the run. Without one (a host
+// that refuses it) the interpreter still runs, as before jobs could nest.
+HANDLE makeEndingJob() {
+  HANDLE job = CreateJobObjectW(nullptr, nullptr);
+  if (job == nullptr) return nullptr;
+  JOBOBJECT_EXTENDED_LIMIT_INFORMATION limits{};
+  limits.BasicLimitInformation.LimitFlags = JOB_OBJECT_LIMIT_KILL_ON_JOB_CLOSE;
+  if (!SetInformationJobObject(job, JobObjectExtendedLimitInformation, &limits, sizeof limits)) {
+    CloseHandle(job);
+    return nullptr;
+  }
+  return job;
+}
+
+// Starts the interpreter with the program's environment, console and standard handles, in its
+// ending job from its first instruction on, waits for it and gives its exit code in `exitCode`;
+// gives the error code of a failed start, or 0.
 DWORD startAndWait(const std::wstring& path, const std::wstring& arguments, DWORD& exitCode) {
   std::wstring commandLine = L"\"" + path + L"\" " + arguments;
   STARTUPINFOW startup{};
   startup.cb = sizeof startup;
   PROCESS_INFORMATION process{};
-  if (!CreateProcessW(path.c_str(), commandLine.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr,
-                      &startup, &process)) {
+  if (!CreateProcessW(path.c_str(), commandLine.data(), nullptr, nullptr, TRUE, CREATE_SUSPENDED,
+                      nullptr, nullptr, &startup, &process)) {
     return GetLastError();
   }
+  HANDLE job = makeEndingJob();
+  if (job != nullptr && !AssignProcessToJobObject(job, process.hProcess)) {
+    CloseHandle(job);
+    job = nullptr;
+  }
+  ResumeThread(process.hThread);
   CloseHandle(process.hThread);
   const bool ended = WaitForSingleObject(process.hProcess, INFINITE) == WAIT_OBJECT_0 &&
                      GetExitCodeProcess(process.hProcess, &exitCode);
+  const DWORD error = ended ? ERROR_SUCCESS : GetLastError();
   CloseHandle(process.hProcess);
-  return ended ? ERROR_SUCCESS : GetLastError();
+  if (job != nullptr) CloseHandle(job);
+  return error;
 }
 
 // How a failure met while the interpreter ran reaches the run, once it has ended: its exit code
@@ -82,19 +125,22 @@ void checkInterpreterEnd(DWORD exitCode, Location at) {
 }  // namespace
 
 void runCommandLine(const Text& commandLine, TerminalHandover* terminal, Location at) {
-  const std::optional<std::wstring> path = interpreterPath();
-  if (!path) throw RunError(ErrorNumber::IllegalFunctionCall, at);
+  const Interpreter interpreter = interpreterToStart(at);
+  checkBundledInterpreter(interpreter, at);
 
   if (terminal != nullptr) terminal->releaseTerminal();
   SetConsoleCtrlHandler(letBreakPass, TRUE);
   DWORD exitCode = 0;
   const DWORD error =
-      startAndWait(*path, L"/C " + wideFromUtf8(hostNameBytes(commandLine)), exitCode);
+      startAndWait(interpreter.path, L"/C " + wideFromUtf8(hostNameBytes(commandLine)), exitCode);
   SetConsoleCtrlHandler(letBreakPass, FALSE);
   if (terminal != nullptr) terminal->reclaimTerminal();
 
   if (error != ERROR_SUCCESS) {
-    raiseHostError(static_cast<int>(error), HostCall::Start, utf8FromWide(*path), at);
+    const std::string path = utf8FromWide(interpreter.path);
+    RunError failure(hostErrorNumber(static_cast<int>(error), HostCall::Start, path), at);
+    failure.fileName = path;
+    throw failure;
   }
   checkInterpreterEnd(exitCode, at);
 }

@@ -270,8 +270,9 @@ JobEnd runInterpreterJob(const std::vector<std::string>& arguments, bool holdErr
     if (end.startError == 0) {
       foreground.lend(child);
       waitForEnd(child, signals, foreground, errors);
-      // Nothing of a job that was ended may outlive it, not even what ignored SIGTERM.
-      if (endingSignal != 0) kill(-child, SIGKILL);
+      // Nothing of the job outlives the interpreter, not even what ignored SIGTERM: a process
+      // left behind could still write the listing that the run reads next.
+      kill(-child, SIGKILL);
       foreground.takeBack();
       while (waitpid(child, &end.waitStatus, 0) < 0 && errno == EINTR) {
       }

@@ -19,9 +19,10 @@ struct JobEnd {
 /// program holds it, so that Ctrl+C, Ctrl+\ and Ctrl+Z reach it in the usual way. When the
 /// interpreter stops for Ctrl+Z, this program stops too and resumes it when it is resumed. An
 /// ending signal that reaches this program while it waits ends the whole job: SIGTERM, SIGKILL
-/// after a short grace, and whatever of the group is left is killed before the interpreter is
-/// reaped. With `holdErrors` the interpreter's standard error is kept for later (see
-/// holdDiagnosticBytes) instead of reaching the screen being drawn.
+/// after a short grace. Whatever of the group is left when the interpreter ends is killed
+/// before the interpreter is reaped, while the group's id cannot have been reused. With
+/// `holdErrors` the interpreter's standard error is kept for later (see holdDiagnosticBytes)
+/// instead of reaching the screen being drawn.
 JobEnd runInterpreterJob(const std::vector<std::string>& arguments, bool holdErrors);
 
 }  // namespace decolor

@@ -55,19 +55,12 @@ bool hasEnded(pid_t process) {
          info.si_pid == process;
 }
 
-// The interpreter's processes that still run, by their ids and by its group.
+// The interpreter's processes that still run, by their ids and by its group; they are ended, so
+// that a failed case does not leave them.
 std::vector<pid_t> runningLeft(const std::vector<pid_t>& processes) {
-  std::vector<pid_t> left = testing::runningMembersOf(processes.at(0));
-  for (pid_t process : processes) {
-    if (testing::isRunning(process) && process != processes.at(0)) left.push_back(process);
-  }
+  const std::vector<pid_t> left = testing::stillRunningLater(processes.at(0), processes);
+  for (pid_t process : left) kill(process, SIGKILL);
   return left;
-}
-
-// Ends what a failed case left, so that the test run itself is not held up by it.
-void endLeftovers(pid_t program, const std::vector<pid_t>& processes) {
-  kill(program, SIGKILL);
-  for (pid_t process : processes) kill(process, SIGKILL);
 }
 
 class InterpreterBreakTest : public ::testing::TestWithParam<int> {
@@ -98,7 +91,7 @@ TEST_P(InterpreterBreakTest, ASignalToABackgroundRunEndsItAndTheInterpreter) {
   const std::vector<pid_t> processes = interpreterProcesses();
   kill(run.pid, signalNumber);
   const bool ended = within10s([&] { return hasEnded(run.pid); });
-  if (!ended) endLeftovers(run.pid, processes);
+  if (!ended) kill(run.pid, SIGKILL);  // so that the wait below ends
   const testing::ProgramResult result = testing::waitForProgram(run);
 
   EXPECT_TRUE(ended) << "decolor still waits for the interpreter";
@@ -120,7 +113,7 @@ TEST_F(InterpreterBreakTest, TimeoutEndsTheRunAndLeavesNoInterpreter) {
       testing::startProgram("/usr/bin/timeout", {"2", DECOLOR_PROGRAM, "/D"}, options);
   const bool ended = within10s([&] { return hasEnded(run.pid); });
   const std::vector<pid_t> processes = interpreterProcesses();
-  if (!ended) endLeftovers(run.pid, processes);
+  if (!ended) kill(run.pid, SIGKILL);  // so that the wait below ends
   const testing::ProgramResult result = testing::waitForProgram(run);
 
   EXPECT_TRUE(ended) << "decolor still waits for the interpreter";

@@ -110,6 +110,17 @@ INSTANTIATE_TEST_SUITE_P(
         InterpreterEnd{"killed by SIGTERM", "kill -TERM $$", ErrorNumber::OtherFailure, false},
         InterpreterEnd{"ended by Ctrl+C", "kill -INT $$", std::nullopt, true}));
 
+// What the interpreter leaves running in its group ends with it, before the listing it wrote is
+// read, so that nothing can write the listing afterwards.
+TEST_F(RunCommandLineTest, NothingTheInterpreterLeavesRunningOutlivesIt) {
+  writeScript("leave.sh", "(trap '' TERM HUP; exec sleep 100000) &\necho $! > left\nexit 0\n");
+  EXPECT_EQ(errorOf(scratch_.path() + "/leave.sh"), std::nullopt);
+  const pid_t left = std::stoi(readFile("left"));
+  const std::vector<pid_t> running = testing::stillRunningLater(0, {left});
+  for (pid_t process : running) kill(process, SIGKILL);
+  EXPECT_EQ(running, std::vector<pid_t>{});
+}
+
 // Sets `handler` for `signalNumber`; gives back the action it had.
 struct sigaction setHandler(int signalNumber, void (*handler)(int)) {
   struct sigaction action {};
@@ -165,8 +176,7 @@ TEST_P(EndingSignalTest, EndsTheInterpretersGroupAndThenTheRun) {
 
   EXPECT_TRUE(userBreak);
   EXPECT_EQ(static_cast<int>(signalSeen), c.signal) << "passed on to decolor's handler";
-  const pid_t group = std::stoi(readFile("leader"));
-  EXPECT_EQ(testing::runningMembersOf(group), std::vector<pid_t>{});
+  EXPECT_EQ(testing::stillRunningLater(std::stoi(readFile("leader"))), std::vector<pid_t>{});
   EXPECT_EQ(terminal_.events, (std::vector<std::string>{"release", "reclaim"}));
 }
 

@@ -3,10 +3,12 @@
 #include <dirent.h>
 #include <sys/types.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace decolor::testing {
@@ -50,6 +52,22 @@ inline std::vector<pid_t> runningMembersOf(pid_t group) {
   }
   if (processes != nullptr) closedir(processes);
   return members;
+}
+
+/// The processes of `group` and of `processes` still running after a few seconds: a process sent
+/// SIGKILL goes on for a moment, so they are given time to end; none at all is the passing case.
+inline std::vector<pid_t> stillRunningLater(pid_t group, const std::vector<pid_t>& processes = {}) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+  for (;;) {
+    std::vector<pid_t> running = group > 0 ? runningMembersOf(group) : std::vector<pid_t>{};
+    for (pid_t process : processes) {
+      if (isRunning(process) && processEntry(std::to_string(process)).group != group) {
+        running.push_back(process);
+      }
+    }
+    if (running.empty() || std::chrono::steady_clock::now() > deadline) return running;
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
 }
 
 }  // namespace decolor::testing
