@@ -87,11 +87,11 @@ void checkInterpreterEnd(int status, Location at) {
 void runCommandLine(const Text& commandLine, TerminalHandover* terminal, Location at) {
   const std::string path = interpreterPath(at);
 
-  if (terminal != nullptr) terminal->releaseTerminal();
+  if (terminal != nullptr) terminal->handOver();
   // With a screen drawn, what the interpreter says on standard error would be wiped by it.
   const JobEnd end =
       runInterpreterJob({path, "/C", hostNameBytes(commandLine)}, terminal != nullptr);
-  if (terminal != nullptr) terminal->reclaimTerminal();
+  if (terminal != nullptr) terminal->takeBack();
 
   if (end.endingSignal != 0) throw UserBreak{};
   if (end.startError != 0) {

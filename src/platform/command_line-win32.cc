@@ -128,13 +128,13 @@ void runCommandLine(const Text& commandLine, TerminalHandover* terminal, Locatio
   const Interpreter interpreter = interpreterToStart(at);
   checkBundledInterpreter(interpreter, at);
 
-  if (terminal != nullptr) terminal->releaseTerminal();
+  if (terminal != nullptr) terminal->handOver();
   SetConsoleCtrlHandler(letBreakPass, TRUE);
   DWORD exitCode = 0;
   const DWORD error =
       startAndWait(interpreter.path, L"/C " + wideFromUtf8(hostNameBytes(commandLine)), exitCode);
   SetConsoleCtrlHandler(letBreakPass, FALSE);
-  if (terminal != nullptr) terminal->reclaimTerminal();
+  if (terminal != nullptr) terminal->takeBack();
 
   if (error != ERROR_SUCCESS) {
     const std::string path = utf8FromWide(interpreter.path);

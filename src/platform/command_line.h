@@ -11,9 +11,9 @@ class TerminalHandover {
  public:
   virtual ~TerminalHandover() = default;
   /// Refreshes the screen, shows the cursor at the console's position, restores the user's modes.
-  virtual void releaseTerminal() = 0;
+  virtual void handOver() = 0;
   /// Hides the cursor again and takes back the program's terminal modes.
-  virtual void reclaimTerminal() = 0;
+  virtual void takeBack() = 0;
 };
 
 /// Runs "/C" and `commandLine` through the interpreter named by COMSPEC (or the bundled one)

@@ -168,7 +168,7 @@ class PosixTerminal final : public Terminal {
     dropLateAnswer();
     tcsetattr(fd_, TCSANOW, &userModes_);
   }
-  void takeBack() override {
+  void reclaim() override {
     const TerminalSignalsHeld held;
     tcsetattr(fd_, TCSANOW, &quietModes_);
     send(renderer_.begin());

@@ -91,7 +91,7 @@ class Win32Terminal final : public Terminal {
     const CONSOLE_CURSOR_INFO shown{state_.userCursor.dwSize, TRUE};
     SetConsoleCursorInfo(state_.output, &shown);
   }
-  void takeBack() override {
+  void reclaim() override {
     SetConsoleMode(state_.output, state_.userModes | kProgramOutputModes);
     send(renderer_.begin());
   }

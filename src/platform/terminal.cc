@@ -20,16 +20,16 @@ void Terminal::changed() {
   if (refreshDue()) refresh();
 }
 
-void Terminal::releaseTerminal() {
+void Terminal::handOver() {
   if (released_ || finished_) return;
   released_ = true;
   giveBack(false);
 }
 
-void Terminal::reclaimTerminal() {
+void Terminal::takeBack() {
   if (!released_ || finished_) return;
   released_ = false;
-  takeBack();
+  reclaim();
 }
 
 }  // namespace decolor

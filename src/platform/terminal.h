@@ -28,8 +28,8 @@ class Terminal : public ConsoleDevice, public TerminalHandover {
 
   /// Shows the changes at once or at the next refresh, unless the terminal is handed over.
   void changed() final;
-  void releaseTerminal() final;
-  void reclaimTerminal() final;
+  void handOver() final;
+  void takeBack() final;
 
  protected:
   /// Draws what changed in the console since the last refresh.
@@ -40,7 +40,7 @@ class Terminal : public ConsoleDevice, public TerminalHandover {
   /// with the line ended for the shell's prompt.
   virtual void giveBack(bool forGood) = 0;
   /// The program's modes and hidden cursor again after the interpreter.
-  virtual void takeBack() = 0;
+  virtual void reclaim() = 0;
 
   /// The console shown, once attached.
   Console* console_ = nullptr;

@@ -381,12 +381,12 @@ TEST(TerminalSession, HandsTheTerminalToTheInterpreterAndTakesItBack) {
     terminal->attach(console);
     console.clearScreen();
     writeAt(console, 5, 5, "A");
-    terminal->releaseTerminal();
+    terminal->handOver();
     const bool echoWhileAway = ttyEchoes();
     const int tty = ::open("/dev/tty", O_WRONLY);
     if (::write(tty, "shell", 5) != 5) return 5;
     ::close(tty);
-    terminal->reclaimTerminal();
+    terminal->takeBack();
     const bool echoBack = ttyEchoes();
     writeAt(console, 6, 6, "B");
     terminal->finish();
