@@ -170,15 +170,20 @@ class ErrorPipe {
   int ends_[2];
 };
 
-// A command as its own job: signals at their defaults for a job (this program ignores the
-// terminal's stop signals while drawing), none blocked, the terminal's foreground if held.
+// A command as its own job: SIGINT at its default, none blocked, and, when it gets the terminal's
+// foreground, the terminal's stop signals at their defaults too, as for a shell's foreground job.
+// In the background it keeps them as this program has them (ignored), so that, like the run, it
+// is never stopped for the terminal.
 int spawnJob(const std::vector<std::string>& arguments, int terminal, const ErrorPipe& errors,
              pid_t& child) {
   posix_spawnattr_t attributes;
   if (posix_spawnattr_init(&attributes) != 0) return ENOMEM;
   sigset_t defaults;
   sigemptyset(&defaults);
-  for (int signalNumber : {SIGINT, SIGTSTP, SIGTTIN, SIGTTOU}) sigaddset(&defaults, signalNumber);
+  sigaddset(&defaults, SIGINT);
+  if (terminal >= 0) {
+    for (int signalNumber : {SIGTSTP, SIGTTIN, SIGTTOU}) sigaddset(&defaults, signalNumber);
+  }
   sigset_t noMask;
   sigemptyset(&noMask);
   posix_spawnattr_setsigdefault(&attributes, &defaults);
@@ -205,12 +210,25 @@ bool isJobControlStop(int signalNumber) {
   return signalNumber == SIGTSTP || signalNumber == SIGTTIN || signalNumber == SIGTTOU;
 }
 
+// By the default action of SIGTSTP, which the system refuses to an orphaned group, not by the
+// terminal session's handler: the terminal is the interpreter's now, not the session's to give
+// back. A program started with SIGTSTP ignored is not stopped.
+void stopThisProgram() {
+  struct sigaction byDefault {};
+  byDefault.sa_handler = SIG_DFL;
+  sigemptyset(&byDefault.sa_mask);
+  struct sigaction previous {};
+  sigaction(SIGTSTP, &byDefault, &previous);
+  if (previous.sa_handler != SIG_IGN) raise(SIGTSTP);  // stopped here until resumed
+  sigaction(SIGTSTP, &previous, nullptr);
+}
+
 // The interpreter stopped for Ctrl+Z (or for the terminal, from the background): the run stops
 // with it, so that the user's shell has the terminal, and both go on when the run is resumed. A
 // run that no shell could resume (an orphaned group) is not stopped and goes straight on.
 void followStop(pid_t group, Foreground& foreground) {
   foreground.takeBack();
-  raise(SIGTSTP);
+  stopThisProgram();
   foreground.lend(group);
   kill(-group, SIGCONT);
 }

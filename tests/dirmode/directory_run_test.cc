@@ -482,6 +482,27 @@ TEST(DirectoryRunTest, WithoutAScreenTheInterpretersMessagesPassStraightOn) {
   EXPECT_EQ(readFile("@MENU.BBS"), "menu\r\n");
 }
 
+// A run in the background is never stopped for the terminal (see "stty tostop"), and neither is
+// its interpreter when it writes there.
+TEST(DirectoryRunTest, AnInterpreterInTheBackgroundWritesOnTheTerminalWithoutBeingStopped) {
+  testing::ScratchDirectory scratch;
+  writeFile("MENU.BBS", "@0F@menu\r\n");
+  testing::PtyOptions options;
+  options.directory = scratch.path();
+  options.environment = {"LC_ALL=C.UTF-8", "TERM=xterm",
+                         "COMSPEC=" + writeChattyInterpreter(kRunTheBundledInterpreter)};
+  options.inBackground = true;
+  options.stopBackgroundOutput = true;
+  testing::PtySession session({DECOLOR_PROGRAM, "/D"}, options);
+  const testing::ExitStatus status = session.waitForExit();
+
+  ASSERT_FALSE(status.timedOut) << "stopped";
+  EXPECT_TRUE(status.exited);
+  EXPECT_EQ(status.code, 0);
+  EXPECT_NE(session.received().find("NOTE.: left out, one"), std::string::npos);
+  EXPECT_EQ(readFile("@MENU.BBS"), "menu\r\n");
+}
+
 // What the interpreter writes on standard error while the screen is drawn is not wiped by it: it
 // comes after the final screen, once the terminal is the user's again, however the run ended.
 TEST(DirectoryRunTest, TheInterpretersMessagesFollowTheFinalScreen) {
