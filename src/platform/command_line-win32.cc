@@ -1,6 +1,7 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <array>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -8,6 +9,7 @@
 #include "base/error_number.h"
 #include "base/run_error.h"
 #include "platform/command_line.h"
+#include "platform/diagnostic.h"
 #include "platform/dos_name.h"
 #include "platform/host_error.h"
 #include "platform/wide_text-win32.h"
@@ -84,18 +86,94 @@ HANDLE makeEndingJob() {
   return job;
 }
 
-// Starts the interpreter with the program's environment, console and standard handles, in its
-// ending job from its first instruction on, waits for it and gives its exit code in `exitCode`;
-// gives the error code of a failed start, or 0.
-DWORD startAndWait(const std::wstring& path, const std::wstring& arguments, DWORD& exitCode) {
+// The interpreter's standard error, when it must not reach the screen: a pipe read while waiting,
+// with room for what an interpreter writes between two looks.
+class ErrorPipe {
+ public:
+  explicit ErrorPipe(bool wanted) {
+    SECURITY_ATTRIBUTES inheritable{sizeof inheritable, nullptr, TRUE};
+    if (wanted && CreatePipe(&read_, &write_, &inheritable, 64 * 1024)) {
+      SetHandleInformation(read_, HANDLE_FLAG_INHERIT, 0);
+    }
+  }
+  ~ErrorPipe() {
+    closeWriting();
+    if (read_ != nullptr) CloseHandle(read_);
+  }
+  ErrorPipe(const ErrorPipe&) = delete;
+  ErrorPipe& operator=(const ErrorPipe&) = delete;
+
+  bool open() const { return read_ != nullptr; }
+  HANDLE writeEnd() const { return write_; }
+  void closeWriting() {
+    if (write_ != nullptr) CloseHandle(write_);
+    write_ = nullptr;
+  }
+  /// Keeps what is there to read, without waiting for more.
+  void drain() {
+    std::array<char, 4096> bytes;
+    DWORD available = 0;
+    while (read_ != nullptr && PeekNamedPipe(read_, nullptr, 0, nullptr, &available, nullptr) &&
+           available > 0) {
+      DWORD length = 0;
+      const DWORD wanted = std::min<DWORD>(available, static_cast<DWORD>(bytes.size()));
+      if (!ReadFile(read_, bytes.data(), wanted, &length, nullptr) || length == 0) return;
+      holdDiagnosticBytes(std::string_view(bytes.data(), length));
+    }
+  }
+
+ private:
+  HANDLE read_ = nullptr;
+  HANDLE write_ = nullptr;
+};
+
+// Inheritable copies of this program's standard input and output, for a child whose standard
+// error is another handle (it then takes all three from the start-up information).
+class InheritedHandle {
+ public:
+  explicit InheritedHandle(DWORD which) {
+    const HANDLE own = GetStdHandle(which);
+    if (own == nullptr || own == INVALID_HANDLE_VALUE ||
+        !DuplicateHandle(GetCurrentProcess(), own, GetCurrentProcess(), &copy_, 0, TRUE,
+                         DUPLICATE_SAME_ACCESS)) {
+      copy_ = own == INVALID_HANDLE_VALUE ? nullptr : own;
+      owned_ = false;
+    }
+  }
+  ~InheritedHandle() {
+    if (owned_ && copy_ != nullptr) CloseHandle(copy_);
+  }
+  InheritedHandle(const InheritedHandle&) = delete;
+  InheritedHandle& operator=(const InheritedHandle&) = delete;
+
+  HANDLE get() const { return copy_; }
+
+ private:
+  HANDLE copy_ = nullptr;
+  bool owned_ = true;
+};
+
+// Starts the interpreter with the program's environment, console and standard handles (standard
+// error into `errors` when that is open), in its ending job from its first instruction on, waits
+// for it and gives its exit code in `exitCode`; gives the error code of a failed start, or 0.
+DWORD startAndWait(const std::wstring& path, const std::wstring& arguments, ErrorPipe& errors,
+                   DWORD& exitCode) {
   std::wstring commandLine = L"\"" + path + L"\" " + arguments;
   STARTUPINFOW startup{};
   startup.cb = sizeof startup;
-  PROCESS_INFORMATION process{};
-  if (!CreateProcessW(path.c_str(), commandLine.data(), nullptr, nullptr, TRUE, CREATE_SUSPENDED,
-                      nullptr, nullptr, &startup, &process)) {
-    return GetLastError();
+  const InheritedHandle input(STD_INPUT_HANDLE);
+  const InheritedHandle output(STD_OUTPUT_HANDLE);
+  if (errors.open()) {
+    startup.dwFlags = STARTF_USESTDHANDLES;
+    startup.hStdInput = input.get();
+    startup.hStdOutput = output.get();
+    startup.hStdError = errors.writeEnd();
   }
+  PROCESS_INFORMATION process{};
+  const bool started = CreateProcessW(path.c_str(), commandLine.data(), nullptr, nullptr, TRUE,
+                                      CREATE_SUSPENDED, nullptr, nullptr, &startup, &process);
+  errors.closeWriting();
+  if (!started) return GetLastError();
   HANDLE job = makeEndingJob();
   if (job != nullptr && !AssignProcessToJobObject(job, process.hProcess)) {
     CloseHandle(job);
@@ -103,8 +181,13 @@ DWORD startAndWait(const std::wstring& path, const std::wstring& arguments, DWOR
   }
   ResumeThread(process.hThread);
   CloseHandle(process.hThread);
-  const bool ended = WaitForSingleObject(process.hProcess, INFINITE) == WAIT_OBJECT_0 &&
-                     GetExitCodeProcess(process.hProcess, &exitCode);
+  // A look at the pipe every 50 ms while messages are held; the pipe's room covers the rest.
+  DWORD waited;
+  do {
+    waited = WaitForSingleObject(process.hProcess, errors.open() ? 50 : INFINITE);
+    errors.drain();
+  } while (waited == WAIT_TIMEOUT);
+  const bool ended = waited == WAIT_OBJECT_0 && GetExitCodeProcess(process.hProcess, &exitCode);
   const DWORD error = ended ? ERROR_SUCCESS : GetLastError();
   CloseHandle(process.hProcess);
   if (job != nullptr) CloseHandle(job);
@@ -131,8 +214,10 @@ void runCommandLine(const Text& commandLine, TerminalHandover* terminal, Locatio
   if (terminal != nullptr) terminal->handOver();
   SetConsoleCtrlHandler(letBreakPass, TRUE);
   DWORD exitCode = 0;
-  const DWORD error =
-      startAndWait(interpreter.path, L"/C " + wideFromUtf8(hostNameBytes(commandLine)), exitCode);
+  // With a screen drawn, what the interpreter says on standard error would be wiped by it.
+  ErrorPipe errors(terminal != nullptr);
+  const DWORD error = startAndWait(
+      interpreter.path, L"/C " + wideFromUtf8(hostNameBytes(commandLine)), errors, exitCode);
   SetConsoleCtrlHandler(letBreakPass, FALSE);
   if (terminal != nullptr) terminal->takeBack();
 

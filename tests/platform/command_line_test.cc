@@ -13,6 +13,7 @@
 
 #include "base/run_error.h"
 #include "comspec_guard.h"
+#include "platform/diagnostic.h"
 #include "process_group.h"
 #include "recording_handover.h"
 #include "run_error_of.h"
@@ -119,6 +120,28 @@ TEST_F(RunCommandLineTest, NothingTheInterpreterLeavesRunningOutlivesIt) {
   const std::vector<pid_t> running = testing::stillRunningLater(0, {left});
   for (pid_t process : running) kill(process, SIGKILL);
   EXPECT_EQ(running, std::vector<pid_t>{});
+}
+
+// While a screen is drawn the interpreter's standard error is held for the end of the run, also
+// when it fails; without one it passes straight on.
+TEST_F(RunCommandLineTest, HoldsTheInterpretersMessagesOnlyWhileAScreenIsDrawn) {
+  writeScript("say.sh", "echo 'NOTE.: left out' >&2\nexit 76\n");
+  setenv("COMSPEC", (scratch_.path() + "/say.sh").c_str(), 1);
+  for (const bool screen : {true, false}) {
+    SCOPED_TRACE(screen ? "with a screen" : "without one");
+    ::testing::internal::CaptureStderr();
+    const std::optional<RunError> error = runErrorOf([&] {
+      runCommandLine("DIR > ZZZZ.ZZZ", screen ? &terminal_ : nullptr, Location::RunListingCommand);
+    });
+    const std::string meanwhile = ::testing::internal::GetCapturedStderr();
+    ::testing::internal::CaptureStderr();
+    writeHeldDiagnostics();
+    const std::string atTheEnd = ::testing::internal::GetCapturedStderr();
+
+    EXPECT_TRUE(isRunError(error, ErrorNumber::PathNotFound, Location::RunListingCommand));
+    EXPECT_EQ(meanwhile, screen ? "" : "NOTE.: left out\n");
+    EXPECT_EQ(atTheEnd, screen ? "NOTE.: left out\n" : "");
+  }
 }
 
 // Sets `handler` for `signalNumber`; gives back the action it had.
