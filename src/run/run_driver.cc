@@ -5,7 +5,6 @@
 #include "base/count.h"
 #include "base/run_error.h"
 #include "base/trim_blanks.h"
-#include "base/upper_case.h"
 #include "convert/convert_file.h"
 #include "convert/text_file.h"
 #include "dirmode/directory_list.h"
@@ -31,6 +30,12 @@ Count countListLines(const Text& listName) {
   return lines;
 }
 
+// The name as the screen shows it: the conversion to CP437 is the screen's alone, and takes its
+// memory in the step that shows the name.
+void showName(Console& console, const Text& name) {
+  showFileName(console, runStep(Location::FileName, nullptr, [&] { return screenName(name); }));
+}
+
 void convertWithLineNumbers(const Text& name, Console& console) {
   convertFile(name, [&console](Count line) { showLineNumber(console, line); });
 }
@@ -46,7 +51,7 @@ void convertList(const Text& listName, Console& console) {
     showFileNumber(console, fileNumber);
     Text name = list.readLine(Location::WalkReadList);
     trimBlanks(name);
-    showFileName(console, name);
+    showName(console, name);
     convertWithLineNumbers(name, console);
     ++fileNumber;
   }
@@ -56,7 +61,7 @@ void convertList(const Text& listName, Console& console) {
 void convertSingleFile(const Text& name, Console& console) {
   showStatusFrame(console, Count(1));
   showFileNumber(console, Count(1));
-  showFileName(console, name);
+  showName(console, name);
   convertWithLineNumbers(name, console);
 }
 
@@ -66,7 +71,7 @@ Text normaliseArgument(Text commandTail) {
   // Only blanks are skipped here; trimming then also takes NULs from both ends.
   commandTail.erase(0, commandTail.find_first_not_of(' '));
   trimBlanks(commandTail);
-  return upperCaseName(std::move(commandTail));
+  return upperCaseName(commandTail);
 }
 
 RunMode runModeOf(const Text& argument) {

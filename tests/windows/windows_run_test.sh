@@ -131,6 +131,17 @@ for command_and_status in 'DIR > SUB:75' 'DIR > NODIR\ZZZZ.ZZZ:76' 'DIR > ..\ZZZ
 done
 case_name=interpreter
 
+# A typed name reaches Windows as typed: ├⌐ is not read back as é, whose UTF-8 its CP437 bytes are.
+start_case typed_names
+printf 'e@0F@\r\n' >é.txt
+printf 'box@0F@\r\n' >├⌐.TXT
+run_decolor '├⌐.TXT'
+expect_status 0
+expect_file @├⌐.TXT 'box\r\n'
+run_decolor 'é.txt'
+expect_status 0
+expect_file @É.TXT 'e\r\n'
+
 start_case missing_file
 run_decolor nothing.bbs
 expect_status 53
