@@ -421,7 +421,9 @@ bool isStopped(pid_t process) { return statusField(process, "State").starts_with
 TEST(DirectoryRunTest, CtrlZWhileTheInterpreterRunsStopsTheRunUntilItIsResumed) {
   testing::ScratchDirectory scratch;
   writeFile("MENU.BBS", "@0F@menu\r\n");
-  writeFile("cmd", "#!/bin/sh\necho $$ > \"$0.pid\"\nexec sleep 100000\n");
+  // The id appears whole, as the test waits for the name.
+  writeFile("cmd",
+            "#!/bin/sh\necho $$ > \"$0.new\"\nmv \"$0.new\" \"$0.pid\"\nexec sleep 100000\n");
   chmod("cmd", 0755);
   testing::PtyOptions options;
   options.directory = scratch.path();

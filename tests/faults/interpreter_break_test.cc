@@ -33,7 +33,8 @@ void writeHangingInterpreter(const std::string& path) {
                      "#!/bin/sh\n"
                      "(trap '' TERM; : > \"$0.ready\"; exec sleep 100000) &\n"
                      "until [ -e \"$0.ready\" ]; do :; done\n"
-                     "echo $$ $! > \"$0.pids\"\n"
+                     "echo $$ $! > \"$0.new\"\n"
+                     "mv \"$0.new\" \"$0.pids\"\n"  // whole when its name appears
                      "exec sleep 100000\n");
   chmod(path.c_str(), 0755);
 }
