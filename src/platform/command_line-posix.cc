@@ -73,10 +73,16 @@ std::string interpreterPath(Location at) {
 }
 
 // How a failure met while the interpreter ran reaches the run, once it has ended: its exit
-// status is the error number (the bundled interpreter exits with decolor's numbers), a Ctrl+C
-// that ended it is the user's break, and any other end is a failure of its own.
+// status is the error number (the bundled interpreter exits with decolor's numbers), a signal of
+// the terminal that ended it ends the run too, and any other end is a failure of its own.
 void checkInterpreterEnd(int status, Location at) {
-  if (WIFSIGNALED(status) && WTERMSIG(status) == SIGINT) throw UserBreak{};
+  // Ctrl+C, Ctrl+\ and a closed terminal now reach only the interpreter, which holds the
+  // terminal: the signal is passed on to decolor's own handling, as if it had come to it too.
+  const int signalNumber = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
+  if (signalNumber == SIGINT || signalNumber == SIGQUIT || signalNumber == SIGHUP) {
+    raise(signalNumber);
+    throw UserBreak{};
+  }
   if (!WIFEXITED(status)) throw RunError(ErrorNumber::OtherFailure, at);
   if (WEXITSTATUS(status) == 0) return;
   throw RunError(errorNumberOf(WEXITSTATUS(status)).value_or(ErrorNumber::OtherFailure), at);

@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <array>
 #include <cstdlib>
 #include <optional>
 #include <ostream>
@@ -63,13 +64,30 @@ TEST_F(RunCommandLineTest, PassesSlashCAndTheCommandAsTwoArguments) {
   EXPECT_EQ(terminal_.events, (std::vector<std::string>{"release", "reclaim after run"}));
 }
 
-// How the interpreter ended decides whether the run goes on: its exit status names the error,
-// Ctrl+C that ended it is the user's break. The terminal is back in every case.
+// Sets `handler` for `signalNumber`; gives back the action it had.
+struct sigaction setHandler(int signalNumber, void (*handler)(int)) {
+  struct sigaction action {};
+  action.sa_handler = handler;
+  sigemptyset(&action.sa_mask);
+  struct sigaction before {};
+  sigaction(signalNumber, &action, &before);
+  return before;
+}
+
+volatile sig_atomic_t signalSeen = 0;
+void noteSignal(int signalNumber) { signalSeen = signalNumber; }
+
+// The signals a terminal sends to its foreground job.
+constexpr std::array kTerminalSignals = {SIGINT, SIGQUIT, SIGHUP};
+
+// How the interpreter ended decides whether the run goes on: its exit status names the error; a
+// signal of the terminal that ended it is the user's break, and reaches decolor's own handling.
+// The terminal is back in every case.
 struct InterpreterEnd {
   const char* what;
   const char* end;  // the script's last command
   std::optional<ErrorNumber> error;
-  bool userBreak;
+  int breakSignal;  // passed on to decolor's handler, with the user's break; 0 for none
 };
 
 void PrintTo(const InterpreterEnd& end, std::ostream* out) { *out << end.what; }
@@ -81,6 +99,9 @@ TEST_P(InterpreterEndTest, DecidesTheRun) {
   const InterpreterEnd& c = GetParam();
   writeScript("end.sh", std::string(": > ran\n") + c.end + "\n");
   setenv("COMSPEC", (scratch_.path() + "/end.sh").c_str(), 1);
+  std::vector<struct sigaction> before;
+  for (int signalNumber : kTerminalSignals) before.push_back(setHandler(signalNumber, noteSignal));
+  signalSeen = 0;
   std::optional<ErrorNumber> error;
   bool userBreak = false;
   try {
@@ -91,25 +112,30 @@ TEST_P(InterpreterEndTest, DecidesTheRun) {
   } catch (const UserBreak&) {
     userBreak = true;
   }
+  for (std::size_t index = 0; index < before.size(); ++index) {
+    sigaction(kTerminalSignals[index], &before[index], nullptr);
+  }
   EXPECT_EQ(error, c.error);
-  EXPECT_EQ(userBreak, c.userBreak);
+  EXPECT_EQ(userBreak, c.breakSignal != 0);
+  EXPECT_EQ(static_cast<int>(signalSeen), c.breakSignal);
   EXPECT_EQ(terminal_.events, (std::vector<std::string>{"release", "reclaim after run"}));
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Ends, InterpreterEndTest,
     ::testing::Values(
-        InterpreterEnd{"exit 0", "exit 0", std::nullopt, false},
-        InterpreterEnd{"exit 1", "exit 1", ErrorNumber::OtherFailure, false},
-        InterpreterEnd{"exit 61, disk full", "exit 61", ErrorNumber::DiskFull, false},
-        InterpreterEnd{"exit 70, write-protected", "exit 70", ErrorNumber::WriteProtected, false},
-        InterpreterEnd{"exit 76, path not found", "exit 76", ErrorNumber::PathNotFound, false},
-        InterpreterEnd{"exit 52, no error of that number", "exit 52", ErrorNumber::OtherFailure,
-                       false},
-        InterpreterEnd{"exit 255", "exit 255", ErrorNumber::OtherFailure, false},
-        InterpreterEnd{"killed by SIGSEGV", "kill -SEGV $$", ErrorNumber::OtherFailure, false},
-        InterpreterEnd{"killed by SIGTERM", "kill -TERM $$", ErrorNumber::OtherFailure, false},
-        InterpreterEnd{"ended by Ctrl+C", "kill -INT $$", std::nullopt, true}));
+        InterpreterEnd{"exit 0", "exit 0", std::nullopt, 0},
+        InterpreterEnd{"exit 1", "exit 1", ErrorNumber::OtherFailure, 0},
+        InterpreterEnd{"exit 61, disk full", "exit 61", ErrorNumber::DiskFull, 0},
+        InterpreterEnd{"exit 70, write-protected", "exit 70", ErrorNumber::WriteProtected, 0},
+        InterpreterEnd{"exit 76, path not found", "exit 76", ErrorNumber::PathNotFound, 0},
+        InterpreterEnd{"exit 52, no error of that number", "exit 52", ErrorNumber::OtherFailure, 0},
+        InterpreterEnd{"exit 255", "exit 255", ErrorNumber::OtherFailure, 0},
+        InterpreterEnd{"killed by SIGSEGV", "kill -SEGV $$", ErrorNumber::OtherFailure, 0},
+        InterpreterEnd{"killed by SIGTERM", "kill -TERM $$", ErrorNumber::OtherFailure, 0},
+        InterpreterEnd{"ended by Ctrl+C", "kill -INT $$", std::nullopt, SIGINT},
+        InterpreterEnd{"ended by Ctrl+\\", "kill -QUIT $$", std::nullopt, SIGQUIT},
+        InterpreterEnd{"ended by a closed terminal", "kill -HUP $$", std::nullopt, SIGHUP}));
 
 // What the interpreter leaves running in its group ends with it, before the listing it wrote is
 // read, so that nothing can write the listing afterwards.
@@ -144,16 +170,6 @@ TEST_F(RunCommandLineTest, HoldsTheInterpretersMessagesOnlyWhileAScreenIsDrawn) 
   }
 }
 
-// Sets `handler` for `signalNumber`; gives back the action it had.
-struct sigaction setHandler(int signalNumber, void (*handler)(int)) {
-  struct sigaction action {};
-  action.sa_handler = handler;
-  sigemptyset(&action.sa_mask);
-  struct sigaction before {};
-  sigaction(signalNumber, &action, &before);
-  return before;
-}
-
 // Started with SIGCHLD ignored (which lets the system reap children unseen), decolor still sees
 // how the interpreter ended.
 TEST_F(RunCommandLineTest, SeesTheEndEvenWithSigchldIgnored) {
@@ -162,9 +178,6 @@ TEST_F(RunCommandLineTest, SeesTheEndEvenWithSigchldIgnored) {
   EXPECT_EQ(errorOf(scratch_.path() + "/fail.sh"), ErrorNumber::WriteProtected);
   sigaction(SIGCHLD, &before, nullptr);
 }
-
-volatile sig_atomic_t signalSeen = 0;
-void noteSignal(int signalNumber) { signalSeen = signalNumber; }
 
 // An ending signal that reaches decolor while the interpreter runs (a kill, not a key typed at
 // the terminal, which goes to the interpreter's own group) ends the interpreter's whole group,
