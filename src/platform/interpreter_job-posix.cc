@@ -28,8 +28,8 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 // Time for an interpreter that was asked to end to remove its own scratch files, on a loaded
-// machine too; well short of the seconds after which a service manager or "docker stop" kills
-// this program itself, which would leave the interpreter behind.
+// machine too; well inside the ten seconds that "docker stop" gives this program before it kills
+// it, which would leave the interpreter behind.
 constexpr std::chrono::seconds kGrace{2};
 
 volatile std::sig_atomic_t endingSignal = 0;
