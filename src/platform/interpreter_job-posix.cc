@@ -27,9 +27,9 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// Time for an interpreter that was asked to end to remove its own scratch files, on a loaded
-// machine too; well inside the ten seconds that "docker stop" gives this program before it kills
-// it, which would leave the interpreter behind.
+// Long enough for an interpreter asked to end to remove its own scratch files on a loaded
+// machine; short enough that a run asked to end is gone within a few seconds, as whoever sent the
+// signal (a user, timeout, a service manager before its own SIGKILL) expects.
 constexpr std::chrono::seconds kGrace{2};
 
 volatile std::sig_atomic_t endingSignal = 0;
