@@ -106,8 +106,11 @@ class Foreground {
     if (lent_) setForeground(group);
   }
   void takeBack() {
-    if (lent_) setForeground(getpgrp());
+    if (!lent_) return;
+    setForeground(getpgrp());
     lent_ = false;
+    // A new window size meanwhile was told to the foreground alone: the screen asks again.
+    raise(SIGWINCH);
   }
 
  private:

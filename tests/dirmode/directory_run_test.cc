@@ -450,10 +450,10 @@ TEST(DirectoryRunTest, CtrlZWhileTheInterpreterRunsStopsTheRunUntilItIsResumed) 
   EXPECT_TRUE(session.echoOn());
 }
 
-// The screen shown at the end, row by row from the top, one row a line.
+// The screen shown, row by row from the top, one row a line.
 std::string screenText(const VirtualTerminal& screen) {
   std::string text;
-  for (int row = 1; row <= 25; ++row) text += screen.rowText(row) + "\n";
+  for (int row = 1; row <= screen.rows(); ++row) text += screen.rowText(row) + "\n";
   return text;
 }
 
@@ -539,6 +539,40 @@ TEST(DirectoryRunTest, TheInterpretersMessagesFollowTheFinalScreen) {
     EXPECT_GT(first, screenAt) << shown;
     EXPECT_GT(second, first) << shown;
   }
+}
+
+// A window resized while the interpreter holds the terminal: the end of the run is drawn for the
+// new size, as by a run started at that size.
+TEST(DirectoryRunTest, AResizeWhileTheInterpreterRunsIsSeenAfterIt) {
+  const auto finalScreen = [](bool resizeMeanwhile) {
+    testing::ScratchDirectory scratch;
+    writeFile("MENU.BBS", "@0F@menu\r\n");
+    mkdir("bin", 0755);
+    std::filesystem::copy_file(std::filesystem::path(DECOLOR_PROGRAM).parent_path() / "decolor-cmd",
+                               "bin/decolor-cmd");
+    writeFile("bin/cmd",
+              "#!/bin/sh\n: > \"$0.started\"\nuntil [ -e \"$0.go\" ]; do sleep 0.01; done\n"
+              "exec \"$(dirname \"$0\")/decolor-cmd\" \"$@\"\n");
+    chmod("bin/cmd", 0755);
+    testing::PtyOptions options;
+    options.directory = scratch.path();
+    options.environment = {"LC_ALL=C.UTF-8", "TERM=xterm",
+                           "COMSPEC=" + scratch.path() + "/bin/cmd"};
+    if (!resizeMeanwhile) {
+      options.rows = 10;
+      options.columns = 40;
+    }
+    testing::PtySession session({DECOLOR_PROGRAM, "/D"}, options);
+    EXPECT_TRUE(waitUntil([] { return fileExists("bin/cmd.started"); }));
+    if (resizeMeanwhile) session.resize(10, 40);
+    writeFile("bin/cmd.go", "");
+    const testing::ExitStatus status = session.waitForExit();
+    EXPECT_TRUE(status.exited);
+    EXPECT_EQ(status.code, 0);
+    return screenText(session.screen()) + "cursor row " +
+           std::to_string(session.screen().cursorRow());
+  };
+  EXPECT_EQ(finalScreen(true), finalScreen(false));
 }
 
 }  // namespace
