@@ -226,12 +226,15 @@ void stopThisProgram() {
   sigaction(SIGTSTP, &previous, nullptr);
 }
 
-// The interpreter stopped for Ctrl+Z (or for the terminal, from the background): the run stops
-// with it, so that the user's shell has the terminal, and both go on when the run is resumed. A
-// run that no shell could resume (an orphaned group) is not stopped and goes straight on.
-void followStop(pid_t group, Foreground& foreground) {
+// The interpreter stopped for Ctrl+Z, or for the terminal it no longer held: the run stops with
+// it, so that the user's shell has the terminal, and both go on when the run is resumed. One that
+// stopped for the terminal while this program held it (resumed after a stop of the run alone)
+// gets the terminal and goes on. A run that no shell could resume (an orphaned group) is not
+// stopped and goes straight on.
+void followStop(int stopSignal, pid_t group, Foreground& foreground) {
+  const bool forTheUser = stopSignal == SIGTSTP || foreground.heldTerminal() < 0;
   foreground.takeBack();
-  stopThisProgram();
+  if (forTheUser) stopThisProgram();
   foreground.lend(group);
   kill(-group, SIGCONT);
 }
@@ -257,7 +260,9 @@ void waitForEnd(pid_t child, const HeldSignals& signals, Foreground& foreground,
     if (info.si_pid == child && info.si_code != CLD_STOPPED) return;
     if (info.si_pid == child) {
       waitid(P_PID, static_cast<id_t>(child), &info, WSTOPPED | WNOHANG);  // seen
-      if (isJobControlStop(info.si_status) && endingSignal == 0) followStop(child, foreground);
+      if (isJobControlStop(info.si_status) && endingSignal == 0) {
+        followStop(info.si_status, child, foreground);
+      }
       continue;
     }
     if (endingSignal != 0 && !deadline) {
