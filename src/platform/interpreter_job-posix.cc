@@ -256,7 +256,9 @@ void waitForEnd(pid_t child, const HeldSignals& signals, Foreground& foreground,
   bool killed = false;
   for (;;) {
     siginfo_t info{};
-    waitid(P_PID, static_cast<id_t>(child), &info, WEXITED | WSTOPPED | WNOHANG | WNOWAIT);
+    const int waited =
+        waitid(P_PID, static_cast<id_t>(child), &info, WEXITED | WSTOPPED | WNOHANG | WNOWAIT);
+    if (waited < 0 && errno != EINTR) return;  // nothing to wait for: the reaping says why
     if (info.si_pid == child && info.si_code != CLD_STOPPED) return;
     if (info.si_pid == child) {
       waitid(P_PID, static_cast<id_t>(child), &info, WSTOPPED | WNOHANG);  // seen
@@ -300,7 +302,10 @@ JobEnd runInterpreterJob(const std::vector<std::string>& arguments, bool holdErr
       // left behind could still write the listing that the run reads next.
       kill(-child, SIGKILL);
       foreground.takeBack();
-      while (waitpid(child, &end.waitStatus, 0) < 0 && errno == EINTR) {
+      while (waitpid(child, &end.waitStatus, 0) < 0) {
+        if (errno == EINTR) continue;
+        end.startError = errno;  // its end cannot be known, so it did not run as it should
+        break;
       }
       errors.drain();
     }
