@@ -5,10 +5,10 @@
 
 namespace decolor {
 
-/// How the interpreter's job ended: the errno of a failed start (or of a wait that could not learn
-/// its end), or 0 and its wait status; and
-/// the ending signal that reached this program meanwhile, if any (0: none), after which the
-/// job was ended and the signal made pending again for the program's own handling.
+/// How the interpreter's job ended: the errno of a failed start (or of a wait that could not
+/// learn its end), or 0 and its wait status; and the ending signal that reached this program
+/// meanwhile, if any (0: none), after which the job was ended and the signal made pending again
+/// for the program's own handling.
 struct JobEnd {
   int startError = 0;
   int waitStatus = 0;
