@@ -55,9 +55,10 @@ std::string bundledInterpreter(Location at) {
     if (isExecutableFile(candidate)) return candidate;
   }
   RunError error(ErrorNumber::FileNotFound, at);
-  error.detail = "no bundled command interpreter";
+  error.fileName = kBundledInterpreter;
+  error.detail = "looked for";
   for (std::size_t index = 0; index < candidates.size(); ++index) {
-    *error.detail += (index == 0 ? " at " : " or ") + candidates[index];
+    *error.detail += (index == 0 ? " as " : " and ") + candidates[index];
   }
   throw error;
 }

@@ -61,7 +61,8 @@ void checkBundledInterpreter(const Interpreter& interpreter, Location at) {
   const DWORD attributes = GetFileAttributesW(interpreter.path.c_str());
   if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0) return;
   RunError error(ErrorNumber::FileNotFound, at);
-  error.detail = "no bundled command interpreter at " + utf8FromWide(interpreter.path);
+  error.fileName = utf8FromWide(kBundledInterpreter);
+  error.detail = "looked for as " + utf8FromWide(interpreter.path);
   throw error;
 }
 

@@ -285,6 +285,18 @@ TEST(DecolorOnATerminal, RedirectedStandardOutputGetsNothing) {
   EXPECT_EQ(readFile("stdout.txt"), "");
 }
 
+// On a terminal a help switch is the help screen, as no argument is, and not text on stdout.
+TEST(DecolorOnATerminal, HelpSwitchShowsTheHelpScreen) {
+  ScratchDirectory directory;
+  PtyOptions options = utf8Terminal();
+  options.stdoutPath = directory.path() + "/stdout.txt";
+  PtySession session(command({"--help"}), options);
+  const ExitStatus status = session.waitForExit();
+  EXPECT_EQ(status.code, 0);
+  EXPECT_EQ(trimmedRow(session.screen(), 1), testing::kUsageRows[0]);
+  EXPECT_EQ(readFile("stdout.txt"), "");
+}
+
 TEST(DecolorWithoutATerminal, ConvertsWithoutDrawing) {
   ScratchDirectory directory;
   const DisplayFile file = numberedLines(5);

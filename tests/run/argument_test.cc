@@ -53,6 +53,37 @@ TEST(ArgumentTest, ChoosesTheRunInOrder) {
   for (const Case& c : cases) EXPECT_EQ(runModeOf(c.argument), c.mode) << c.argument;
 }
 
+TEST(ArgumentTest, OnlyAWholeArgumentIsASwitch) {
+  struct Case {
+    Text argument;
+    std::optional<RunMode> run;
+  };
+  const Case cases[] = {
+      {"--HELP", RunMode::Help},
+      {"-H", RunMode::Help},
+      {"-?", RunMode::Help},
+      {"/?", RunMode::Help},
+      {"--VERSION", RunMode::Version},
+      {"--Help", RunMode::Help},
+      {"-h", RunMode::Help},
+      {"--version", RunMode::Version},
+      // Anything more or less is a name, as the tail always was.
+      {"--HELP ME", std::nullopt},
+      {"-HELP", std::nullopt},
+      {"--H", std::nullopt},
+      {"-V", std::nullopt},
+      {"--VERSIONS", std::nullopt},
+      {"?", std::nullopt},
+      {"/D", std::nullopt},
+      {"", std::nullopt},
+  };
+  for (const Case& c : cases) EXPECT_EQ(switchRunOf(c.argument), c.run) << c.argument;
+  // The switches as typed reach it with the blanks around them gone.
+  EXPECT_EQ(switchRunOf(normaliseArgument("  --Help ")), RunMode::Help);
+  EXPECT_EQ(switchRunOf(normaliseArgument("-h")), RunMode::Help);
+  EXPECT_EQ(switchRunOf(normaliseArgument("--version")), RunMode::Version);
+}
+
 TEST(ArgumentTest, UpperCasesEveryByteByTheTable) {
   for (int byte = 0; byte < 256; ++byte) {
     const auto b = static_cast<std::uint8_t>(byte);
