@@ -174,47 +174,51 @@ TEST(DirectoryRunTest, TheStatusScreenCountsTheListedFiles) {
   EXPECT_FALSE(findDosName("ZZZZ.DAT"));
 }
 
-// The line on standard error says what could not be started, and where it was looked for.
+// A start that fails stops the run before any file is made; the line on standard error names
+// what could not be started, the bundled interpreter with the places it was looked for.
 TEST(DirectoryRunTest, AnInterpreterThatCannotStartStopsTheRunBeforeAnyFileIsMade) {
   const struct {
-    const char* comspec;  // relative to the scratch directory when not empty
+    const char* what;
+    const char* comspec;  // the entry to set, or without "=" to remove; "@" is the scratch path
+    bool alone;           // decolor is a copy with no bundled interpreter near it
     int error;
-    const char* named;  // what the message names before its meaning; "" for nothing
-  } cases[] = {{"", 5, ""}, {"NOCMD.EXE", 53, "NOCMD.EXE: "}, {"NODIR/CMD", 76, "NODIR/CMD: "}};
+    const char* message;  // standard error's line after "decolor: "; "@" is the scratch path
+  } cases[] = {
+      {"empty", "COMSPEC=", false, 5, "ZZZZ.ZZZ: no command interpreter (error 5)"},
+      {"missing program", "COMSPEC=@/NOCMD.EXE", false, 53,
+       "@/NOCMD.EXE: file not found (error 53)"},
+      {"missing directory", "COMSPEC=@/NODIR/CMD", false, 76,
+       "@/NODIR/CMD: path not found (error 76)"},
+      {"no bundled interpreter", "COMSPEC", true, 53,
+       "decolor-cmd: file not found; looked for as @/bin/decolor-cmd and "
+       "@/libexec/decolor/decolor-cmd (error 53)"},
+  };
   for (const auto& c : cases) {
-    SCOPED_TRACE(c.comspec);
+    SCOPED_TRACE(c.what);
     testing::ScratchDirectory scratch;
+    const auto inScratch = [&](std::string text) {
+      for (std::size_t at; (at = text.find('@')) != std::string::npos;) {
+        text.replace(at, 1, scratch.path());
+      }
+      return text;
+    };
     writeFile("menu.bbs", "@0F@x\r\n");
-    const std::string comspec = *c.comspec ? scratch.path() + "/" + c.comspec : "";
+    std::string program = DECOLOR_PROGRAM;
+    if (c.alone) {
+      mkdir("bin", 0755);
+      std::filesystem::copy_file(DECOLOR_PROGRAM, "bin/decolor");
+      program = scratch.path() + "/bin/decolor";
+    }
     testing::ProgramOptions options;
-    options.environment = {"COMSPEC=" + comspec};
-    const testing::ProgramResult result = runProgram(DECOLOR_PROGRAM, {"/D"}, options);
+    options.environment = {inScratch(c.comspec)};
+    const testing::ProgramResult result = runProgram(program, {"/D"}, options);
     EXPECT_EQ(result.exitStatus, c.error);
-    const std::string named = *c.named ? scratch.path() + "/" + c.named : "";
-    EXPECT_NE(result.standardError.find("\ndecolor: " + named), std::string::npos)
+    EXPECT_NE(result.standardError.find("\ndecolor: " + inScratch(c.message) + "\n"),
+              std::string::npos)
         << result.standardError;
     EXPECT_FALSE(findDosName("@MENU.BBS"));
     EXPECT_FALSE(findDosName("ZZZZ.DAT"));
   }
-}
-
-// Without COMSPEC, a decolor whose bundled interpreter is missing says so and names both places
-// it looked in, with the number of a program not found.
-TEST(DirectoryRunTest, AMissingBundledInterpreterIsNamed) {
-  testing::ScratchDirectory scratch;
-  writeFile("menu.bbs", "@0F@x\r\n");
-  mkdir("bin", 0755);
-  std::filesystem::copy_file(DECOLOR_PROGRAM, "bin/decolor");
-  const testing::ProgramResult result = runProgram(scratch.path() + "/bin/decolor", {"/D"}, {});
-  EXPECT_EQ(result.exitStatus, 53);
-  EXPECT_NE(
-      result.standardError.find("\ndecolor: decolor-cmd: file not found; looked for as " +
-                                scratch.path() + "/bin/decolor-cmd and " + scratch.path() +
-                                "/libexec/decolor/decolor-cmd (error 53)\n"),
-      std::string::npos)
-      << result.standardError;
-  EXPECT_FALSE(findDosName("@MENU.BBS"));
-  EXPECT_FALSE(findDosName("ZZZZ.DAT"));
 }
 
 // A failure after the list is made leaves ZZZZ.DAT. A directory where the copy should go
