@@ -20,7 +20,9 @@ class TerminalHandover {
 /// and waits for it, with `terminal` handed over meanwhile (nullptr: the run has no terminal). A
 /// failed start raises a RunError at `at`, and so does an interpreter that did not end with
 /// status 0: an exit status that is an error number stands for that error, any other end for
-/// 51; one ended by Ctrl+C (SIGINT) raises the user's break.
+/// 51. The user's break is raised instead when the interpreter was ended by the terminal (Ctrl+C;
+/// on POSIX also Ctrl+\ and a hang-up) or a signal that ends this program came meanwhile; on
+/// POSIX that signal is first raised again for the program's own handling.
 void runCommandLine(const Text& commandLine, TerminalHandover* terminal, Location at);
 
 }  // namespace decolor

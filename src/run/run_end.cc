@@ -25,6 +25,7 @@ void endProgram(Terminal* terminal, RunEnd end) {
     } catch (...) {
     }
   }
+  writeHeldDiagnostics();
   end.exitProcess();
 }
 

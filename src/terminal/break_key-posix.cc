@@ -4,16 +4,13 @@
 #include <array>
 #include <csignal>
 
+#include "platform/ending_signals-posix.h"
 #include "terminal/break_key.h"
 
 namespace decolor {
 namespace {
 
-// Ctrl+C, and the signals sent to end a process (by a user, a timer or a limit), not the faults
-// after which nothing can go on: each ends the run as the break key does, so the terminal is given
-// back and the copy ends on a whole line.
-constexpr std::array kBreakSignals = {SIGINT,  SIGTERM, SIGHUP,  SIGQUIT,   SIGABRT, SIGUSR1,
-                                      SIGUSR2, SIGALRM, SIGPIPE, SIGVTALRM, SIGPROF, SIGXCPU};
+constexpr const auto& kBreakSignals = kEndingSignals;
 
 Console* breakConsole = nullptr;
 volatile std::sig_atomic_t breakSignal = 0;
