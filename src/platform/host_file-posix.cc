@@ -187,6 +187,8 @@ HostFile HostFile::openReadOnly(const Text& name, Location at, Reach reach,
   struct stat status {};
   failUnless(::fstat(descriptor, &status) == 0, descriptor, at);
   if (!S_ISREG(status.st_mode)) refuse(descriptor, at);
+  // A scratch file is deleted after it is read: it must have no other name, like a file written.
+  if (reach == Reach::Inside && status.st_nlink > 1) refuse(descriptor, at);
   if (written != nullptr && identityOf(status) != *written) refuse(descriptor, at);
   filesOpenForReading().push_back({descriptor, status.st_dev, status.st_ino});
   HostFile file(descriptor);

@@ -154,6 +154,7 @@ HostFile HostFile::openReadOnly(const Text& name, Location at, Reach reach,
   if (inside) {
     const BY_HANDLE_FILE_INFORMATION information = informationOf(handle, at);
     if ((information.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) ||
+        information.nNumberOfLinks > 1 ||
         (written != nullptr && identityOf(information) != *written)) {
       refuse(handle, at);
     }

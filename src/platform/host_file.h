@@ -37,7 +37,8 @@ class HostFile {
 
   /// Opens an existing regular file for reading; it stays unchanged. A directory or any other
   /// kind of file is refused (75), and nothing waits on a FIFO or device. A scratch file of the
-  /// run's own is read only Reach::Inside: a link to it, or on the way, is refused (75).
+  /// run's own is read only Reach::Inside: a link to it (symbolic or hard), or on the way, is
+  /// refused (75).
   static HostFile openForReading(const Text& name, Location at, Reach reach = Reach::Anywhere);
 
   /// Opens for reading, Reach::Inside, a scratch file this run wrote: anything else now in its
