@@ -64,6 +64,34 @@ TEST_F(HostFileWin32Test, AFileBeingReadIsNotWrittenButMayBeDeleted) {
   EXPECT_FALSE(testing::fileExists("ZZZZ.ZZZ"));
 }
 
+// A file with a second name is neither written nor deleted: the other name may be a source.
+TEST_F(HostFileWin32Test, AFileWithAnotherNameIsNeitherWrittenNorDeleted) {
+  testing::writeFile("SOURCE.BBS", "source");
+  std::filesystem::create_hard_link("SOURCE.BBS", "@SOURCE.BBS");
+  EXPECT_TRUE(isRunError(runErrorOf([] { HostFile::openForWriting("@source.bbs", kAt); }),
+                         ErrorNumber::AccessRefused, kAt));
+  EXPECT_TRUE(isRunError(runErrorOf([] { deleteFile("@source.bbs", kAt); }),
+                         ErrorNumber::AccessRefused, kAt));
+  EXPECT_EQ(testing::readFile("SOURCE.BBS"), "source");
+  EXPECT_TRUE(testing::fileExists("@SOURCE.BBS"));
+}
+
+// The list a run wrote is read back only as that very file.
+TEST_F(HostFileWin32Test, AWrittenFileIsReadBackOnlyAsItself) {
+  HostFile written = HostFile::openForWriting("zzzz.dat", kAt);
+  written.writeLine("MENU.BBS", kAt);
+  const FileIdentity identity = written.identity(kAt);
+  written.close(kAt);
+  HostFile again = HostFile::openWrittenForReading("zzzz.dat", identity, kAt);
+  EXPECT_EQ(readAll(again, kAt), "MENU.BBS\r\n");
+  again.close(kAt);
+  testing::writeFile("OTHER.DAT", "OTHER.BBS\r\n");
+  std::filesystem::rename("OTHER.DAT", "ZZZZ.DAT");
+  EXPECT_TRUE(
+      isRunError(runErrorOf([&] { HostFile::openWrittenForReading("zzzz.dat", identity, kAt); }),
+                 ErrorNumber::AccessRefused, kAt));
+}
+
 TEST_F(HostFileWin32Test, RefusalsLeaveEverythingAsItWas) {
   std::filesystem::create_directory("SUB");
   std::filesystem::create_directory("@SUB");
