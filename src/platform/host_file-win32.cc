@@ -174,8 +174,8 @@ HostFile HostFile::openForWriting(const Text& name, Location at, const HostFile*
   if (handle == INVALID_HANDLE_VALUE) raiseLastError(HostCall::Open, at);
   refuseUnlessDiskFile(handle, at);
   // The attributes are asked again: a file system that lets an administrator write a read-only
-  // file (wine as root) must still leave it as it is.
-  // A file with another name (a hard link) would change that file too.
+  // file (wine as root) must still leave it as it is. A file with another name (a hard link)
+  // is refused too: writing it would change the file of that other name.
   const BY_HANDLE_FILE_INFORMATION information = informationOf(handle, at);
   if ((information.dwFileAttributes &
        (FILE_ATTRIBUTE_REPARSE_POINT | FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_READONLY)) ||
