@@ -34,7 +34,7 @@ struct FoldedNames {
   std::unordered_map<std::string, std::string> entries;  ///< folded name -> name on disk
 
   void add(const std::string& name) {
-    const auto [entry, added] = entries.try_emplace(foldHostName(name), name);
+    const auto [entry, added] = entries.try_emplace(upperCaseName(name), name);
     if (!added && name < entry->second) entry->second = name;
   }
 };
@@ -83,7 +83,7 @@ std::string findFoldedEntry(const std::string& directory, const std::string& par
   if (!stateOf(directory, state)) return {};
   FoldedNames& names = keptDirectories()[directory];
   if (!(names.state == state)) names = listDirectory(directory, state);
-  const auto found = names.entries.find(foldHostName(part));
+  const auto found = names.entries.find(upperCaseName(part));
   return found == names.entries.end() ? std::string() : found->second;
 }
 

@@ -244,6 +244,12 @@ void HostFile::close(Location at) {
   if (::close(descriptor) != 0 && errno != EINTR) raiseHostError(errno, HostCall::Write, {}, at);
 }
 
+bool fileExists(const Text& name, Location at) {
+  const std::string path = resolveDosName(name, Reach::Anywhere, at);
+  struct stat status {};
+  return ::stat(path.c_str(), &status) == 0 && !S_ISDIR(status.st_mode);
+}
+
 void deleteFile(const Text& name, Location at) {
   const std::string path = resolveDosName(name, Reach::Inside, at);
   const ParentDirectory parent(path, at);

@@ -27,11 +27,14 @@ start_case() {
 }
 
 # run_decolor ARGUMENT...: runs the program; its status in $status, its report (a text line,
-# so with CR LF) in $report.
+# so with CR LF) in $report, its standard output without the CRs in $output and the number of
+# its lines that end in CR LF in $crlf_lines.
 run_decolor() {
   wine_run "$bin/decolor.exe" "$@" >stdout.log 2>stderr.log </dev/null
   status=$?
   report=$(tr -d '\r' <stderr.log)
+  output=$(tr -d '\r' <stdout.log)
+  crlf_lines=$(grep -c "$(printf '\r')\$" stdout.log)
   rm -f stdout.log stderr.log
 }
 
@@ -117,6 +120,17 @@ for command_and_status in 'DIR > SUB:75' 'DIR > NODIR\ZZZZ.ZZZ:76' 'DIR > ..\ZZZ
 done
 case_name=interpreter
 
+# A typed name reaches Windows as typed: ├⌐ is not read back as é, whose UTF-8 its CP437 bytes are.
+start_case typed_names
+printf 'e@0F@\r\n' >é.txt
+printf 'box@0F@\r\n' >├⌐.TXT
+run_decolor '├⌐.TXT'
+expect_status 0
+expect_file @├⌐.TXT 'box\r\n'
+run_decolor 'é.txt'
+expect_status 0
+expect_file @É.TXT 'e\r\n'
+
 start_case missing_file
 run_decolor nothing.bbs
 expect_status 53
@@ -155,6 +169,28 @@ expect_status 76
 expect_report "Error 76  at pgm-ctr: 201 
 decolor: @X\\..\\B.TXT: path not found (error 76)"
 expect_file B.TXT 'source\r\n'
+
+# Without a console a help switch writes the help screen's rows as text lines; a file named
+# like the switch converts instead.
+start_case help_and_version
+for switch in '/?' '-?' -h --HELP; do
+  run_decolor "$switch"
+  expect_status 0
+  [ "$(printf '%s\n' "$output" | head -n 1)" = "                         WELCOME TO DECOLOR!!" ] \
+    || fail "$switch: the help begins with $(printf '%s\n' "$output" | head -n 1)"
+  [ "$crlf_lines" -eq 24 ] || fail "$switch: $crlf_lines lines ending in CR LF, expected 24"
+done
+run_decolor --version
+expect_status 0
+case $output in
+  "decolor "[0-9]*" (Windows)") ;;
+  *) fail "--version wrote \"$output\"" ;;
+esac
+printf '@0F@switch\r\n' >-h
+run_decolor -h
+expect_status 0
+[ -z "$output" ] || fail "a conversion of -h wrote \"$output\""
+expect_file @-H 'switch\r\n'
 
 [ "$failures" -eq 0 ] || exit 1
 echo "all Windows runs as expected"
