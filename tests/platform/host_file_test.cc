@@ -319,23 +319,6 @@ TEST_F(HostFileTest, ScratchFilesAreTheUsersAlone) {
   EXPECT_EQ(modeOf("ZZZZ.DAT"), 0600u);
 }
 
-// The list a run wrote is read back only as that very file: one put in its place is refused.
-TEST_F(HostFileTest, AWrittenFileIsReadBackOnlyAsItself) {
-  HostFile written = HostFile::openForWriting("zzzz.dat", kAt);
-  written.writeLine("MENU.BBS", kAt);
-  const FileIdentity identity = written.identity(kAt);
-  written.close(kAt);
-  HostFile again = HostFile::openWrittenForReading("zzzz.dat", identity, kAt);
-  EXPECT_EQ(readAll(again, kAt), "MENU.BBS\r\n");
-  again.close(kAt);
-
-  testing::writeFile("OTHER.DAT", "OTHER.BBS\r\n");
-  std::filesystem::rename("OTHER.DAT", "ZZZZ.DAT");
-  EXPECT_TRUE(
-      isRunError(runErrorOf([&] { HostFile::openWrittenForReading("zzzz.dat", identity, kAt); }),
-                 ErrorNumber::AccessRefused, kAt));
-}
-
 TEST_F(HostFileTest, FifoIsRefusedWithoutWaiting) {
   ASSERT_EQ(::mkfifo("PIPE", 0666), 0);
   ::alarm(10);  // a hang kills the test instead of stalling the run

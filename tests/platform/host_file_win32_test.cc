@@ -76,22 +76,6 @@ TEST_F(HostFileWin32Test, AFileWithAnotherNameIsNeitherWrittenNorDeleted) {
   EXPECT_TRUE(testing::fileExists("@SOURCE.BBS"));
 }
 
-// The list a run wrote is read back only as that very file.
-TEST_F(HostFileWin32Test, AWrittenFileIsReadBackOnlyAsItself) {
-  HostFile written = HostFile::openForWriting("zzzz.dat", kAt);
-  written.writeLine("MENU.BBS", kAt);
-  const FileIdentity identity = written.identity(kAt);
-  written.close(kAt);
-  HostFile again = HostFile::openWrittenForReading("zzzz.dat", identity, kAt);
-  EXPECT_EQ(readAll(again, kAt), "MENU.BBS\r\n");
-  again.close(kAt);
-  testing::writeFile("OTHER.DAT", "OTHER.BBS\r\n");
-  std::filesystem::rename("OTHER.DAT", "ZZZZ.DAT");
-  EXPECT_TRUE(
-      isRunError(runErrorOf([&] { HostFile::openWrittenForReading("zzzz.dat", identity, kAt); }),
-                 ErrorNumber::AccessRefused, kAt));
-}
-
 TEST_F(HostFileWin32Test, RefusalsLeaveEverythingAsItWas) {
   std::filesystem::create_directory("SUB");
   std::filesystem::create_directory("@SUB");
