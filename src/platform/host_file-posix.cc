@@ -121,6 +121,14 @@ FileIdentity identityOf(const struct stat& status) {
   return {static_cast<std::uint64_t>(status.st_dev), static_cast<std::uint64_t>(status.st_ino)};
 }
 
+// A scratch file of the run's own is deleted after it is read: like a file written, it must have
+// no other name and be no mount point. One statx, for the two scratch files alone.
+bool isOwnScratchFile(int descriptor) {
+  OwnFileStatus status;
+  return readOwnFileStatus(descriptor, status) && !hasOtherNames(status) &&
+         !isOnAnotherMount(status);
+}
+
 // `path` opened for reading, from anywhere or only inside (see Reach); -1 and errno on failure.
 int openSource(const std::string& path, Reach reach, Location at) {
   if (reach == Reach::Anywhere) return openRetrying(AT_FDCWD, path, O_RDONLY);
@@ -186,8 +194,7 @@ HostFile HostFile::openReadOnly(const Text& name, Location at, Reach reach,
   struct stat status {};
   failUnless(::fstat(descriptor, &status) == 0, descriptor, at);
   if (!S_ISREG(status.st_mode)) refuse(descriptor, at);
-  // A scratch file is deleted after it is read: it must have no other name, like a file written.
-  if (reach == Reach::Inside && status.st_nlink > 1) refuse(descriptor, at);
+  if (reach == Reach::Inside && !isOwnScratchFile(descriptor)) refuse(descriptor, at);
   if (written != nullptr && identityOf(status) != *written) refuse(descriptor, at);
   filesOpenForReading().push_back({descriptor, status.st_dev, status.st_ino});
   HostFile file(descriptor);

@@ -341,6 +341,7 @@ TEST_P(ContainmentTest, AMountInTheWayOfAFileOfTheRunsOwnIsRefused) {
     const char* over;     // from the working directory
     std::vector<std::string> arguments;
     int location;
+    const char* interpreter = nullptr;  // COMSPEC; none: the bundled one
   } cases[] = {
       {"a directory over the copy's directory", "outside", "@SUB", {"SUB\\X.BBS"}, 201},
       {"a directory over a deeper part of the copy's path",
@@ -355,6 +356,12 @@ TEST_P(ContainmentTest, AMountInTheWayOfAFileOfTheRunsOwnIsRefused) {
        "ZZZZ.ZZZ",
        {"/D"},
        300},
+      {"a file over ZZZZ.ZZZ that an interpreter leaves as it is: it is not read",
+       "outside/X.BBS",
+       "ZZZZ.ZZZ",
+       {"/D"},
+       301,
+       "/bin/true"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -371,7 +378,9 @@ TEST_P(ContainmentTest, AMountInTheWayOfAFileOfTheRunsOwnIsRefused) {
     if (!mount.whyNot().empty()) GTEST_SKIP() << mount.whyNot();
     const TreeSnapshot before = sandbox.snapshot();
 
-    const ProgramResult result = run(c.arguments);
+    ProgramOptions options;
+    if (c.interpreter != nullptr) options.environment = {std::string("COMSPEC=") + c.interpreter};
+    const ProgramResult result = run(c.arguments, options);
 
     EXPECT_EQ(result.exitStatus, 75) << result.standardError;
     EXPECT_NE(result.standardError.find(reportRow(75, c.location)), std::string::npos)
