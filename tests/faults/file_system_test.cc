@@ -152,6 +152,29 @@ class ProgramCopies {
 
 // A directory run where nothing can be written stops with the host's reason once the
 // interpreter fails to make the listing, and converts nothing.
+// Runs decolor with `argument` as the user "nobody", with the bundled interpreter; `whyNot` says
+// why where that cannot be (only root may, and nobody must reach the programs).
+testing::ProgramResult runAsNobody(const std::string& argument, std::string& whyNot) {
+  if (getuid() != 0) {
+    whyNot = "only root may run the program as another user";
+    return {};
+  }
+  const std::vector<std::string> asNobody = {"--reuid=65534", "--regid=65534", "--clear-groups"};
+  // The user must reach both programs: a build tree below a private directory hides them.
+  const ProgramCopies copies;
+  std::vector<std::string> probe = asNobody;
+  probe.insert(probe.end(), {"/usr/bin/test", "-x", copies.decolor()});
+  if (testing::runProgram("/usr/bin/setpriv", probe).exitStatus != 0) {
+    whyNot = "user 65534 cannot run programs in " + std::filesystem::temp_directory_path().string();
+    return {};
+  }
+  std::vector<std::string> arguments = asNobody;
+  arguments.insert(arguments.end(), {copies.decolor(), argument});
+  testing::ProgramOptions bundledInterpreter;
+  bundledInterpreter.environment = {"COMSPEC"};
+  return testing::runProgram("/usr/bin/setpriv", arguments, bundledInterpreter);
+}
+
 TEST(FileSystemTest, ADirectoryTheRunMayNotWriteStopsIt) {
   struct Case {
     const char* name;
@@ -172,25 +195,12 @@ TEST(FileSystemTest, ADirectoryTheRunMayNotWriteStopsIt) {
     fence.writeSource("MENU.BBS", colouredSource());
     testing::ProgramResult result;
     if (c.asOtherUser) {
-      if (getuid() != 0) GTEST_SKIP() << "only root may run the program as another user";
       // The user "nobody" may read and enter the directory, but not write it.
       ASSERT_EQ(chmod(parentOf(fence.path()).c_str(), 0755), 0);
       ASSERT_EQ(chmod(fence.path().c_str(), 0755), 0);
-      const std::vector<std::string> asNobody = {"--reuid=65534", "--regid=65534",
-                                                 "--clear-groups"};
-      // The user must reach both programs: a build tree below a private directory hides them.
-      const ProgramCopies copies;
-      std::vector<std::string> probe = asNobody;
-      probe.insert(probe.end(), {"/usr/bin/test", "-x", copies.decolor()});
-      if (testing::runProgram("/usr/bin/setpriv", probe).exitStatus != 0) {
-        GTEST_SKIP() << "user 65534 cannot run programs in "
-                     << std::filesystem::temp_directory_path();
-      }
-      std::vector<std::string> arguments = asNobody;
-      arguments.insert(arguments.end(), {copies.decolor(), c.argument});
-      testing::ProgramOptions bundledInterpreter;
-      bundledInterpreter.environment = {"COMSPEC"};
-      result = testing::runProgram("/usr/bin/setpriv", arguments, bundledInterpreter);
+      std::string whyNot;
+      result = runAsNobody(c.argument, whyNot);
+      if (!whyNot.empty()) GTEST_SKIP() << whyNot;
     } else {
       const TestMount mount = TestMount::readOnly(fence.path());
       if (!mount.whyNot().empty()) GTEST_SKIP() << mount.whyNot();
@@ -203,6 +213,34 @@ TEST(FileSystemTest, ADirectoryTheRunMayNotWriteStopsIt) {
     EXPECT_EQ(FencedDirectory::entries(fence.path()), std::set<std::string>{"MENU.BBS"});
     EXPECT_TRUE(fence.untouched());
   }
+}
+
+// A copy that another user owns, in a directory the running user may write, cannot be given the
+// source's narrower permissions: it is refused before it is emptied, so that it never holds the
+// source's text with more readers than the source has.
+TEST(FileSystemTest, ACopyWhosePermissionsCannotBeNarrowedIsNotEmptied) {
+  FencedDirectory fence;
+  fence.writeSource("MENU.BBS", colouredSource());
+  testing::writeFile("@MENU.BBS", "root's copy, all may read and write\r\n");
+  ASSERT_EQ(chmod("@MENU.BBS", 0666), 0);
+  // Nobody's directory and private source.
+  ASSERT_EQ(chmod(parentOf(fence.path()).c_str(), 0755), 0);
+  ASSERT_EQ(chown(fence.path().c_str(), 65534, 65534), 0);
+  ASSERT_EQ(chown("MENU.BBS", 65534, 65534), 0);
+  ASSERT_EQ(chmod("MENU.BBS", 0600), 0);
+
+  std::string whyNot;
+  const testing::ProgramResult result = runAsNobody("menu.bbs", whyNot);
+  if (!whyNot.empty()) GTEST_SKIP() << whyNot;
+
+  EXPECT_EQ(result.exitStatus, 75);
+  EXPECT_TRUE(result.standardError.ends_with(errorReport(75, 201, "@MENU.BBS")))
+      << result.standardError;
+  EXPECT_EQ(readFile("@MENU.BBS"), "root's copy, all may read and write\r\n");
+  struct stat status {};
+  ASSERT_EQ(stat("@MENU.BBS", &status), 0);
+  EXPECT_EQ(status.st_mode & 07777, 0666u);
+  EXPECT_TRUE(fence.untouched());
 }
 
 }  // namespace
