@@ -23,8 +23,9 @@ struct OwnFileStatus {
 /// a symbolic link); false and errno on failure.
 bool readOwnFileStatus(int descriptor, OwnFileStatus& status, const char* entry = nullptr);
 
-/// Whether the file has a name besides the one the run uses: writing, emptying or deleting it
-/// would change a file elsewhere, perhaps a source or a file outside the working directory.
+/// Whether the file has a name besides the one the run uses: writing or emptying it would change
+/// the file of that other name too, perhaps a source or a file outside the working directory, so
+/// such a file is no file of the run's own, to write or to delete.
 inline bool hasOtherNames(const OwnFileStatus& status) { return status.links > 1; }
 
 /// Whether the file or directory lies on another mount than the working directory: something
@@ -49,12 +50,12 @@ WantedAccess scratchAccess();
 WantedAccess copyAccess(mode_t sourceMode, gid_t sourceGroup);
 
 /// The mode to create a new file with (the umask then takes its part): safe whatever group the
-/// file gets, so that no other user can open it before it is narrowed or widened.
+/// file gets, so that no user the source keeps out can open it before it is widened.
 mode_t creationMode(const WantedAccess& wanted);
 
 /// Gives a file just created with creationMode the group bits it is meant to have, once its group
-/// is known to be the one meant (one fstat and one fchmod, only when they differ); false and
-/// errno on failure.
+/// is known to be the one meant (an fstat, the umask asked and an fchmod, only where the
+/// creation mode held back bits); false and errno on failure.
 bool widenNewFile(int descriptor, const WantedAccess& wanted);
 
 /// Takes from an existing file, before it is emptied, every read or write bit that `wanted` does
