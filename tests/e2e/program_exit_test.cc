@@ -142,11 +142,11 @@ TEST(ProgramExitTest, TheLineAfterTheReportNamesTheFileAndTheCause) {
        {"COMSPEC"},
        "Error 75  at pgm-ctr: 302 ",
        "decolor: ZZZZ.DAT: access refused (error 75)"},
-      {"a step without a file",
+      {"the interpreter of a directory run, which makes the listing",
        {"/D"},
        {"COMSPEC="},
        "Error 5  at pgm-ctr: 300 ",
-       "decolor: no command interpreter (error 5)"},
+       "decolor: ZZZZ.ZZZ: no command interpreter (error 5)"},
       // Names in the bytes the file system was given, whatever their encoding.
       {"a list line with bytes from 80h up",
        {"@high.lst"},

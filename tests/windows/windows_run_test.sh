@@ -98,18 +98,21 @@ status=$?
 report=$(tr -d '\r' <stderr.log)
 expect_status 53
 expect_report "Error 53  at pgm-ctr: 300 
-decolor: file not found (error 53)"
+decolor: ZZZZ.ZZZ: file not found (error 53)"
 expect_missing @MENU.BBS
 
 # The bundled interpreter on its own: the listing in DOS columns, and its failures as decolor's
 # error numbers in its exit status.
 start_case interpreter
 printf '12345' >readme.txt
+printf 'long' >longername.txt
 mkdir SUB
-report=""
-wine_run "$bin/decolor-cmd.exe" /C 'DIR > ZZZZ.ZZZ' >/dev/null 2>&1 </dev/null
+wine_run "$bin/decolor-cmd.exe" /C 'DIR > ZZZZ.ZZZ' >/dev/null 2>stderr.log </dev/null
 status=$?
+report=$(tr -d '\r' <stderr.log)
 expect_status 0
+# A file no entry can name is left out and named.
+expect_report "decolor-cmd: longername.txt: left out, not a DOS 8.3 name"
 grep -q '^README   TXT        5 ' ZZZZ.ZZZ || fail "no README entry in $(cat ZZZZ.ZZZ)"
 grep -q '^SUB             <DIR> ' ZZZZ.ZZZ || fail "no SUB entry in $(cat ZZZZ.ZZZ)"
 for command_and_status in 'DIR > SUB:75' 'DIR > NODIR\ZZZZ.ZZZ:76' 'DIR > ..\ZZZZ.ZZZ:76' 'COPY A B:1'; do
