@@ -15,7 +15,7 @@ void convertFile(const Text& name, const std::function<void(Count)>& reportLine)
   TextFile copy;
   // Making the copy's name is part of creating the copy.
   const Text copyName = runStep(Location::OpenCopy, nullptr, [&] { return makeOutputName(name); });
-  copy.openForWriting(copyName, Location::OpenCopy);
+  copy.openForWriting(copyName, Location::OpenCopy, &source);
   Count lines;
   Text line;
   while (!source.atEnd(Location::SourceAtEnd)) {

@@ -197,6 +197,17 @@ TEST_F(BundledInterpreterTest, EmptiesTheRedirectionFileFirst) {
   EXPECT_NE(readFile("OUT.TXT").find("\r\nOUT      TXT        0 "), std::string::npos);
 }
 
+// The listing tells what the directory holds: it is the user's alone, whatever the umask.
+TEST_F(BundledInterpreterTest, TheListingIsTheUsersAlone) {
+  const mode_t umask = ::umask(0);
+  testing::ProgramResult result = interpret("DIR > ZZZZ.ZZZ");
+  ::umask(umask);
+  ASSERT_EQ(result.exitStatus, 0) << result.standardError;
+  struct stat status {};
+  ASSERT_EQ(::stat("ZZZZ.ZZZ", &status), 0);
+  EXPECT_EQ(status.st_mode & 07777, 0600u);
+}
+
 // A failure ends the interpreter with decolor's error number for it, its exit status, so that
 // decolor can stop the run with that number.
 TEST_F(BundledInterpreterTest, EndsWithTheErrorNumberOfItsFailure) {
@@ -217,7 +228,10 @@ TEST_F(BundledInterpreterTest, EndsWithTheErrorNumberOfItsFailure) {
        "access refused"},
       {"a link of the listing's name", "DIR > link.txt", std::nullopt, 75, "link.txt",
        "access refused"},
+      {"a hard link of the listing's name", "DIR > hard.txt", std::nullopt, 75, "hard.txt",
+       "access refused"},
   };
+  ASSERT_EQ(link("readme.txt", "hard.txt"), 0);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     testing::ProgramOptions options;
