@@ -11,7 +11,7 @@ namespace decolor::command {
 
 /// The location of every failure of the interpreter: it shows no pgm-ctr, only the error number
 /// as its exit status, and decolor reports the failure at its own step of the listing.
-inline constexpr Location kInterpreter = Location::Unknown;
+inline constexpr Location kInterpreterLocation = Location::Unknown;
 
 /// A failure of number `number` that its line on standard error tells in `words`, the host's
 /// own or the interpreter's, after `subject`, what it befell, where there is one.

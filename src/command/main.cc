@@ -66,16 +66,16 @@ void runDir(const std::vector<std::string>& args) {
     }
   };
   std::optional<HostFile> out;
-  if (!args.empty()) onFile([&] { out = HostFile::openForWriting(args[1], kInterpreter); });
+  if (!args.empty()) onFile([&] { out = HostFile::openForWriting(args[1], kInterpreterLocation); });
   const DirListing listing = dirListing(directory);
   for (const std::string& line : listing.lines) {
     if (out) {
-      onFile([&] { out->writeLine(line, kInterpreter); });
+      onFile([&] { out->writeLine(line, kInterpreterLocation); });
     } else if (std::fputs((line + "\r\n").c_str(), stdout) < 0) {
       throw failure(ErrorNumber::OtherFailure, {}, "standard output cannot be written");
     }
   }
-  if (out) onFile([&] { out->close(kInterpreter); });
+  if (out) onFile([&] { out->close(kInterpreterLocation); });
   if (std::fflush(stdout) != 0) {
     throw failure(ErrorNumber::OtherFailure, {}, "standard output cannot be written");
   }
