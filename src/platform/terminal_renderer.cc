@@ -58,14 +58,10 @@ std::string TerminalRenderer::refresh(const Console& console) {
     followScrolls(out, console.scrollCount() - scrollsShown_);
   }
   scrollsShown_ = console.scrollCount();
-  // Before the first clear the model stays where it was placed, over the user's text, unless a
-  // new size would leave its cursor off the terminal.
-  if ((console.cleared() || layoutStale_) && console.cursorPlaced()) {
-    const int origin = followCursor(originRow_, size_.rows, console.cursorRow(), console.cleared());
-    if (origin != originRow_) {
-      originRow_ = origin;
-      shown_.fill(std::nullopt);
-    }
+  const int origin = refreshOrigin(originRow_, size_.rows, console, layoutStale_);
+  if (origin != originRow_) {
+    originRow_ = origin;
+    shown_.fill(std::nullopt);
   }
   layoutStale_ = false;
   if (outsideStale_ && console.cleared()) clearOutside(out, console.clearAttribute());

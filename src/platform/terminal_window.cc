@@ -35,6 +35,11 @@ int followCursor(int origin, int rows, int cursorRow, bool cleared) {
   return origin;
 }
 
+int refreshOrigin(int origin, int rows, const Console& console, bool resized) {
+  if (!(console.cleared() || resized) || !console.cursorPlaced()) return origin;
+  return followCursor(origin, rows, console.cursorRow(), console.cleared());
+}
+
 std::optional<ScreenPosition> parseCursorReport(std::string_view answer) {
   const char* const end = answer.data() + answer.size();
   for (std::size_t start = answer.find("\x1b["); start != std::string_view::npos;

@@ -36,6 +36,11 @@ StartPlacement placeStart(TerminalSize size, ScreenPosition terminalCursor);
 /// all 25 rows fit, otherwise a window of the terminal's rows that never leaves the model.
 int followCursor(int origin, int rows, int cursorRow, bool cleared);
 
+/// The origin at a refresh: moved by followCursor once cleared; before the first clear the model
+/// stays where it was placed, over the user's text, unless a new size (`resized`) would leave its
+/// cursor out of view. Unmoved while the model's cursor waits to be placed.
+int refreshOrigin(int origin, int rows, const Console& console, bool resized);
+
 /// The cursor position in the first complete cursor-position report ("ESC [ row ; column R") of
 /// a terminal's answer; keys typed ahead may stand before it. Nothing while no report is whole.
 std::optional<ScreenPosition> parseCursorReport(std::string_view answer);

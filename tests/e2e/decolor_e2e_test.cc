@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "expected_screens.h"
+#include "platform/cp437.h"
 #include "program_run.h"
 #include "pty_harness.h"
 #include "scratch_directory.h"
@@ -18,6 +20,40 @@ namespace decolor::testing {
 namespace {
 
 const std::string kProgram = DECOLOR_PROGRAM;
+
+// The palette index that shows a PC colour 0-15: PC 1 is blue (ANSI 4), PC 4 red (ANSI 1).
+int paletteIndex(int pcColour) {
+  constexpr int kAnsiOrder[] = {0, 4, 2, 6, 1, 5, 3, 7};
+  return kAnsiOrder[pcColour & 7] + (pcColour & 8);
+}
+
+TEST(DecolorOnATerminal, TheScreensEveryHostShowsAlikeCellByCell) {
+  for (const ScreenRun& run : screenRuns("Linux")) {
+    SCOPED_TRACE(run.name);
+    ScratchDirectory directory;
+    for (const auto& [name, bytes] : run.files) writeFile(name, bytes);
+    PtySession session(command(run.argument.empty() ? std::vector<std::string>{}
+                                                    : std::vector<std::string>{run.argument}),
+                       utf8Terminal());
+    const ExitStatus status = session.waitForExit();
+    ASSERT_TRUE(status.exited);
+    EXPECT_EQ(status.code, run.exitCode);
+    const VirtualTerminal& screen = session.screen();
+    for (int row = 1; row <= 25; ++row) {
+      for (int column = 1; column <= 80; ++column) {
+        const Cell expected = run.screen.at(row, column);
+        ASSERT_EQ(screen.character(row, column), cp437ToUnicode(expected.character))
+            << "row " << row << " column " << column;
+        ASSERT_EQ(screen.foreground(row, column), paletteIndex(expected.attribute & 0x0F))
+            << "row " << row << " column " << column;
+        ASSERT_EQ(screen.background(row, column), paletteIndex((expected.attribute >> 4) & 7))
+            << "row " << row << " column " << column;
+      }
+    }
+    EXPECT_EQ(screen.cursorRow(), run.prompt.row);
+    EXPECT_EQ(screen.cursorColumn(), run.prompt.column);
+  }
+}
 
 TEST(DecolorOnATerminal, HelpRun) {
   ScratchDirectory directory;
