@@ -10,8 +10,8 @@
 #include <memory>
 #include <string>
 
-#include "directory.h"
-#include "numbered_failure.h"
+#include "command/directory.h"
+#include "command/failure.h"
 #include "platform/dos_name.h"
 #include "platform/host_error.h"
 
@@ -19,10 +19,9 @@ namespace decolor::command {
 namespace {
 
 // The failure that the host call that just failed stands for, by decolor's own table.
-NumberedFailure hostFailure(HostCall call, const std::string& what, const std::string& hostPath) {
+RunError hostFailure(HostCall call, const std::string& what, const std::string& hostPath) {
   const int error = errno;
-  return NumberedFailure(hostErrorNumber(error, call, hostPath),
-                         what + ": " + std::strerror(error));
+  return failure(hostErrorNumber(error, call, hostPath), what, std::strerror(error));
 }
 
 std::string unexaminable(int error) {
@@ -79,7 +78,7 @@ DirectoryContents currentDirectoryContents(const std::string& shownName) {
 }
 
 std::string otherEntryOpenedFor(const std::string& dosName, const std::string& hostName) {
-  const std::string opened = resolveDosName(dosName, Reach::Inside, Location::Unknown);
+  const std::string opened = resolveDosName(dosName, Reach::Inside, kInterpreterLocation);
   return opened == hostName ? std::string() : opened;
 }
 

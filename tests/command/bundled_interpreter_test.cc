@@ -250,6 +250,23 @@ TEST_F(BundledInterpreterTest, EndsWithTheErrorNumberOfItsFailure) {
   }
 }
 
+// A failure the host reports for the directory itself ends with its number too, told in the
+// host's own words: the directory the interpreter starts in is gone, listed to either output.
+TEST(BundledInterpreterFailureTest, TellsAFailureOfTheDirectoryInTheHostsWords) {
+  testing::ScratchDirectory scratch;
+  ASSERT_EQ(mkdir("gone", 0755), 0);
+  ASSERT_EQ(chdir("gone"), 0);
+  ASSERT_EQ(rmdir((scratch.path() + "/gone").c_str()), 0);
+  for (const char* commandLine : {"DIR", "DIR > ZZZZ.ZZZ"}) {
+    SCOPED_TRACE(commandLine);
+    const testing::ProgramResult result = interpret(commandLine);
+    EXPECT_EQ(result.exitStatus, 53);
+    EXPECT_EQ(result.standardOutput, "");
+    EXPECT_EQ(result.standardError, "decolor-cmd: current directory: No such file or directory\n");
+  }
+  ASSERT_EQ(chdir(scratch.path().c_str()), 0);
+}
+
 TEST_F(BundledInterpreterTest, RefusesWhatItDoesNotKnow) {
   for (const std::vector<std::string>& arguments : std::vector<std::vector<std::string>>{
            {"/C", "COPY A B"}, {"/C", "DIR /W"}, {"/C", "DIR >"}, {"/C", ""}, {"DIR"}, {}}) {
