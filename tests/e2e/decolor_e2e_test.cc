@@ -244,7 +244,9 @@ TEST(DecolorOnATerminal, ABreakOrAnEndingSignalEndsTheRunBetweenLinesAndTheProce
       {"SIGXCPU", nullptr, SIGXCPU}, {"SIGVTALRM", nullptr, SIGVTALRM},
       {"SIGPROF", nullptr, SIGPROF},
   };
-  constexpr int kLines = 300000;
+  // Enough lines that the run is still converting when the stop reaches it, however busy the
+  // machine; the break then ends it long before the end, so the size costs only the writing.
+  constexpr int kLines = 2000000;
   ScratchDirectory directory;
   const DisplayFile file = numberedLines(kLines);
   writeFile("BIG.TXT", file.bytes);
