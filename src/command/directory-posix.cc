@@ -78,7 +78,7 @@ DirectoryContents currentDirectoryContents(const std::string& shownName) {
 }
 
 std::string otherEntryOpenedFor(const std::string& dosName, const std::string& hostName) {
-  const std::string opened = resolveDosName(dosName, Reach::Inside, kInterpreterLocation);
+  const std::string opened = resolveDosName(dosName, Reach::Inside);
   return opened == hostName ? std::string() : opened;
 }
 

@@ -66,16 +66,16 @@ void runDir(const std::vector<std::string>& args) {
     }
   };
   std::optional<HostFile> out;
-  if (!args.empty()) onFile([&] { out = HostFile::openForWriting(args[1], kInterpreterLocation); });
+  if (!args.empty()) onFile([&] { out = HostFile::openForWriting(args[1]); });
   const DirListing listing = dirListing(directory);
   for (const std::string& line : listing.lines) {
     if (out) {
-      onFile([&] { out->writeLine(line, kInterpreterLocation); });
+      onFile([&] { out->writeLine(line); });
     } else if (std::fputs((line + "\r\n").c_str(), stdout) < 0) {
       throw failure(ErrorNumber::OtherFailure, {}, "standard output cannot be written");
     }
   }
-  if (out) onFile([&] { out->close(kInterpreterLocation); });
+  if (out) onFile([&] { out->close(); });
   if (std::fflush(stdout) != 0) {
     throw failure(ErrorNumber::OtherFailure, {}, "standard output cannot be written");
   }
