@@ -1,5 +1,6 @@
 #include "platform/dos_name.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <optional>
 #include <utility>
@@ -59,6 +60,11 @@ Text upperCaseName(Text name) {
 }
 
 std::string foldHostName(std::string_view hostName) {
+  // Most names are ASCII, whose bytes fold alone: a directory's names are folded when it is read.
+  if (std::ranges::all_of(hostName,
+                          [](char byte) { return static_cast<std::uint8_t>(byte) < 0x80; })) {
+    return upperCaseAscii(std::string(hostName));
+  }
   std::string folded;
   if (const auto codePoints = decodeUtf8(hostName)) {
     for (const char32_t codePoint : *codePoints) appendUtf8(folded, foldCodePoint(codePoint));

@@ -29,6 +29,11 @@ struct DirectoryState {
   }
 };
 
+// The invariant of the kept names: `entries` are the directory's entries while it shows `state`.
+// They are listed when the directory is first looked at, or again when its state has moved on;
+// a file this run creates is added with the state read just after it (noteCreatedEntry), so a
+// run making thousands of copies lists the directory once. Anything else that reads the names
+// first compares the state, one stat.
 struct FoldedNames {
   DirectoryState state;
   std::unordered_map<std::string, std::string> entries;  ///< folded name -> name on disk
@@ -46,9 +51,10 @@ bool stateOf(const std::string& directory, DirectoryState& state) {
   return true;
 }
 
+// Never destroyed: freeing thousands of names one by one as the process ends only costs time.
 std::unordered_map<std::string, FoldedNames>& keptDirectories() {
-  static std::unordered_map<std::string, FoldedNames> directories;
-  return directories;
+  static auto* const directories = new std::unordered_map<std::string, FoldedNames>;
+  return *directories;
 }
 
 // A directory that cannot be listed has no entries here: opening the name then reports why.
@@ -95,12 +101,19 @@ std::string findFoldedPath(const std::string& path) {
   return parts.directory + (parts.directory.back() == '/' ? "" : "/") + folded;
 }
 
+bool isKnownMissing(const std::string& path) {
+  const auto [directory, entry] = partsOf(path);
+  const auto kept = keptDirectories().find(directory);
+  if (kept == keptDirectories().end()) return false;
+  DirectoryState state;
+  if (!stateOf(directory, state) || !(kept->second.state == state)) return false;
+  return !kept->second.entries.contains(foldHostName(entry));
+}
+
 void noteCreatedEntry(const std::string& path) {
   const auto [directory, entry] = partsOf(path);
   const auto kept = keptDirectories().find(directory);
   if (kept == keptDirectories().end()) return;
-  // Only this run's own change is taken on; a change by another process at the same moment
-  // is seen when the directory changes next.
   DirectoryState state;
   if (!stateOf(directory, state)) {
     keptDirectories().erase(kept);

@@ -45,8 +45,9 @@ bool isOpenForReading(const struct stat& status) {
 }
 
 void forgetOpenForReading(int descriptor) {
-  std::erase_if(filesOpenForReading(),
-                [descriptor](const FileOpenForReading& file) { return file.descriptor == descriptor; });
+  std::erase_if(filesOpenForReading(), [descriptor](const FileOpenForReading& file) {
+    return file.descriptor == descriptor;
+  });
 }
 
 [[noreturn]] void refuse(int descriptor, Location at) {
@@ -72,38 +73,46 @@ int openRetrying(int directory, const std::string& name, int flags) {
   return descriptor;
 }
 
+// An existing file, checked before it is emptied: only a regular file with write permission bits
+// that this run is not reading.
+int emptyChecked(int existing, Location at) {
+  struct stat status {};
+  failUnless(::fstat(existing, &status) == 0, existing, at);
+  if (!S_ISREG(status.st_mode) || (status.st_mode & kWriteBits) == 0 || isOpenForReading(status)) {
+    refuse(existing, at);
+  }
+  // An empty file needs no emptying.
+  if (status.st_size != 0) failUnless(::ftruncate(existing, 0) == 0, existing, at);
+  return existing;
+}
+
 // An existing file is opened without O_CREAT first, so that it can be checked before it is
 // emptied; only a name that does not exist is created, and then exclusively. Neither open
 // follows a link, on the way or at the end. A name not there as typed may be there in other
-// letters (`asTyped` then tells to look once).
+// letters (`asTyped` then tells to look once); where the kept names of its directory already
+// show it missing in every case, it is created at once.
 int openExistingOrCreate(const std::string& path, Location at, bool asTyped = true) {
   const ParentDirectory parent(path, at);
   const auto openInParent = [&parent](int flags) {
     return openRetrying(parent.descriptor(), parent.entry(), flags | O_NOFOLLOW);
   };
   for (int attempt = 1;; ++attempt) {
-    if (const int existing = openInParent(O_WRONLY); existing >= 0) {
-      struct stat status {};
-      failUnless(::fstat(existing, &status) == 0, existing, at);
-      if (!S_ISREG(status.st_mode) || (status.st_mode & kWriteBits) == 0 ||
-          isOpenForReading(status)) {
-        refuse(existing, at);
+    if (!(asTyped && attempt == 1 && isKnownMissing(path))) {
+      if (const int existing = openInParent(O_WRONLY); existing >= 0) {
+        return emptyChecked(existing, at);
       }
-      // An empty file needs no emptying.
-      if (status.st_size != 0) failUnless(::ftruncate(existing, 0) == 0, existing, at);
-      return existing;
-    }
-    if (errno != ENOENT) raiseHostError(errno, HostCall::Open, path, at);
-    if (asTyped && attempt == 1) {
-      if (const std::string folded = findFoldedPath(path); !folded.empty()) {
-        return openExistingOrCreate(folded, at, false);
+      if (errno != ENOENT) raiseHostError(errno, HostCall::Open, path, at);
+      if (asTyped && attempt == 1) {
+        if (const std::string folded = findFoldedPath(path); !folded.empty()) {
+          return openExistingOrCreate(folded, at, false);
+        }
       }
     }
     if (const int created = openInParent(O_WRONLY | O_CREAT | O_EXCL); created >= 0) {
       noteCreatedEntry(path);
       return created;
     }
-    // Made by someone else between the two opens: check it like any existing file, once.
+    // Made by someone else since it was looked for: checked like any existing file, once.
     if (errno != EEXIST || attempt == 2) raiseHostError(errno, HostCall::Open, path, at);
   }
 }

@@ -1,5 +1,6 @@
 #include "platform/host_file.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -51,6 +52,22 @@ TEST_F(HostFileTest, OtherLettersAreLookedForOnlyWhenTheNameIsNotThereAsTyped) {
                          ErrorNumber::AccessRefused, kAt));
   EXPECT_EQ(testing::readFile("\xC3\x89.TXT"), "kept");
   EXPECT_FALSE(testing::fileExists("NOWHERE.TXT"));
+}
+
+// Once a directory's names are kept, a new file is created without first opening its name; that
+// holds only while the directory is as the run last saw it, so a file another process made there
+// since in other letters is still the one written. (Its time is set apart from the run's own
+// change, which may share the clock's tick.)
+TEST_F(HostFileTest, AFileMadeInOtherLettersAfterTheNamesWereKeptIsStillFound) {
+  HostFile::openForWriting("@a.txt", kAt).close(kAt);  // looked for, so the names are kept
+  testing::writeFile("@b.txt", "old");
+  const timespec past[2] = {{1, 0}, {1, 0}};
+  ASSERT_EQ(utimensat(AT_FDCWD, ".", past, 0), 0);
+  HostFile::openForWriting("@b.txt", kAt).writeLine("new", kAt);
+  EXPECT_EQ(testing::readFile("@b.txt"), "new\r\n");
+  EXPECT_FALSE(testing::fileExists("@B.TXT"));
+  HostFile::openForWriting("@c.txt", kAt).close(kAt);
+  EXPECT_TRUE(testing::fileExists("@C.TXT"));
 }
 
 TEST_F(HostFileTest, WriteLineReachesTheFileAtOnce) {
