@@ -49,8 +49,7 @@ std::string entryLine(const ShortName& shortName, const DirectoryEntry& entry) {
   } else {
     std::snprintf(size, sizeof size, "%9llu", static_cast<unsigned long long>(entry.size));
   }
-  // One thread only: the C library's shared result is safe here.
-  const std::tm changed = *std::localtime(&entry.changed);
+  const std::tm changed = localTimeOf(entry.changed);
   int hour = changed.tm_hour % 12 == 0 ? 12 : changed.tm_hour % 12;
   char line[96];
   std::snprintf(line, sizeof line, "%-8s %-3s%s %02d-%02d-%02d  %2d:%02d%c", shortName.name.c_str(),

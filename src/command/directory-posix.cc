@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <memory>
 
 #include "directory.h"
@@ -48,6 +49,14 @@ std::vector<DirectoryEntry> currentDirectoryEntries(const std::string& shownName
     }
   }
   return entries;
+}
+
+std::tm localTimeOf(std::time_t time) {
+  // localtime looks at the zone's file again on every call; localtime_r after one tzset does not.
+  [[maybe_unused]] static const bool zoneRead = (tzset(), true);
+  std::tm local{};
+  localtime_r(&time, &local);
+  return local;
 }
 
 std::uint64_t freeBytesHere() {

@@ -21,6 +21,10 @@ struct DirectoryEntry {
 /// list. A failure to read the directory raises a NumberedFailure naming `shownName`.
 std::vector<DirectoryEntry> currentDirectoryEntries(const std::string& shownName);
 
+/// `time` in the local time zone, for the listing's dates; the zone is read once, not once for
+/// every entry.
+std::tm localTimeOf(std::time_t time);
+
 /// The bytes free for the user on the current directory's disk; 0 when the host does not say.
 std::uint64_t freeBytesHere();
 

@@ -56,14 +56,23 @@ void runDir(const std::vector<std::string>& args) {
   } else if (!args.empty()) {
     throw std::runtime_error("DIR takes only \"> FILE\"");
   }
-  for (const std::string& line : dirListing(currentDirectoryName())) {
-    if (out) {
-      out->writeLine(line, Location::Unknown);
-    } else if (std::fputs((line + "\r\n").c_str(), stdout) < 0) {
-      throw NumberedFailure(ErrorNumber::OtherFailure, "standard output cannot be written");
+  const std::vector<std::string> lines = dirListing(currentDirectoryName());
+  if (out) {
+    // The listing is the interpreter's output, read only once it is whole, not a file of lines
+    // that must each reach the disk as they come: one write takes it all, writeLine adding the
+    // last CR LF.
+    std::string listing;
+    for (const std::string& line : lines) listing.append(line).append("\r\n");
+    listing.resize(listing.size() - 2);
+    out->writeLine(listing, Location::Unknown);
+    out->close(Location::Unknown);
+  } else {
+    for (const std::string& line : lines) {
+      if (std::fputs((line + "\r\n").c_str(), stdout) < 0) {
+        throw NumberedFailure(ErrorNumber::OtherFailure, "standard output cannot be written");
+      }
     }
   }
-  if (out) out->close(Location::Unknown);
   if (std::fflush(stdout) != 0) {
     throw NumberedFailure(ErrorNumber::OtherFailure, "standard output cannot be written");
   }
