@@ -1,6 +1,6 @@
 #include "convert/convert_file.h"
 
-#include <utility>
+#include <string_view>
 
 #include "base/run_error.h"
 #include "convert/output_name.h"
@@ -16,15 +16,18 @@ void convertFile(const Text& name, const std::function<void(Count)>& reportLine)
   // Making the copy's name is part of creating the copy.
   const Text copyName = runStep(Location::OpenCopy, nullptr, [&] { return makeOutputName(name); });
   copy.openForWriting(copyName, Location::OpenCopy);
+  // Storage reused from line to line: most lines are stripped straight out of the read block
+  // into `kept`, which has room for the longest line from the start, so that none needs memory.
+  Text spare;
+  Text kept;
+  runStep(Location::OpenCopy, nullptr, [&] { kept.reserve(TextFile::kMaxLineLength); });
   Count lines;
-  Text line;
   while (!source.atEnd(Location::SourceAtEnd)) {
-    source.readLine(line, Location::ReadSource);
+    const std::string_view line = source.readLine(spare, Location::ReadSource);
     ++lines;
     reportLine(lines);
-    // A line without "@" comes back as it is, after the one search that finds none.
-    line = stripColourCodes(std::move(line));
-    copy.writeLine(line, Location::WriteCopy);
+    stripColourCodes(line, kept);
+    copy.writeLine(kept, Location::WriteCopy);
   }
   source.close(Location::CloseSource);
   copy.close(Location::CloseCopy);

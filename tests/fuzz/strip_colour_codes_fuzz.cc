@@ -9,7 +9,9 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using namespace decolor;
   const Text line(reinterpret_cast<const char*>(data), size);
-  const Text stripped = stripColourCodes(line);
+  // Into storage that held a longer line, as a conversion reuses it.
+  Text stripped(size + 1, 'x');
+  stripColourCodes(line, stripped);
   const Text expected = testing::keepOutsideSpans(line);
   if (stripped != expected) {
     fuzz::mismatch("stripColourCodes(" + fuzz::printable(line) + ") gave " +
