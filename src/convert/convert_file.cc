@@ -1,5 +1,6 @@
 #include "convert/convert_file.h"
 
+#include <array>
 #include <string_view>
 
 #include "base/run_error.h"
@@ -16,18 +17,16 @@ void convertFile(const Text& name, const std::function<void(Count)>& reportLine)
   // Making the copy's name is part of creating the copy.
   const Text copyName = runStep(Location::OpenCopy, nullptr, [&] { return makeOutputName(name); });
   copy.openForWriting(copyName, Location::OpenCopy);
-  // Storage reused from line to line: most lines are stripped straight out of the read block
-  // into `kept`, which has room for the longest line from the start, so that none needs memory.
+  // Storage kept from line to line: most lines are stripped straight out of the read block, and
+  // none needs memory of its own.
   Text spare;
-  Text kept;
-  runStep(Location::OpenCopy, nullptr, [&] { kept.reserve(TextFile::kMaxLineLength); });
+  std::array<char, TextFile::kMaxLineLength> room;
   Count lines;
   while (!source.atEnd(Location::SourceAtEnd)) {
     const std::string_view line = source.readLine(spare, Location::ReadSource);
     ++lines;
     reportLine(lines);
-    stripColourCodes(line, kept);
-    copy.writeLine(kept, Location::WriteCopy);
+    copy.writeLine(stripColourCodes(line, room), Location::WriteCopy);
   }
   source.close(Location::CloseSource);
   copy.close(Location::CloseCopy);

@@ -130,7 +130,7 @@ void TextFile::readLineInto(Text& line, Location at) {
   }
 }
 
-void TextFile::writeLine(const Text& line, Location at) {
+void TextFile::writeLine(std::string_view line, Location at) {
   runStep(at, &name_, [&] { file_.writeLine(line, at); });
 }
 

@@ -38,7 +38,7 @@ class TextFile {
   /// `spare`; valid until the next read. The conversion reads one per line, without a copy.
   std::string_view readLine(Text& spare, Location at);
   /// Writes the line's bytes and CR LF, at once.
-  void writeLine(const Text& line, Location at);
+  void writeLine(std::string_view line, Location at);
   /// Ends the use of the file; a file that is not open is left alone.
   void close(Location at);
 

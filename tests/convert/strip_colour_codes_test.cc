@@ -4,6 +4,7 @@
 
 #include <random>
 #include <string_view>
+#include <vector>
 
 #include "marked_spans.h"
 
@@ -12,11 +13,10 @@ namespace {
 
 using testing::keepOutsideSpans;
 
-// The stripped line, into storage that held a longer line before, as a conversion reuses it.
+// The stripped line, from room of exactly the line's size, as little as it may be given.
 Text stripped(std::string_view line) {
-  Text kept(400, 'x');
-  stripColourCodes(line, kept);
-  return kept;
+  std::vector<char> room(line.size());
+  return Text(stripColourCodes(line, room));
 }
 
 TEST(StripColourCodesTest, WorkedExamples) {
