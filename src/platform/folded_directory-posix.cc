@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 
 #include <memory>
+#include <optional>
 #include <unordered_map>
 
 #include "platform/dos_name.h"
@@ -29,13 +30,18 @@ struct DirectoryState {
   }
 };
 
-// The invariant of the kept names: `entries` are the directory's entries while it shows `state`.
-// They are listed when the directory is first looked at, or again when its state has moved on;
-// a file this run creates is added with the state read just after it (noteCreatedEntry), so a
-// run making thousands of copies lists the directory once. Anything else that reads the names
-// first compares the state, one stat.
+// The kept names of one directory: its entries as listed, and the files this run has created
+// there since (noteCreatedEntry), so that a run making thousands of copies lists it once.
+// - A name to read is looked for in names that are current: the directory's `state` is compared
+//   first, and a directory changed by anyone else is listed again.
+// - After the run's own creations the state is unknown (`state` empty), to save a stat for every
+//   copy; the next look-up takes the state it finds as the one they made, and a name it then
+//   misses is looked for in a fresh listing, as another process may have added it meanwhile.
+// - A new file is checked against the kept names alone, without a stat (isKnownMissing): a twin
+//   in other letters that another process makes after the listing is not seen, and the file is
+//   created under its own name beside it, exclusively, so nothing else is emptied or followed.
 struct FoldedNames {
-  DirectoryState state;
+  std::optional<DirectoryState> state;
   std::unordered_map<std::string, std::string> entries;  ///< folded name -> name on disk
 
   void add(const std::string& name) {
@@ -87,9 +93,14 @@ PathParts partsOf(const std::string& path) {
 std::string findFoldedEntry(const std::string& directory, const std::string& part) {
   DirectoryState state;
   if (!stateOf(directory, state)) return {};
-  FoldedNames& names = keptDirectories()[directory];
-  if (!(names.state == state)) names = listDirectory(directory, state);
-  const auto found = names.entries.find(foldHostName(part));
+  const std::string folded = foldHostName(part);
+  const auto [kept, added] = keptDirectories().try_emplace(directory);
+  FoldedNames& names = kept->second;
+  const bool changedByOthers = names.state && *names.state != state;
+  const bool missedAfterOwnChanges = !added && !names.state && !names.entries.contains(folded);
+  if (added || changedByOthers || missedAfterOwnChanges) names = listDirectory(directory, state);
+  names.state = state;
+  const auto found = names.entries.find(folded);
   return found == names.entries.end() ? std::string() : found->second;
 }
 
@@ -104,23 +115,15 @@ std::string findFoldedPath(const std::string& path) {
 bool isKnownMissing(const std::string& path) {
   const auto [directory, entry] = partsOf(path);
   const auto kept = keptDirectories().find(directory);
-  if (kept == keptDirectories().end()) return false;
-  DirectoryState state;
-  if (!stateOf(directory, state) || !(kept->second.state == state)) return false;
-  return !kept->second.entries.contains(foldHostName(entry));
+  return kept != keptDirectories().end() && !kept->second.entries.contains(foldHostName(entry));
 }
 
 void noteCreatedEntry(const std::string& path) {
   const auto [directory, entry] = partsOf(path);
   const auto kept = keptDirectories().find(directory);
   if (kept == keptDirectories().end()) return;
-  DirectoryState state;
-  if (!stateOf(directory, state)) {
-    keptDirectories().erase(kept);
-    return;
-  }
-  kept->second.state = state;
   kept->second.add(entry);
+  kept->second.state.reset();
 }
 
 }  // namespace decolor

@@ -54,20 +54,16 @@ TEST_F(HostFileTest, OtherLettersAreLookedForOnlyWhenTheNameIsNotThereAsTyped) {
   EXPECT_FALSE(testing::fileExists("NOWHERE.TXT"));
 }
 
-// Once a directory's names are kept, a new file is created without first opening its name; that
-// holds only while the directory is as the run last saw it, so a file another process made there
-// since in other letters is still the one written. (Its time is set apart from the run's own
-// change, which may share the clock's tick.)
-TEST_F(HostFileTest, AFileMadeInOtherLettersAfterTheNamesWereKeptIsStillFound) {
+// After the run's own creations the kept names are not checked against the directory for every
+// copy; a file to read that they miss is still looked for afresh, as another process may have
+// added it in the meantime.
+TEST_F(HostFileTest, AFileAddedInOtherLettersWhileTheRunCreatesCopiesIsStillFound) {
   HostFile::openForWriting("@a.txt", kAt).close(kAt);  // looked for, so the names are kept
-  testing::writeFile("@b.txt", "old");
-  const timespec past[2] = {{1, 0}, {1, 0}};
-  ASSERT_EQ(utimensat(AT_FDCWD, ".", past, 0), 0);
-  HostFile::openForWriting("@b.txt", kAt).writeLine("new", kAt);
-  EXPECT_EQ(testing::readFile("@b.txt"), "new\r\n");
-  EXPECT_FALSE(testing::fileExists("@B.TXT"));
-  HostFile::openForWriting("@c.txt", kAt).close(kAt);
-  EXPECT_TRUE(testing::fileExists("@C.TXT"));
+  HostFile::openForWriting("@b.txt", kAt).close(kAt);
+  testing::writeFile("late.bbs", "late");
+  HostFile late = HostFile::openForReading("LATE.BBS", kAt);
+  EXPECT_EQ(readAll(late, kAt), "late");
+  EXPECT_TRUE(testing::fileExists("@A.TXT") && testing::fileExists("@B.TXT"));
 }
 
 TEST_F(HostFileTest, WriteLineReachesTheFileAtOnce) {
