@@ -1,9 +1,11 @@
-# The Windows zip: decolor.exe, decolor-cmd.exe beside it and the README, made by
-# `cpack -G ZIP` in the build directory.
+# The Windows zip: decolor.exe, decolor-cmd.exe beside it, the README and the licence (as a .txt,
+# which Windows opens with a double click), made by `cpack -G ZIP` in the build directory.
 install(FILES ${PROJECT_SOURCE_DIR}/README.md DESTINATION .)
+install(FILES ${PROJECT_SOURCE_DIR}/LICENSE DESTINATION . RENAME LICENSE.txt)
 
 set(CPACK_PACKAGE_NAME decolor)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+set(CPACK_PROJECT_CONFIG_FILE ${DECOLOR_CPACK_VERSION})
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "remove Wildcat colour codes from BBS display files")
 set(CPACK_SYSTEM_NAME windows-x86_64)
 set(CPACK_STRIP_FILES ON)

@@ -11,6 +11,8 @@ enum class Location : int {
   // Run driver
   CommandTail = 100,        ///< taking the command tail
   NormaliseArgument = 101,  ///< trimming the argument and putting it in capitals
+  LookForSwitchFile = 102,  ///< looking for a file named like the switch given (--help)
+  WriteVersion = 103,       ///< writing the version to standard output
   CountOpenList = 110,      ///< opening the list file to count it
   CountListAtEnd = 111,     ///< testing for the end of the list while counting
   CountReadList = 112,      ///< reading a list line while counting
@@ -64,6 +66,7 @@ enum class Location : int {
   LineLabelRow = 424,      ///< drawing row 14, "Line:"
   StatusBottomRow = 425,   ///< drawing row 15, the status box's bottom border
   HelpScreen = 430,        ///< showing the help screen
+  HelpText = 431,          ///< writing the help screen's rows to standard output
 
   // The error stop
   ReportColours = 500,  ///< setting the error report's colours

@@ -22,7 +22,7 @@ class RunError : public std::exception {
 
   ErrorNumber errorNumber;
   Location location;
-  /// The file the failing step was working on, named as the program named it (CP437), so that a
+  /// The file the failing step was working on, in the bytes the program named it by, so that a
   /// run without a screen can say which file failed; none for a step that handles no file.
   std::optional<Text> fileName;
   /// What the number alone does not say and the user can act on (another run holds the

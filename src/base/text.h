@@ -5,7 +5,7 @@
 
 namespace decolor {
 
-/// The program's texts: CP437 bytes, compared byte by byte; host encodings stay in platform/.
+/// The program's texts, compared byte by byte: CP437 on the screen, names in the bytes given.
 using Text = std::string;
 
 /// Longest text the program builds; a longer join is error 15.

@@ -25,9 +25,4 @@ std::uint8_t upperCaseByte(std::uint8_t byte) {
   }
 }
 
-Text upperCase(Text text) {
-  for (char& byte : text) byte = static_cast<char>(upperCaseByte(static_cast<std::uint8_t>(byte)));
-  return text;
-}
-
 }  // namespace decolor

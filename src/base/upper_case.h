@@ -18,7 +18,4 @@ Text upperCaseAscii(Text text);
 /// upper-casing knows; every other byte is its own capital.
 std::uint8_t upperCaseByte(std::uint8_t byte);
 
-/// A text with every byte replaced by its capital, as the argument is normalised.
-Text upperCase(Text text);
-
 }  // namespace decolor

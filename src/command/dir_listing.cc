@@ -12,6 +12,10 @@
 namespace decolor::command {
 namespace {
 
+// The longest line directory mode reads whole, and the byte that ends its data.
+constexpr std::size_t kLongestLine = 255;
+constexpr char kEndOfData = '\x1a';
+
 // Bytes a DOS short name cannot hold; the dot is allowed once, as the separator.
 constexpr const char* kNotInShortNames = "\"*+,/:;<=>?[\\]|";
 
@@ -58,25 +62,71 @@ std::string entryLine(const ShortName& shortName, const DirectoryEntry& entry) {
   return line;
 }
 
+// A hidden dot-file, never a display file: whatever it is, it stays out unsaid, as ls hides it.
+bool isHidden(const std::string& name) {
+  return name != "." && name != ".." && name.starts_with('.');
+}
+
+// Why an entry stays out of the listing: "" for one that is no file to convert and goes unsaid
+// (a hidden dot-file, a sub-directory whose name DOS could not hold); nothing when it is listed.
+std::optional<std::string> whyNotListed(const DirectoryEntry& entry) {
+  if (isHidden(entry.name)) return "";
+  const std::optional<ShortName> name = shortName(entry.name);
+  if (!name) return entry.isDirectory ? "" : "not a DOS 8.3 name";
+  if (entry.isDirectory) return std::nullopt;
+  // The entry directory mode will write for this line, and what decolor opens for it.
+  const std::string other = otherEntryOpenedFor(name->name + "." + name->extension, entry.name);
+  if (other.empty()) return std::nullopt;
+  if (entry.name.ends_with('.')) return "a name ending in a dot, which a DOS name drops";
+  return "a case twin: its DOS name opens " + other;
+}
+
+// The header line, whole whatever the path: no byte in it ends or splits a listing line, and a
+// path too long for one line keeps its end, which tells the directory best.
+std::string header(const std::string& path) {
+  const std::string lead = " Directory of ";
+  std::string shown = path;
+  const std::size_t room = kLongestLine - lead.size();
+  if (shown.size() > room) {
+    std::size_t from = shown.size() - (room - 3);
+    // Not within a UTF-8 character.
+    while (from < shown.size() && (static_cast<unsigned char>(shown[from]) & 0xC0) == 0x80) ++from;
+    shown = "..." + shown.substr(from);
+  }
+  for (char& byte : shown) {
+    if (byte == '\r' || byte == '\n' || byte == kEndOfData) byte = '?';
+  }
+  return lead + shown;
+}
+
 }  // namespace
 
-std::vector<std::string> dirListing(const std::string& shownName) {
+DirListing dirListing(const std::string& shownName) {
+  DirectoryContents contents = currentDirectoryContents(shownName);
+  DirListing listing;
+  for (const LeftOutEntry& entry : contents.leftOut) {
+    if (!isHidden(entry.name))
+      listing.leftOut.push_back(entry.name + ": left out, " + entry.reason);
+  }
   std::vector<std::string> entries;
-  for (const DirectoryEntry& entry : currentDirectoryEntries(shownName)) {
-    if (const std::optional<ShortName> name = shortName(entry.name)) {
-      entries.push_back(entryLine(*name, entry));
+  for (const DirectoryEntry& entry : contents.entries) {
+    if (const std::optional<std::string> whyNot = whyNotListed(entry)) {
+      if (!whyNot->empty()) listing.leftOut.push_back(entry.name + ": left out, " + *whyNot);
+    } else {
+      entries.push_back(entryLine(*shortName(entry.name), entry));
     }
   }
   std::sort(entries.begin(), entries.end());
+  std::sort(listing.leftOut.begin(), listing.leftOut.end());
 
   const unsigned long long freeBytes = freeBytesHere();
-  std::vector<std::string> lines = {" Directory of " + shownName, ""};
-  lines.insert(lines.end(), entries.begin(), entries.end());
+  listing.lines = {header(shownName), ""};
+  listing.lines.insert(listing.lines.end(), entries.begin(), entries.end());
   char summary[64];
   std::snprintf(summary, sizeof summary, " %8zu File(s) %12llu bytes free", entries.size(),
                 freeBytes);
-  lines.push_back(summary);
-  return lines;
+  listing.lines.push_back(summary);
+  return listing;
 }
 
 }  // namespace decolor::command

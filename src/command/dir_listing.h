@@ -5,10 +5,19 @@
 
 namespace decolor::command {
 
-/// The DIR listing of the current directory in the DOS layout that directory mode reads by
-/// columns: one line per 8.3 file or sub-directory, sorted by name, between header and summary
-/// lines that begin with a blank; the header names the directory `shownName`. Lines come
-/// without line ends. A failure to read the directory raises a NumberedFailure.
-std::vector<std::string> dirListing(const std::string& shownName);
+/// The DIR listing of the current directory and what it had to leave out.
+struct DirListing {
+  /// The listing in the DOS layout that directory mode reads by columns: one line per 8.3 file
+  /// or sub-directory, sorted by name, between header and summary lines that begin with a
+  /// blank. Lines come without line ends and hold at most 255 bytes, so each is read whole.
+  std::vector<std::string> lines;
+  /// One "NAME: left out, REASON" per file left out because no list entry could name it, by name.
+  std::vector<std::string> leftOut;
+};
+
+/// The listing of the current directory, whose header names it `shownName`. Every file entry
+/// opens, by decolor's own name rules, the very file it was listed from; a file no entry can
+/// name so is left out and told. A failure to read the directory raises a NumberedFailure.
+DirListing dirListing(const std::string& shownName);
 
 }  // namespace decolor::command

@@ -1,4 +1,5 @@
 #include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
@@ -8,9 +9,11 @@
 #include <cstring>
 #include <ctime>
 #include <memory>
+#include <string>
 
 #include "directory.h"
 #include "numbered_failure.h"
+#include "platform/dos_name.h"
 #include "platform/host_error.h"
 
 namespace decolor::command {
@@ -23,13 +26,25 @@ NumberedFailure hostFailure(HostCall call, const std::string& what, const std::s
                          what + ": " + std::strerror(error));
 }
 
+std::string unexaminable(int error) {
+  return std::string("cannot be examined: ") + std::strerror(error);
+}
+
+// Whether a symbolic link to the file `target` may be listed: anyone who may write the directory
+// can plant a link, and a run by another user would copy what the link leads to where its
+// planter can read it. A link of this run's user or of root is the sysop's own; one whose owner
+// owns the target as well gives nobody more than they had.
+bool isTrusted(const struct stat& link, const struct stat& target) {
+  return link.st_uid == geteuid() || link.st_uid == 0 || link.st_uid == target.st_uid;
+}
+
 }  // namespace
 
-std::vector<DirectoryEntry> currentDirectoryEntries(const std::string& shownName) {
+DirectoryContents currentDirectoryContents(const std::string& shownName) {
   // Read through "." rather than a path, which may be longer than the system takes.
   std::unique_ptr<DIR, int (*)(DIR*)> dir(opendir("."), closedir);
   if (!dir) throw hostFailure(HostCall::Open, shownName, ".");
-  std::vector<DirectoryEntry> entries;
+  DirectoryContents contents;
   for (;;) {
     errno = 0;
     const dirent* entry = readdir(dir.get());
@@ -37,18 +52,36 @@ std::vector<DirectoryEntry> currentDirectoryEntries(const std::string& shownName
       if (errno != 0) throw hostFailure(HostCall::Read, shownName, ".");
       break;
     }
-    // An entry gone since it was read, or a link that leads nowhere, is no file to list.
-    struct stat status {};
-    if (fstatat(dirfd(dir.get()), entry->d_name, &status, 0) != 0) {
-      if (errno == ENOENT || errno == ELOOP) continue;
-      throw hostFailure(HostCall::Open, entry->d_name, entry->d_name);
+    struct stat link {};
+    if (fstatat(dirfd(dir.get()), entry->d_name, &link, AT_SYMLINK_NOFOLLOW) != 0) {
+      // An entry gone since it was read is no file to list.
+      if (errno != ENOENT) contents.leftOut.push_back({entry->d_name, unexaminable(errno)});
+      continue;
+    }
+    struct stat status = link;
+    if (S_ISLNK(link.st_mode) && fstatat(dirfd(dir.get()), entry->d_name, &status, 0) != 0) {
+      contents.leftOut.push_back({entry->d_name, errno == ENOENT
+                                                     ? "a symbolic link that leads nowhere"
+                                                     : unexaminable(errno)});
+      continue;
+    }
+    if (S_ISLNK(link.st_mode) && S_ISREG(status.st_mode) && !isTrusted(link, status)) {
+      contents.leftOut.push_back(
+          {entry->d_name, "a symbolic link of user " + std::to_string(link.st_uid) +
+                              " to a file of user " + std::to_string(status.st_uid)});
+      continue;
     }
     if (S_ISREG(status.st_mode) || S_ISDIR(status.st_mode)) {
-      entries.push_back({entry->d_name, S_ISDIR(status.st_mode),
-                         static_cast<std::uint64_t>(status.st_size), status.st_mtime});
+      contents.entries.push_back({entry->d_name, S_ISDIR(status.st_mode),
+                                  static_cast<std::uint64_t>(status.st_size), status.st_mtime});
     }
   }
-  return entries;
+  return contents;
+}
+
+std::string otherEntryOpenedFor(const std::string& dosName, const std::string& hostName) {
+  const std::string opened = resolveDosName(dosName, Reach::Inside, Location::Unknown);
+  return opened == hostName ? std::string() : opened;
 }
 
 std::tm localTimeOf(std::time_t time) {

@@ -2,9 +2,12 @@
 
 #include <ctime>
 #include <memory>
+#include <optional>
+#include <string>
 
 #include "directory.h"
 #include "numbered_failure.h"
+#include "platform/dos_name.h"
 #include "platform/host_error.h"
 #include "platform/wide_text-win32.h"
 
@@ -24,47 +27,65 @@ std::time_t timeOf(const FILETIME& time) {
   return static_cast<std::time_t>((steps - 116444736000000000ULL) / 10000000ULL);
 }
 
-// What a link (a reparse point) leads to; nothing when it leads nowhere.
-bool followLink(const std::wstring& name, DirectoryEntry& entry) {
+// What a link (a reparse point) leads to, into `entry`: false for what is no disk file, a
+// reason for what cannot be examined, "" for a file or directory.
+std::optional<std::string> followLink(const std::wstring& name, DirectoryEntry& entry) {
   const HANDLE target = CreateFileW(name.c_str(), FILE_READ_ATTRIBUTES,
                                     FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                                     OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
-  if (target == INVALID_HANDLE_VALUE) return false;
+  if (target == INVALID_HANDLE_VALUE) {
+    const DWORD error = GetLastError();
+    if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND) {
+      return "a link that leads nowhere";
+    }
+    return "cannot be examined: Windows error " + std::to_string(error);
+  }
   BY_HANDLE_FILE_INFORMATION information{};
   const bool known =
       GetFileInformationByHandle(target, &information) && GetFileType(target) == FILE_TYPE_DISK;
   CloseHandle(target);
-  if (!known) return false;
+  if (!known) return std::nullopt;
   entry.isDirectory = (information.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
   entry.size =
       (static_cast<std::uint64_t>(information.nFileSizeHigh) << 32) | information.nFileSizeLow;
   entry.changed = timeOf(information.ftLastWriteTime);
-  return true;
+  return "";
 }
 
 }  // namespace
 
-std::vector<DirectoryEntry> currentDirectoryEntries(const std::string& shownName) {
+DirectoryContents currentDirectoryContents(const std::string& shownName) {
   WIN32_FIND_DATAW found{};
   const HANDLE search =
       FindFirstFileExW(L".\\*", FindExInfoBasic, &found, FindExSearchNameMatch, nullptr, 0);
   if (search == INVALID_HANDLE_VALUE) throw hostFailure(HostCall::Open, shownName);
   const std::unique_ptr<void, BOOL (*)(HANDLE)> closeSearch(search, FindClose);
-  std::vector<DirectoryEntry> entries;
+  DirectoryContents contents;
   do {
     if (found.dwFileAttributes & FILE_ATTRIBUTE_DEVICE) continue;
     DirectoryEntry entry{
         utf8FromWide(found.cFileName), (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0,
         (static_cast<std::uint64_t>(found.nFileSizeHigh) << 32) | found.nFileSizeLow,
         timeOf(found.ftLastWriteTime)};
-    if ((found.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) &&
-        !followLink(found.cFileName, entry)) {
-      continue;
+    if (found.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) {
+      const std::optional<std::string> whyNot = followLink(found.cFileName, entry);
+      if (!whyNot) continue;
+      if (!whyNot->empty()) {
+        contents.leftOut.push_back({entry.name, *whyNot});
+        continue;
+      }
     }
-    entries.push_back(entry);
+    contents.entries.push_back(entry);
   } while (FindNextFileW(search, &found));
   if (GetLastError() != ERROR_NO_MORE_FILES) throw hostFailure(HostCall::Read, shownName);
-  return entries;
+  return contents;
+}
+
+// NTFS and FAT match names without regard to case themselves, so only a name whose trailing dot
+// DOS drops opens another entry.
+std::string otherEntryOpenedFor(const std::string& dosName, const std::string& hostName) {
+  const std::string opened = resolveDosName(dosName, Reach::Inside, Location::Unknown);
+  return upperCaseName(opened) == upperCaseName(hostName) ? std::string() : opened;
 }
 
 std::uint64_t freeBytesHere() {

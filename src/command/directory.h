@@ -15,11 +15,31 @@ struct DirectoryEntry {
   std::time_t changed = 0;  ///< the time of its last change
 };
 
+/// An entry the listing leaves out although it may be a file to convert, and why: the user is
+/// told, so that no file goes unconverted unseen.
+struct LeftOutEntry {
+  std::string name;  ///< the host's name for it
+  std::string reason;
+};
+
+/// What the host gives the listing: the entries it may list and those it must leave out.
+struct DirectoryContents {
+  std::vector<DirectoryEntry> entries;
+  std::vector<LeftOutEntry> leftOut;
+};
+
 /// The current directory's files and sub-directories, "." and ".." among them where the host
-/// lists them. Links are followed, so a link to a regular file is that file; FIFOs, sockets,
-/// devices and links that lead nowhere stay out, so that nothing can block the reader of the
-/// list. A failure to read the directory raises a NumberedFailure naming `shownName`.
-std::vector<DirectoryEntry> currentDirectoryEntries(const std::string& shownName);
+/// lists them. Links are followed, so a link to a regular file is that file. FIFOs, sockets and
+/// devices are no files to convert and stay out unsaid, so that nothing can block the reader of
+/// the list; an entry that cannot be examined (a link that leads nowhere or where the user may
+/// not look) and a link that another user planted to a file not theirs are left out, with the
+/// reason. A failure to read the directory raises a NumberedFailure naming `shownName`.
+DirectoryContents currentDirectoryContents(const std::string& shownName);
+
+/// The host name of the entry that decolor opens for `dosName` as a line of its list, when that
+/// is another entry than `hostName` (a case twin, or a name whose trailing dot DOS drops); ""
+/// when it opens `hostName` itself.
+std::string otherEntryOpenedFor(const std::string& dosName, const std::string& hostName);
 
 /// `time` in the local time zone, for the listing's dates; the zone is read once, not once for
 /// every entry.

@@ -11,11 +11,13 @@
 #include <string>
 #include <vector>
 
+#include "base/error_number.h"
 #include "base/run_error.h"
 #include "base/upper_case.h"
 #include "dir_listing.h"
 #include "directory.h"
 #include "numbered_failure.h"
+#include "platform/diagnostic.h"
 #include "platform/host_file.h"
 
 namespace decolor::command {
@@ -48,26 +50,37 @@ bool isDir(const std::string& word) { return upperCaseAscii(word) == "DIR"; }
 // DIR of the current directory to standard output or, after "> FILE", into FILE, which is
 // created or emptied first, so it lists itself with size 0. FILE is opened as decolor opens its
 // own files: by DOS rules, inside the working directory, never through a link, only a regular
-// file; its failures raise decolor's RunError.
+// file. Each file left out of the listing is named on standard error, after the listing.
 void runDir(const std::vector<std::string>& args) {
-  std::optional<HostFile> out;
-  if (args.size() == 2 && args[0] == ">") {
-    out = HostFile::openForWriting(args[1], Location::Unknown);
-  } else if (!args.empty()) {
+  if (!args.empty() && !(args.size() == 2 && args[0] == ">")) {
     throw std::runtime_error("DIR takes only \"> FILE\"");
   }
-  const std::vector<std::string> lines = dirListing(currentDirectoryName());
+  const std::string directory = currentDirectoryName();
+  // A failure of FILE names it and its directory, which its number alone does not.
+  const auto onFile = [&](auto&& step) {
+    try {
+      step();
+    } catch (const RunError& error) {
+      throw NumberedFailure(error.errorNumber,
+                            args[1] + " in " + directory + ": " +
+                                std::string(errorMeaning(error.errorNumber)) + " (error " +
+                                std::to_string(static_cast<int>(error.errorNumber)) + ")");
+    }
+  };
+  std::optional<HostFile> out;
+  if (!args.empty()) onFile([&] { out = HostFile::openForWriting(args[1], Location::Unknown); });
+  const DirListing listing = dirListing(directory);
   if (out) {
     // The listing is the interpreter's output, read only once it is whole, not a file of lines
     // that must each reach the disk as they come: one write takes it all, writeLine adding the
     // last CR LF.
-    std::string listing;
-    for (const std::string& line : lines) listing.append(line).append("\r\n");
-    listing.resize(listing.size() - 2);
-    out->writeLine(listing, Location::Unknown);
-    out->close(Location::Unknown);
+    std::string whole;
+    for (const std::string& line : listing.lines) whole.append(line).append("\r\n");
+    whole.resize(whole.size() - 2);
+    onFile([&] { out->writeLine(whole, Location::Unknown); });
+    onFile([&] { out->close(Location::Unknown); });
   } else {
-    for (const std::string& line : lines) {
+    for (const std::string& line : listing.lines) {
       if (std::fputs((line + "\r\n").c_str(), stdout) < 0) {
         throw NumberedFailure(ErrorNumber::OtherFailure, "standard output cannot be written");
       }
@@ -76,6 +89,7 @@ void runDir(const std::vector<std::string>& args) {
   if (std::fflush(stdout) != 0) {
     throw NumberedFailure(ErrorNumber::OtherFailure, "standard output cannot be written");
   }
+  for (const std::string& note : listing.leftOut) writeDiagnosticLine("decolor-cmd: " + note);
 }
 
 int run(int argc, char** argv) {
@@ -104,7 +118,9 @@ int main(int argc, char** argv) {
   try {
     return decolor::command::run(argc, argv);
   } catch (const decolor::RunError& error) {
-    std::fprintf(stderr, "decolor-cmd: error %d\n", static_cast<int>(error.errorNumber));
+    std::fprintf(stderr, "decolor-cmd: %s (error %d)\n",
+                 std::string(decolor::errorMeaning(error.errorNumber)).c_str(),
+                 static_cast<int>(error.errorNumber));
     return static_cast<int>(error.errorNumber);
   } catch (const decolor::command::NumberedFailure& failure) {
     std::fprintf(stderr, "decolor-cmd: %s\n", failure.what());

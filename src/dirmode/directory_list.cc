@@ -17,7 +17,8 @@ const Text kList = "ZZZZ.DAT";
 }  // namespace
 
 Text buildDirectoryList(TerminalHandover* terminal) {
-  runStep(Location::RunListingCommand, nullptr,
+  // A failure of the interpreter is a listing not made: it names the listing.
+  runStep(Location::RunListingCommand, &kListing,
           [&] { runCommandLine("DIR > " + kListing, terminal, Location::RunListingCommand); });
   TextFile listing;
   // The interpreter wrote it; a link in its place could hand the run another directory's list.

@@ -3,8 +3,8 @@
 #include <array>
 #include <string_view>
 
-#include "dirmode/parse_leading_number.h"
 #include "base/trim_blanks.h"
+#include "dirmode/parse_leading_number.h"
 
 namespace decolor {
 namespace {
@@ -23,14 +23,18 @@ Text columns(const Text& line, std::size_t first, std::size_t last) {
   return field;
 }
 
+// The size of a file, by its last two positions (20 and 21) as DOS readers take a listing, or by
+// the whole size field (13 to 21): the two positions alone would skip every file whose size ends
+// in "00", and a listing that holds text before them keeps the DOS reading.
+bool hasSizeMark(const Text& line) {
+  return parseLeadingNumber(line.substr(19, 2)) > 0 ||
+         parseLeadingNumber(columns(line, 13, 21)) > 0;
+}
+
 }  // namespace
 
 std::optional<Text> listingEntry(const Text& line) {
-  // The whole size field is read: reading only its last two digits would skip every file
-  // whose size ends in "00".
-  if (line.size() < kShortestEntry || parseLeadingNumber(columns(line, 13, 21)) <= 0) {
-    return std::nullopt;
-  }
+  if (line.size() < kShortestEntry || !hasSizeMark(line)) return std::nullopt;
   if (columns(line, 1, 1).empty()) return std::nullopt;  // header and summary lines
   Text extension = columns(line, 10, 12);
   for (std::string_view excluded : kExcludedExtensions) {

@@ -2,27 +2,13 @@
 
 #include "base/error_number.h"
 #include "base/run_error.h"
-#include "platform/cp437.h"
 
 namespace decolor {
 
 Text typedTail(const std::string& typed, Location at) {
-  // A terminal types UTF-8; the program thinks in CP437. Anything that does not fit goes as typed.
-  Text tail;
-  if (const auto codePoints = decodeUtf8(typed)) {
-    for (const char32_t codePoint : *codePoints) {
-      const auto byte = unicodeToCp437(codePoint);
-      if (!byte) {
-        tail = typed;
-        break;
-      }
-      tail.push_back(static_cast<char>(*byte));
-    }
-  } else {
-    tail = typed;
-  }
-  if (tail.size() > kMaxTextLength) throw RunError(ErrorNumber::StringTooLong, at);
-  return tail;
+  // Kept as typed: a name must reach the file system in the bytes the user gave it.
+  if (typed.size() > kMaxTextLength) throw RunError(ErrorNumber::StringTooLong, at);
+  return typed;
 }
 
 std::string_view textAfterProgramName(std::string_view commandLine) {

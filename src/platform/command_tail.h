@@ -10,12 +10,12 @@ namespace decolor {
 
 /// The command tail DOS would pass, from the host's own form of it: on POSIX the words after the
 /// program's name joined with one blank; on Windows the text after the program's name in the
-/// process's command line (`argc` and `argv` unused there). See typedTail for the code page;
-/// memory running out raises 14 at `at`.
+/// process's command line in UTF-8 (`argc` and `argv` unused there); see typedTail. Memory
+/// running out raises 14 at `at`.
 Text commandTail(int argc, char** argv, Location at);
 
-/// A tail typed in UTF-8 as the program's CP437 text when every character has a CP437 form, else
-/// as the raw bytes. A tail longer than the longest text raises 15 at `at`.
+/// The tail in the bytes it was typed in, unconverted, so that the names in it reach the file
+/// system as the user gave them. A tail longer than the longest text raises 15 at `at`.
 Text typedTail(const std::string& typed, Location at);
 
 /// The text after the program's name in a Windows command line: the name ends at the closing

@@ -127,4 +127,16 @@ std::optional<std::u32string> decodeUtf8(std::string_view bytes) {
   return out;
 }
 
+std::optional<std::string> cp437FromUtf8(std::string_view bytes) {
+  const std::optional<std::u32string> codePoints = decodeUtf8(bytes);
+  if (!codePoints) return std::nullopt;
+  std::string cp437;
+  for (const char32_t codePoint : *codePoints) {
+    const std::optional<std::uint8_t> byte = unicodeToCp437(codePoint);
+    if (!byte) return std::nullopt;
+    cp437.push_back(static_cast<char>(*byte));
+  }
+  return cp437;
+}
+
 }  // namespace decolor

@@ -22,4 +22,8 @@ bool isUtf8(std::string_view bytes);
 /// The code points of a UTF-8 text, or nothing when the bytes are not valid UTF-8.
 std::optional<std::u32string> decodeUtf8(std::string_view bytes);
 
+/// The CP437 bytes of a UTF-8 text whose every character has a CP437 form, or nothing: how a
+/// name typed on a UTF-8 system is shown on the PC's screen.
+std::optional<std::string> cp437FromUtf8(std::string_view bytes);
+
 }  // namespace decolor

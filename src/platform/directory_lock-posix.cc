@@ -30,7 +30,7 @@ DirectoryLock::DirectoryLock(Location at) {
   }
   const int error = errno;
   ::close(descriptor);
-  if (error == EWOULDBLOCK) throw RunError(ErrorNumber::WriteProtected, at);
+  if (error == EWOULDBLOCK) throw heldByAnotherRun(at);
   if (!cannotLockHere(error)) raiseHostError(error, HostCall::Open, ".", at);
 }
 

@@ -30,7 +30,7 @@ DirectoryLock::DirectoryLock(Location at) {
   if (lock == nullptr) raiseHostError(static_cast<int>(GetLastError()), HostCall::Open, ".", at);
   if (GetLastError() == ERROR_ALREADY_EXISTS) {
     CloseHandle(lock);
-    throw RunError(ErrorNumber::WriteProtected, at);
+    throw heldByAnotherRun(at);
   }
   descriptor_ = reinterpret_cast<std::intptr_t>(lock);
 }

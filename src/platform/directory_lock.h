@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "base/location.h"
+#include "base/run_error.h"
 
 namespace decolor {
 
@@ -23,5 +24,9 @@ class DirectoryLock {
   /// What holds the lock: a file descriptor, or the value of a Windows handle; -1 for none.
   std::intptr_t descriptor_ = -1;
 };
+
+/// The stop of a directory run that finds the lock held: 70, as DOS gave for a disk it could
+/// not write, with words that say what is in the way.
+RunError heldByAnotherRun(Location at);
 
 }  // namespace decolor

@@ -23,11 +23,13 @@ std::string joinPath(const std::string& directory, const std::string& part) {
 
 }  // namespace
 
+std::string hostNameBytes(const Text& name) { return name; }
+
 std::string resolveDosDirectories(const Text& name, Reach reach, Location at) {
   if (name.empty() || name.find('\0') != Text::npos) {
     throw RunError(ErrorNumber::BadFileName, at);
   }
-  const std::string hostName = hostNameBytes(upperCaseAscii(name));
+  const std::string hostName = upperCaseAscii(name);
   const bool absolute = hostName.front() == '/' || hostName.front() == '\\';
   std::vector<std::string> parts = splitNameParts(hostName);
   // A file of the run's own never lies above the working directory: refused before any look-up.

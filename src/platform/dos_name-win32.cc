@@ -1,10 +1,12 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <cstdint>
 
 #include "base/error_number.h"
 #include "base/run_error.h"
 #include "base/upper_case.h"
+#include "platform/cp437.h"
 #include "platform/dos_name.h"
 #include "platform/wide_text-win32.h"
 
@@ -24,6 +26,21 @@ bool isDirectory(const std::string& path) {
 }
 
 }  // namespace
+
+std::string hostNameBytes(const Text& name) {
+  if (isUtf8Name(name)) return name;
+  std::string host;
+  for (const char byte : name) {
+    const auto code = static_cast<std::uint8_t>(byte);
+    // Control bytes keep their value: their CP437 glyphs are screen pictures, not name letters.
+    if (code < 0x80) {
+      host.push_back(byte);
+    } else {
+      appendUtf8(host, cp437ToUnicode(code));
+    }
+  }
+  return host;
+}
 
 // NTFS and FAT match names without regard to case themselves, so the name needs no search: only
 // the DOS spelling turned into a Windows path.

@@ -1,9 +1,9 @@
 #include "platform/dos_name.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <optional>
-#include <utility>
 
 #include "base/upper_case.h"
 #include "platform/cp437.h"
@@ -11,31 +11,61 @@
 namespace decolor {
 namespace {
 
-// The capital of a name letter as DOS matches it; code points without a CP437 form stay.
-char32_t foldCodePoint(char32_t codePoint) {
-  if (codePoint < 0x80) return upperCaseByte(static_cast<std::uint8_t>(codePoint));
-  const std::optional<std::uint8_t> byte = unicodeToCp437(codePoint);
-  return byte ? cp437ToUnicode(upperCaseByte(*byte)) : codePoint;
+// The accented letters of the capitals table all lie in U+00C0-U+00FF, which UTF-8 writes as C3h
+// and a second byte: the second byte of each code point's capital there, taken from the table so
+// that both encodings upper-case the same letters.
+char upperCaseAfterC3(char second) {
+  static const std::array<char, 64> capitals = [] {
+    std::array<char, 64> table{};
+    for (std::size_t index = 0; index < table.size(); ++index) {
+      table[index] = static_cast<char>(0x80 | index);
+    }
+    for (int byte = 0x80; byte <= 0xFF; ++byte) {
+      const auto lower = static_cast<std::uint8_t>(byte);
+      const std::uint8_t upper = upperCaseByte(lower);
+      if (upper != lower) {
+        table[cp437ToUnicode(lower) - 0xC0] =
+            static_cast<char>(0x80 | (cp437ToUnicode(upper) - 0xC0));
+      }
+    }
+    return table;
+  }();
+  return capitals[static_cast<std::uint8_t>(second) & 0x3F];
+}
+
+void upperCasePart(char* part, std::size_t size) {
+  if (!isUtf8(std::string_view(part, size))) {
+    for (std::size_t at = 0; at < size; ++at) {
+      part[at] = static_cast<char>(upperCaseByte(static_cast<std::uint8_t>(part[at])));
+    }
+    return;
+  }
+  for (std::size_t at = 0; at < size; ++at) {
+    // Valid UTF-8: C3h is always followed by its second byte.
+    if (part[at] == '\xC3') {
+      ++at;
+      part[at] = upperCaseAfterC3(part[at]);
+    } else {
+      part[at] = upperCaseAsciiByte(part[at]);
+    }
+  }
 }
 
 }  // namespace
 
 bool isUtf8Name(const Text& name) { return isUtf8(name); }
 
-std::string hostNameBytes(const Text& name) {
-  if (isUtf8Name(name)) return name;
-  std::string host;
-  for (const char byte : name) {
-    const auto code = static_cast<std::uint8_t>(byte);
-    // Control bytes keep their value: their CP437 glyphs are screen pictures, not name letters.
-    if (code < 0x80) {
-      host.push_back(byte);
-    } else {
-      appendUtf8(host, cp437ToUnicode(code));
-    }
+std::string upperCaseName(std::string_view name) {
+  std::string upper(name);
+  for (std::size_t start = 0; start <= upper.size();) {
+    const std::size_t end = std::min(upper.find_first_of("/\\", start), upper.size());
+    upperCasePart(upper.data() + start, end - start);
+    start = end + 1;
   }
-  return host;
+  return upper;
 }
+
+Text screenName(const Text& name) { return cp437FromUtf8(name).value_or(name); }
 
 std::vector<std::string> splitNameParts(const std::string& hostName) {
   std::vector<std::string> parts;
@@ -53,29 +83,6 @@ bool dropEmptyExtension(std::string& part) {
   if (part.ends_with("..")) return false;
   if (part.back() == '.') part.pop_back();
   return true;
-}
-
-Text upperCaseName(Text name) {
-  return isUtf8Name(name) ? upperCaseAscii(std::move(name)) : upperCase(std::move(name));
-}
-
-std::string foldHostName(std::string_view hostName) {
-  // Most names are ASCII, whose bytes fold alone: a directory's names are folded when it is read.
-  if (std::ranges::all_of(hostName,
-                          [](char byte) { return static_cast<std::uint8_t>(byte) < 0x80; })) {
-    return upperCaseAscii(std::string(hostName));
-  }
-  std::string folded;
-  if (const auto codePoints = decodeUtf8(hostName)) {
-    for (const char32_t codePoint : *codePoints) appendUtf8(folded, foldCodePoint(codePoint));
-    return folded;
-  }
-  // Not UTF-8: only the ASCII letters can be compared.
-  for (const char byte : hostName) {
-    const auto code = static_cast<std::uint8_t>(byte);
-    folded.push_back(code < 0x80 ? static_cast<char>(upperCaseByte(code)) : byte);
-  }
-  return folded;
 }
 
 }  // namespace decolor

@@ -14,22 +14,24 @@ namespace decolor {
 /// the working directory, reached without ".." and without following a symbolic link.
 enum class Reach { Anywhere, Inside };
 
-/// Whether the host takes a name's bytes as UTF-8, as they are, rather than as CP437: a name typed
-/// or listed in UTF-8 that has no CP437 form keeps its bytes, and must not be cut or cased as
-/// CP437 bytes.
+/// Whether a name's bytes form UTF-8, told from the bytes alone: a UTF-8 name is cased and cut
+/// by its characters, any other as CP437 bytes.
 bool isUtf8Name(const Text& name);
 
-/// The host bytes of a CP437 name or command line: as they are when they already form UTF-8,
-/// else each byte from 80h up in its UTF-8 form, so names typed on either side meet.
+/// The bytes the host's file system knows a name by: on POSIX the name's own bytes; on Windows,
+/// whose names are Unicode, UTF-8: the bytes as they are when they form UTF-8, else each byte
+/// read once as CP437.
 std::string hostNameBytes(const Text& name);
 
-/// A name with the capitals DOS gives a typed name: a-z and the table's accented letters for a
-/// CP437 name, only a-z for a UTF-8 name, whose bytes the table would turn into other characters.
-Text upperCaseName(Text name);
+/// A name with the capitals DOS gives it, each part between "\" or "/" in its own encoding: a-z,
+/// and the seven accented letters of the capitals table (ä ö ü é ñ å ç) as CP437 bytes in a part
+/// that is no UTF-8, as their UTF-8 forms in a UTF-8 part; every other byte stays. The argument
+/// takes these capitals, and names are compared without regard to case in this form.
+std::string upperCaseName(std::string_view name);
 
-/// A host name with the letters DOS matches without regard to case (a-z and the accented
-/// lower-case letters that DOS upper-cases) put in capitals, for comparing names.
-std::string foldHostName(std::string_view hostName);
+/// The CP437 text the screen shows for a name: a UTF-8 name whose every character has a CP437
+/// form as those CP437 bytes, any other name byte for byte.
+Text screenName(const Text& name);
 
 /// The parts of a host name between "\" or "/" separators, empty ones left out.
 std::vector<std::string> splitNameParts(const std::string& hostName);

@@ -45,7 +45,7 @@ struct FoldedNames {
   std::unordered_map<std::string, std::string> entries;  ///< folded name -> name on disk
 
   void add(const std::string& name) {
-    const auto [entry, added] = entries.try_emplace(foldHostName(name), name);
+    const auto [entry, added] = entries.try_emplace(upperCaseName(name), name);
     if (!added && name < entry->second) entry->second = name;
   }
 };
@@ -93,7 +93,7 @@ PathParts partsOf(const std::string& path) {
 std::string findFoldedEntry(const std::string& directory, const std::string& part) {
   DirectoryState state;
   if (!stateOf(directory, state)) return {};
-  const std::string folded = foldHostName(part);
+  const std::string folded = upperCaseName(part);
   const auto [kept, added] = keptDirectories().try_emplace(directory);
   FoldedNames& names = kept->second;
   const bool changedByOthers = names.state && *names.state != state;
@@ -115,7 +115,7 @@ std::string findFoldedPath(const std::string& path) {
 bool isKnownMissing(const std::string& path) {
   const auto [directory, entry] = partsOf(path);
   const auto kept = keptDirectories().find(directory);
-  return kept != keptDirectories().end() && !kept->second.entries.contains(foldHostName(entry));
+  return kept != keptDirectories().end() && !kept->second.entries.contains(upperCaseName(entry));
 }
 
 void noteCreatedEntry(const std::string& path) {

@@ -45,9 +45,8 @@ bool isOpenForReading(const struct stat& status) {
 }
 
 void forgetOpenForReading(int descriptor) {
-  std::erase_if(filesOpenForReading(), [descriptor](const FileOpenForReading& file) {
-    return file.descriptor == descriptor;
-  });
+  std::erase_if(filesOpenForReading(),
+                [descriptor](const FileOpenForReading& file) { return file.descriptor == descriptor; });
 }
 
 [[noreturn]] void refuse(int descriptor, Location at) {
@@ -207,6 +206,12 @@ void HostFile::close(Location at) {
   // The descriptor is gone even when close fails, so it is never closed twice.
   const int descriptor = std::exchange(descriptor_, -1);
   if (::close(descriptor) != 0 && errno != EINTR) raiseHostError(errno, HostCall::Write, {}, at);
+}
+
+bool fileExists(const Text& name, Location at) {
+  const std::string path = resolveDosName(name, Reach::Anywhere, at);
+  struct stat status {};
+  return ::stat(path.c_str(), &status) == 0 && !S_ISDIR(status.st_mode);
 }
 
 void deleteFile(const Text& name, Location at) {

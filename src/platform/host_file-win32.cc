@@ -195,6 +195,12 @@ void HostFile::close(Location at) {
     raiseLastError(HostCall::Write, at);
 }
 
+bool fileExists(const Text& name, Location at) {
+  const DWORD attributes =
+      GetFileAttributesW(wideFromUtf8(resolveDosName(name, Reach::Anywhere, at)).c_str());
+  return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
+}
+
 void deleteFile(const Text& name, Location at) {
   const ContainedPath path(name, at);
   const HANDLE handle =

@@ -62,6 +62,10 @@ class HostFile {
   Descriptor descriptor_ = kClosed;
 };
 
+/// Whether a file other than a directory has this name, found by DOS rules as a file to read is:
+/// a word that is a switch (--help) is one only when no file is named so.
+bool fileExists(const Text& name, Location at);
+
 /// Deletes one named file inside the working directory (Reach::Inside) by DOS rules: missing
 /// 53, missing directory 76; a link on the way, a directory, a file without write permission
 /// bits, or one the host will not remove is refused with 75. A link of that name goes itself.

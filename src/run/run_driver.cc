@@ -1,6 +1,11 @@
 #include "run/run_driver.h"
 
+#include <algorithm>
+#include <optional>
+#include <string>
+#include <string_view>
 #include <utility>
+#include <vector>
 
 #include "base/count.h"
 #include "base/run_error.h"
@@ -12,6 +17,8 @@
 #include "platform/directory_lock.h"
 #include "platform/dos_name.h"
 #include "platform/host_file.h"
+#include "platform/standard_output.h"
+#include "run/build_version.h"
 #include "screen/help_screen.h"
 #include "screen/status_screen.h"
 
@@ -31,8 +38,34 @@ Count countListLines(const Text& listName) {
   return lines;
 }
 
+// The name as the screen shows it: the conversion to CP437 is the screen's alone, and takes its
+// memory in the step that shows the name.
+void showName(Console& console, const Text& name) {
+  showFileName(console, runStep(Location::FileName, nullptr, [&] { return screenName(name); }));
+}
+
 void convertWithLineNumbers(const Text& name, Console& console) {
   convertFile(name, [&console](Count line) { showLineNumber(console, line); });
+}
+
+// What a failure of a list's file says beyond its number, for the two ways a list written on
+// Linux goes wrong: LF line ends make the whole list one name, and the empty line an editor
+// leaves at the end is a name of its own.
+std::optional<Text> listLineDetail(const Text& name, const Text& listName, Count line) {
+  if (name.empty()) return "line " + std::to_string(line.value()) + " of " + listName + " is empty";
+  if (name.find('\n') != Text::npos) {
+    return Text("the list's lines end in LF only, and decolor reads CR LF lines");
+  }
+  return std::nullopt;
+}
+
+void convertListedFile(const Text& name, const Text& listName, Count line, Console& console) {
+  try {
+    convertWithLineNumbers(name, console);
+  } catch (RunError& error) {
+    if (!error.detail) error.detail = listLineDetail(name, listName, line);
+    throw;
+  }
 }
 
 void convertList(const Text& listName, Console& console) {
@@ -46,8 +79,8 @@ void convertList(const Text& listName, Console& console) {
     showFileNumber(console, fileNumber);
     Text name = list.readLine(Location::WalkReadList);
     trimBlanks(name);
-    showFileName(console, name);
-    convertWithLineNumbers(name, console);
+    showName(console, name);
+    convertListedFile(name, listName, fileNumber, console);
     ++fileNumber;
   }
   list.close(Location::EndCloseList);
@@ -56,8 +89,42 @@ void convertList(const Text& listName, Console& console) {
 void convertSingleFile(const Text& name, Console& console) {
   showStatusFrame(console, Count(1));
   showFileNumber(console, Count(1));
-  showFileName(console, name);
+  showName(console, name);
   convertWithLineNumbers(name, console);
+}
+
+// A help run with no terminal to show the screen on writes its rows as text instead, so that a
+// script, cron or a terminal without a screen (TERM=dumb) gets the same help.
+void writeHelpText(const Console& console) {
+  runStep(Location::HelpText, nullptr, [&] {
+    std::vector<Text> rows;
+    for (int row = 1; row < Console::kRows; ++row) {
+      Text text;
+      for (int column = 1; column <= Console::kColumns; ++column) {
+        text.push_back(static_cast<char>(console.cell(row, column).character));
+      }
+      text.erase(text.find_last_not_of(' ') + 1);
+      rows.push_back(std::move(text));
+    }
+    writeOutputLines(rows, Location::HelpText);
+  });
+}
+
+void writeVersion() {
+  runStep(Location::WriteVersion, nullptr, [] {
+    writeOutputLines({Text("decolor ") + kBuildVersion + " (" DECOLOR_HOST_NAME ")"},
+                     Location::WriteVersion);
+  });
+}
+
+// A switch counts only when no file is named like it: the tail is one file name by design.
+RunMode chooseRun(const Text& argument) {
+  const std::optional<RunMode> asked = switchRunOf(argument);
+  if (asked && !runStep(Location::LookForSwitchFile, &argument,
+                        [&] { return fileExists(argument, Location::LookForSwitchFile); })) {
+    return *asked;
+  }
+  return runModeOf(argument);
 }
 
 }  // namespace
@@ -66,7 +133,7 @@ Text normaliseArgument(Text commandTail) {
   // Only blanks are skipped here; trimming then also takes NULs from both ends.
   commandTail.erase(0, commandTail.find_first_not_of(' '));
   trimBlanks(commandTail);
-  return upperCaseName(std::move(commandTail));
+  return upperCaseName(commandTail);
 }
 
 RunMode runModeOf(const Text& argument) {
@@ -76,11 +143,25 @@ RunMode runModeOf(const Text& argument) {
   return RunMode::SingleFile;
 }
 
+std::optional<RunMode> switchRunOf(const Text& argument) {
+  // Matched in any letter case here, so that the switches do not hang on how names are cased.
+  const auto is = [&argument](std::string_view name) {
+    return std::ranges::equal(argument, name, {}, upperCaseAsciiByte);
+  };
+  if (is("--HELP") || is("-H") || is("-?") || is("/?")) return RunMode::Help;
+  if (is("--VERSION")) return RunMode::Version;
+  return std::nullopt;
+}
+
 void runDriver(Text commandTail, Console& console, TerminalHandover* terminal) {
   Text argument = runStep(Location::NormaliseArgument, nullptr,
                           [&] { return normaliseArgument(std::move(commandTail)); });
-  switch (runModeOf(argument)) {
-    case RunMode::Help: showHelp(console); return;
+  switch (chooseRun(argument)) {
+    case RunMode::Help:
+      showHelp(console);
+      if (terminal == nullptr) writeHelpText(console);
+      return;
+    case RunMode::Version: writeVersion(); return;
     case RunMode::SingleFile: convertSingleFile(argument, console); return;
     case RunMode::ListFile:
       // The name is taken as it follows the "@", without further trimming; in place, so that

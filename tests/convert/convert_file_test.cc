@@ -94,8 +94,8 @@ TEST_F(ConvertFileTest, NamesFollowDosRules) {
   EXPECT_EQ(testing::readFile("@README"), "R\r\n");
   convert("sub\\intro.bbs", "@SUB/INT.BBS");
   EXPECT_EQ(testing::readFile("@SUB/INT.BBS"), "I\r\n");
-  convert("\x82.TXT", "@\xC3\xA9.TXT");  // é in CP437
-  EXPECT_EQ(testing::readFile("@\xC3\xA9.TXT"), "E\r\n");
+  convert("\xC3\x89.TXT", "@\xC3\x89.TXT");  // É finds é
+  EXPECT_EQ(testing::readFile("@\xC3\x89.TXT"), "E\r\n");
 }
 
 TEST_F(ConvertFileTest, OpeningFailuresLeaveEveryFileAlone) {

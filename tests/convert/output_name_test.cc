@@ -30,8 +30,8 @@ TEST(MakeOutputNameTest, PutsAnAtSignInFrontWithinEightBytes) {
   }
 }
 
-// The bytes of a UTF-8 name are cut before the character the eighth byte would split, so the copy's
-// name stays UTF-8; CP437 names, which are no UTF-8, keep the plain byte cut.
+// The bytes of a UTF-8 name part are cut before the character the eighth byte would split, so the
+// copy's name stays UTF-8; CP437 parts, which are no UTF-8, keep the plain byte cut.
 TEST(MakeOutputNameTest, NeverCutsAUtf8CharacterInTwo) {
   struct Case {
     Text name;
@@ -44,6 +44,9 @@ TEST(MakeOutputNameTest, NeverCutsAUtf8CharacterInTwo) {
       {"SUB\\тест.txt", "@SUB\\т.txt"},  // the directory part counts too
       {"тесттест", "@тес"},              // no dot
       {"\x82\x82\x82\x82\x82\x82\x82\x82.BBS", "@\x82\x82\x82\x82\x82\x82\x82.BBS"},  // CP437 é
+      // Each part is UTF-8 or CP437 on its own: the part the cut falls in decides.
+      {"\x82\\тест.txt", "@\x82\\те.txt"},
+      {"тест\\\xFF.txt", "@тес.txt"},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(makeOutputName(c.name), c.copy) << c.name;

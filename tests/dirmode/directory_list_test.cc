@@ -54,7 +54,7 @@ TEST_F(DirectoryListTest, WritesTheSelectedEntriesAndDeletesTheListing) {
   useFakeInterpreter(
       " Directory of C:\\BBS\r\n"
       "\r\n"
-      ".            <DIR> 02-17-87  12:00p\r\n"
+      ".               <DIR> 02-17-87  12:00p\r\n"
       "MENU     BBS     1200 02-17-87  12:00p\r\n"
       "DECOLOR  EXE    25307 02-17-87  12:00p\r\n"
       "README             42 02-17-87  12:00p\r\n"

@@ -60,7 +60,15 @@ INSTANTIATE_TEST_SUITE_P(
         LineCase{"exactly 21 characters", "FILE     HLP       50", Text("FILE.HLP")},
         LineCase{"first character NUL", Text("\0ILE     HLP        5", 21), std::nullopt},
         LineCase{"NUL padding", Text("AB\0\0\0\0\0\0 C\0\0        7", 21), Text("AB.C")},
-        LineCase{"negative size", entryLine("FILE", "HLP", "-5"), std::nullopt}));
+        LineCase{"negative size", entryLine("FILE", "HLP", "-5"), std::nullopt},
+        // Another interpreter's layout: what stands before the last two positions does not
+        // hide the size they give, as DOS readers took it; they alone decide a field of text.
+        LineCase{"text before a size in 20-21", entryLine("NEWS", "TXT", "abcdefg12"),
+                 Text("NEWS.TXT")},
+        LineCase{"text before 00 in 20-21", entryLine("NEWS", "TXT", "abcdefg00"), std::nullopt},
+        LineCase{"text in the whole field", entryLine("NEWS", "TXT", "abcdefgxy"), std::nullopt},
+        LineCase{"a size in thousands", entryLine("WELCOME", "BBS", "1,200"),
+                 Text("WELCOME.BBS")}));
 
 }  // namespace
 }  // namespace decolor

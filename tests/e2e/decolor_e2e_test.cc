@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -55,6 +56,40 @@ TEST(DecolorOnATerminal, SingleFileRun) {
   EXPECT_EQ(screen.cursorColumn(), 1);
   expectTerminalGivenBack(session);
   EXPECT_EQ(readFile("@MENU.BBS"), file.copy);
+}
+
+// The screen shows CP437: a UTF-8 name in the PC's glyphs when it has them, any other name byte
+// for byte. The file converted is the one of the bytes typed, not the decoy beside it that the
+// name would find read in another encoding.
+TEST(DecolorOnATerminal, NamesAreShownInCp437AndConvertTheFileOfTheirBytes) {
+  struct Case {
+    const char* label;
+    std::string source;
+    std::string decoy;
+    std::string typed;
+    std::string shown;
+    std::string copy;
+  } cases[] = {
+      {"UTF-8 with a CP437 form", "├⌐.TXT", "é.txt", "├⌐.TXT", "├⌐.TXT", "@├⌐.TXT"},
+      {"UTF-8 put in capitals", "é.txt", "├⌐.TXT", "é.txt", "É.TXT", "@É.TXT"},
+      {"UTF-8 without a CP437 form", "тест.txt", "", "тест.txt", "╤é╨╡╤ü╤é.TXT", "@тес.TXT"},
+      {"CP437", "MEN\x82.BBS", "MENÉ.BBS", "MEN\x82.BBS", "MENÉ.BBS", "@MEN\x90.BBS"},
+      {"Latin-1", "caf\xE9.bbs", "CAFΘ.BBS", "caf\xE9.bbs", "CAFΘ.BBS", "@CAF\xE9.BBS"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    ScratchDirectory directory;
+    writeFile(c.source, "@0F@source\r\n");
+    if (!c.decoy.empty()) writeFile(c.decoy, "@0F@decoy\r\n");
+    PtySession session(command({c.typed}), utf8Terminal());
+    const ExitStatus status = session.waitForExit();
+    ASSERT_TRUE(status.exited);
+    EXPECT_EQ(status.code, 0);
+    const auto characters = std::count_if(c.shown.begin(), c.shown.end(),
+                                          [](char byte) { return (byte & 0xC0) != 0x80; });
+    EXPECT_EQ(cells(session.screen(), 13, 42, static_cast<int>(characters) + 1), c.shown + " ");
+    EXPECT_EQ(readFile(c.copy), "source\r\n");
+  }
 }
 
 TEST(DecolorOnATerminal, MissingFileReportsOverTheBoxBorder) {
@@ -247,6 +282,18 @@ TEST(DecolorOnATerminal, RedirectedStandardOutputGetsNothing) {
   const ExitStatus status = session.waitForExit();
   EXPECT_EQ(status.code, 0);
   EXPECT_EQ(cells(session.screen(), 13, 42, 8), "MENU.BBS") << "the screen is still drawn";
+  EXPECT_EQ(readFile("stdout.txt"), "");
+}
+
+// On a terminal a help switch is the help screen, as no argument is, and not text on stdout.
+TEST(DecolorOnATerminal, HelpSwitchShowsTheHelpScreen) {
+  ScratchDirectory directory;
+  PtyOptions options = utf8Terminal();
+  options.stdoutPath = directory.path() + "/stdout.txt";
+  PtySession session(command({"--help"}), options);
+  const ExitStatus status = session.waitForExit();
+  EXPECT_EQ(status.code, 0);
+  EXPECT_EQ(trimmedRow(session.screen(), 1), testing::kUsageRows[0]);
   EXPECT_EQ(readFile("stdout.txt"), "");
 }
 

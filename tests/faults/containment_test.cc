@@ -331,30 +331,86 @@ INSTANTIATE_TEST_SUITE_P(Kernels, ContainmentTest, ::testing::Bool(),
                            return info.param ? "WithoutOpenat2" : "WithOpenat2";
                          });
 
-// UTF-8 names keep their characters: only a-z take capitals, the copy's name is cut between
-// characters, and the case-free look-up finds the file.
-TEST(Utf8NameTest, EachNameConvertsItsOwnFile) {
+// A name reaches the file system in the bytes it was typed or listed in; only its letters are
+// folded, in its own encoding (UTF-8 when its bytes are UTF-8, CP437 otherwise), to find the
+// file in other letters. Beside each file lies a decoy that a second reading of the name in
+// another encoding would find.
+TEST(NameBytesTest, EachNameConvertsTheFileOfItsOwnBytes) {
   struct Case {
     const char* name;
     std::vector<std::string> files;
     std::string listLine;  // when set, the run is a list run with this one line
     std::string argument;
-    std::string source;
+    int exitStatus;
+    std::string source;  // the file converted, none when the run stops
     std::string copy;
   } cases[] = {
-      {"Cyrillic, beside the name the capitals table would make of it",
+      {"UTF-8 Cyrillic, beside the name the capitals table would make of it",
        {"т.txt", "ѐ.txt"},
        "",
        "т.txt",
+       0,
        "т.txt",
        "@т.TXT"},
-      {"Cyrillic, cut to eight bytes", {"тест.txt"}, "", "тест.txt", "тест.txt", "@тес.TXT"},
-      {"Polish", {"łódź.bbs"}, "", "łódź.bbs", "łódź.bbs", "@łóDź.BBS"},
-      {"CJK", {"文.bbs"}, "", "文.bbs", "文.bbs", "@文.BBS"},
-      {"é fits CP437 and takes its capital", {"é.txt"}, "", "é.txt", "é.txt", "@É.TXT"},
-      {"mixed case, Cyrillic", {"Тест.Bbs"}, "", "Тест.bBs", "Тест.Bbs", "@Тес.BBS"},
-      {"mixed case, CP437", {"Été.Txt"}, "", "été.tXT", "Été.Txt", "@ÉTÉ.TXT"},
-      {"a list line in UTF-8", {"тест.txt"}, "тест.txt", "@list", "тест.txt", "@тес.TXT"},
+      {"UTF-8 Cyrillic, cut to eight bytes",
+       {"тест.txt"},
+       "",
+       "тест.txt",
+       0,
+       "тест.txt",
+       "@тес.TXT"},
+      {"UTF-8 Polish", {"łódź.bbs"}, "", "łódź.bbs", 0, "łódź.bbs", "@łóDź.BBS"},
+      {"UTF-8 CJK", {"文.bbs"}, "", "文.bbs", 0, "文.bbs", "@文.BBS"},
+      {"UTF-8 é takes its capital", {"é.txt"}, "", "é.txt", 0, "é.txt", "@É.TXT"},
+      {"UTF-8 mixed case, Cyrillic", {"Тест.Bbs"}, "", "Тест.bBs", 0, "Тест.Bbs", "@Тес.BBS"},
+      {"UTF-8 mixed case, accents", {"Été.Txt"}, "", "été.tXT", 0, "Été.Txt", "@ÉTÉ.TXT"},
+      {"UTF-8 in a list", {"тест.txt"}, "тест.txt", "@list", 0, "тест.txt", "@тес.TXT"},
+      // ├⌐ in CP437 is C3h A9h, the UTF-8 of é: each typed form finds its own file.
+      {"├⌐ typed beside é", {"é.txt", "├⌐.TXT"}, "", "├⌐.TXT", 0, "├⌐.TXT", "@├⌐.TXT"},
+      {"é typed beside ├⌐", {"é.txt", "├⌐.TXT"}, "", "é.txt", 0, "é.txt", "@É.TXT"},
+      {"C3h A9h in a list is é",
+       {"é.txt", "├⌐.TXT"},
+       "\xC3\xA9.txt",
+       "@list",
+       0,
+       "é.txt",
+       "@é.TXT"},
+      {"Latin-1 é, beside the UTF-8 of its CP437 glyph",
+       {"caf\xE9.bbs", "CAFΘ.BBS"},
+       "",
+       "caf\xE9.bbs",
+       0,
+       "caf\xE9.bbs",
+       "@CAF\xE9.BBS"},
+      {"Latin-1 in a list",
+       {"CAF\xE9.BBS", "CAFΘ.BBS"},
+       "caf\xE9.bbs",
+       "@list",
+       0,
+       "CAF\xE9.BBS",
+       "@CAF\xE9.BBS"},
+      {"CP437 é, put in capitals by the table, beside UTF-8 É",
+       {"MEN\x82.BBS", "MENÉ.BBS"},
+       "",
+       "MEN\x82.BBS",
+       0,
+       "MEN\x82.BBS",
+       "@MEN\x90.BBS"},
+      {"CP437 in a list, beside UTF-8",
+       {"\x82T\x82.BBS", "éTé.BBS"},
+       "\x82t\x82.bbs",
+       "@list",
+       0,
+       "\x82T\x82.BBS",
+       "@\x82T\x82.BBS"},
+      {"CP437 é names no UTF-8 é", {"é.txt"}, "", "\x82.txt", 53, "", ""},
+      {"invalid UTF-8",
+       {"Men\xC3.Bbs", "MEN├.BBS"},
+       "",
+       "men\xC3.bbs",
+       0,
+       "Men\xC3.Bbs",
+       "@MEN\xC3.BBS"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -368,9 +424,11 @@ TEST(Utf8NameTest, EachNameConvertsItsOwnFile) {
 
     const ProgramResult result = runDecolor({c.argument});
 
-    EXPECT_EQ(result.exitStatus, 0) << result.standardError;
-    EXPECT_EQ(readFile(c.copy), copyText(c.source));
-    expected.insert(c.copy);
+    EXPECT_EQ(result.exitStatus, c.exitStatus) << result.standardError;
+    if (!c.copy.empty()) {
+      EXPECT_EQ(readFile(c.copy), copyText(c.source));
+      expected.insert(c.copy);
+    }
     EXPECT_EQ(FencedDirectory::entries(), expected);
     EXPECT_TRUE(fence.untouched());
   }

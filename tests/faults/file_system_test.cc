@@ -1,5 +1,6 @@
 // File systems that refuse the run: out of room or inodes, mounted read-only, or a directory
-// the user may not write. Each mount is the test's own (see TestMount).
+// the user may not write; and directories another user may write, who plants links there or
+// keeps the run from examining an entry. Each mount is the test's own (see TestMount).
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -28,6 +29,7 @@ using testing::fileExists;
 using testing::readFile;
 using testing::runDecolor;
 using testing::TestMount;
+using testing::writeFile;
 
 // 16 KB of coloured lines, and the copy they give.
 std::string colouredSource() {
@@ -79,12 +81,13 @@ TEST(FileSystemTest, AFullFileSystemStopsTheRunWhereItFails) {
     const char* argument;
     int error;
     int location;
-    const char* file;  // that the failure names; none for the interpreter's
+    const char* file;  // that the failure names
   };
   const Case cases[] = {
       {"no inode left for the copy", "size=1m,nr_inodes=32", useEveryInode, "menu.bbs", 75, 201,
        "@MENU.BBS"},
-      {"no inode left for the listing", "size=1m,nr_inodes=32", useEveryInode, "/D", 75, 300, ""},
+      {"no inode left for the listing", "size=1m,nr_inodes=32", useEveryInode, "/D", 75, 300,
+       "ZZZZ.ZZZ"},
       {"no room left while the copy is written", "size=64k,nr_inodes=32", leaveOnePage, "menu.bbs",
        61, 204, "@MENU.BBS"},
   };
@@ -150,6 +153,36 @@ class ProgramCopies {
   std::filesystem::path directory_;
 };
 
+// The options of setpriv that make a program run as the user "nobody".
+const std::vector<std::string> kAsNobody = {"--reuid=65534", "--regid=65534", "--clear-groups"};
+
+// Runs `program` with `arguments` as the user "nobody", in the current directory.
+testing::ProgramResult runAsNobody(const std::string& program, std::vector<std::string> arguments,
+                                   testing::ProgramOptions options = {}) {
+  std::vector<std::string> all = kAsNobody;
+  all.push_back(program);
+  all.insert(all.end(), arguments.begin(), arguments.end());
+  return testing::runProgram("/usr/bin/setpriv", all, options);
+}
+
+// Runs the copy of decolor as the user "nobody" with the bundled interpreter; why it cannot
+// in `whyNot`.
+testing::ProgramResult runDecolorAsNobody(const ProgramCopies& copies, const char* argument,
+                                          std::string& whyNot) {
+  if (getuid() != 0) {
+    whyNot = "only root may run the program as another user";
+    return {};
+  }
+  // The user must reach both programs: a build tree below a private directory hides them.
+  if (runAsNobody("/usr/bin/test", {"-x", copies.decolor()}).exitStatus != 0) {
+    whyNot = "user 65534 cannot run programs in " + std::filesystem::temp_directory_path().string();
+    return {};
+  }
+  testing::ProgramOptions bundledInterpreter;
+  bundledInterpreter.environment = {"COMSPEC"};
+  return runAsNobody(copies.decolor(), {argument}, bundledInterpreter);
+}
+
 // A directory run where nothing can be written stops with the host's reason once the
 // interpreter fails to make the listing, and converts nothing.
 TEST(FileSystemTest, ADirectoryTheRunMayNotWriteStopsIt) {
@@ -159,12 +192,12 @@ TEST(FileSystemTest, ADirectoryTheRunMayNotWriteStopsIt) {
     bool asOtherUser;  // else on a read-only mount
     int error;
     int location;
-    const char* file;  // that the failure names; none for the interpreter's
+    const char* file;  // that the failure names
   };
   const Case cases[] = {
-      {"a read-only mount, directory run", "/D", false, 70, 300, ""},
+      {"a read-only mount, directory run", "/D", false, 70, 300, "ZZZZ.ZZZ"},
       {"a read-only mount, one file", "menu.bbs", false, 70, 201, "@MENU.BBS"},
-      {"another user's directory, directory run", "/D", true, 75, 300, ""},
+      {"another user's directory, directory run", "/D", true, 75, 300, "ZZZZ.ZZZ"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -172,25 +205,17 @@ TEST(FileSystemTest, ADirectoryTheRunMayNotWriteStopsIt) {
     fence.writeSource("MENU.BBS", colouredSource());
     testing::ProgramResult result;
     if (c.asOtherUser) {
-      if (getuid() != 0) GTEST_SKIP() << "only root may run the program as another user";
       // The user "nobody" may read and enter the directory, but not write it.
       ASSERT_EQ(chmod(parentOf(fence.path()).c_str(), 0755), 0);
       ASSERT_EQ(chmod(fence.path().c_str(), 0755), 0);
-      const std::vector<std::string> asNobody = {"--reuid=65534", "--regid=65534",
-                                                 "--clear-groups"};
-      // The user must reach both programs: a build tree below a private directory hides them.
       const ProgramCopies copies;
-      std::vector<std::string> probe = asNobody;
-      probe.insert(probe.end(), {"/usr/bin/test", "-x", copies.decolor()});
-      if (testing::runProgram("/usr/bin/setpriv", probe).exitStatus != 0) {
-        GTEST_SKIP() << "user 65534 cannot run programs in "
-                     << std::filesystem::temp_directory_path();
-      }
-      std::vector<std::string> arguments = asNobody;
-      arguments.insert(arguments.end(), {copies.decolor(), c.argument});
-      testing::ProgramOptions bundledInterpreter;
-      bundledInterpreter.environment = {"COMSPEC"};
-      result = testing::runProgram("/usr/bin/setpriv", arguments, bundledInterpreter);
+      std::string whyNot;
+      result = runDecolorAsNobody(copies, c.argument, whyNot);
+      if (!whyNot.empty()) GTEST_SKIP() << whyNot;
+      // The interpreter says which file it could not make, and where.
+      EXPECT_TRUE(result.standardError.starts_with("decolor-cmd: ZZZZ.ZZZ in " + fence.path() +
+                                                   ": access refused (error 75)\n"))
+          << result.standardError;
     } else {
       const TestMount mount = TestMount::readOnly(fence.path());
       if (!mount.whyNot().empty()) GTEST_SKIP() << mount.whyNot();
@@ -203,6 +228,76 @@ TEST(FileSystemTest, ADirectoryTheRunMayNotWriteStopsIt) {
     EXPECT_EQ(FencedDirectory::entries(fence.path()), std::set<std::string>{"MENU.BBS"});
     EXPECT_TRUE(fence.untouched());
   }
+}
+
+// Makes `name` a symbolic link to `target` that belongs to the user "nobody", as if they had
+// planted it.
+void plantLink(const std::string& target, const std::string& name) {
+  ASSERT_EQ(symlink(target.c_str(), name.c_str()), 0);
+  ASSERT_EQ(lchown(name.c_str(), 65534, 65534), 0);
+}
+
+// In a directory the user "nobody" may write, root's directory run copies nothing that root may
+// read and nobody may not to where nobody reads it: a link nobody planted to a file not theirs
+// is left out and named. Links of root's own and nobody's links to their own files are listed.
+TEST(FileSystemTest, ALinkAnotherUserPlantedLeadsNoCopyToTheirFiles) {
+  if (getuid() != 0) GTEST_SKIP() << "only root may make files of another user";
+  FencedDirectory fence;
+  ASSERT_EQ(chmod(parentOf(fence.path()).c_str(), 0755), 0);
+  ASSERT_EQ(chown(fence.path().c_str(), 65534, 65534), 0);
+  const std::string secret = readFile(fence.sentinelPath());
+  ASSERT_EQ(chmod(fence.sentinelPath().c_str(), 0600), 0);
+  if (runAsNobody("/bin/cat", {fence.sentinelPath()}).exitStatus == 0) {
+    GTEST_SKIP() << "user 65534 can read a file of root's with mode 600";
+  }
+  fence.writeSource("MENU.BBS", colouredSource());
+  writeFile("MINE.TXT", "@0F@nobody's own\r\n");
+  ASSERT_EQ(chown("MINE.TXT", 65534, 65534), 0);
+  ASSERT_EQ(chmod("MINE.TXT", 0600), 0);
+  plantLink(fence.sentinelPath(), "NEWS.BBS");
+  plantLink("MENU.BBS", "BULL.BBS");
+  plantLink("MINE.TXT", "MINE.BBS");
+  ASSERT_EQ(symlink("MENU.BBS", "SHARED.BBS"), 0);
+
+  const auto result = runDecolor({"/D"});
+
+  EXPECT_EQ(result.exitStatus, 0) << result.standardError;
+  EXPECT_EQ(result.standardError,
+            "decolor-cmd: BULL.BBS: left out, a symbolic link of user 65534 to a file of user 0\n"
+            "decolor-cmd: NEWS.BBS: left out, a symbolic link of user 65534 to a file of user 0\n");
+  EXPECT_EQ(FencedDirectory::entries(),
+            (std::set<std::string>{"@MENU.BBS", "@MINE.BBS", "@MINE.TXT", "@SHARED.BBS", "BULL.BBS",
+                                   "MENU.BBS", "MINE.BBS", "MINE.TXT", "NEWS.BBS", "SHARED.BBS"}));
+  for (const std::string& entry : FencedDirectory::entries()) {
+    const testing::ProgramResult read = runAsNobody("/bin/cat", {entry});
+    EXPECT_EQ(read.standardOutput.find(secret), std::string::npos) << entry;
+  }
+  EXPECT_TRUE(fence.untouched());
+}
+
+// An entry the running user may not examine, a link into a directory they may not search,
+// neither stops a directory run nor lets it skip the rest: it is left out and named.
+TEST(FileSystemTest, AnEntryTheUserMayNotExamineIsLeftOutAndNamed) {
+  FencedDirectory fence;
+  fence.writeSource("MENU.BBS", colouredSource());
+  ASSERT_EQ(chmod(parentOf(fence.path()).c_str(), 0755), 0);
+  ASSERT_EQ(chown(fence.path().c_str(), 65534, 65534), 0);
+  ASSERT_EQ(mkdir("PRIVATE", 0700), 0);
+  writeFile("PRIVATE/F.BBS", "@0F@root's\r\n");
+  ASSERT_EQ(symlink("PRIVATE/F.BBS", "Y.BBS"), 0);
+  const ProgramCopies copies;
+
+  std::string whyNot;
+  const auto result = runDecolorAsNobody(copies, "/D", whyNot);
+  if (!whyNot.empty()) GTEST_SKIP() << whyNot;
+
+  EXPECT_EQ(result.exitStatus, 0) << result.standardError;
+  EXPECT_EQ(result.standardError,
+            "decolor-cmd: Y.BBS: left out, cannot be examined: Permission denied\n");
+  EXPECT_EQ(readFile("@MENU.BBS"), plainCopy());
+  EXPECT_EQ(FencedDirectory::entries(),
+            (std::set<std::string>{"@MENU.BBS", "MENU.BBS", "PRIVATE", "Y.BBS"}));
+  EXPECT_TRUE(fence.untouched());
 }
 
 }  // namespace

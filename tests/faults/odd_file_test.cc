@@ -7,7 +7,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdint>
 #include <functional>
 #include <map>
 #include <set>
@@ -16,7 +15,6 @@
 
 #include "decolor_run.h"
 #include "fenced_directory.h"
-#include "platform/cp437.h"
 
 namespace decolor {
 namespace {
@@ -139,13 +137,6 @@ TEST(OddFileTest, ADirectoryRunNeverWritesTheListingThroughALink) {
   EXPECT_TRUE(fence.untouched());
 }
 
-// The host name of CP437 bytes: each byte's glyph in UTF-8.
-std::string hostName(const std::string& cp437) {
-  std::string name;
-  for (const char byte : cp437) appendUtf8(name, cp437ToUnicode(static_cast<std::uint8_t>(byte)));
-  return name;
-}
-
 std::string byteRange(int first, int last) {
   std::string bytes;
   for (int byte = first; byte <= last; ++byte) bytes.push_back(static_cast<char>(byte));
@@ -156,18 +147,20 @@ TEST(OddFileTest, ListLinesWithHighBytesAndSeparatorsNameTheirFiles) {
   struct Case {
     const char* name;
     std::string listLine;
-    std::vector<std::string> sources;  // host names
-    std::vector<std::string> copies;   // host names
+    std::vector<std::string> sources;
+    std::vector<std::string> copies;
   };
   const Case cases[] = {
-      {"bytes 80h-BFh, not UTF-8, read as CP437",
+      // Not UTF-8: the bytes reach the file system as they are, and the copy's name is cut
+      // after seven of them.
+      {"bytes 80h-BFh, not UTF-8",
        byteRange(0x80, 0xBF) + ".BBS",
-       {hostName(byteRange(0x80, 0xBF)) + ".BBS"},
-       {"@Çüéâäàå.BBS"}},
-      {"bytes C0h-FFh, not UTF-8, read as CP437",
+       {byteRange(0x80, 0xBF) + ".BBS"},
+       {"@" + byteRange(0x80, 0x86) + ".BBS"}},
+      {"bytes C0h-FFh, not UTF-8",
        byteRange(0xC0, 0xFF) + ".BBS",
-       {hostName(byteRange(0xC0, 0xFF)) + ".BBS"},
-       {"@└┴┬├─┼╞.BBS"}},
+       {byteRange(0xC0, 0xFF) + ".BBS"},
+       {"@" + byteRange(0xC0, 0xC6) + ".BBS"}},
       {"a UTF-8 name, matched without regard to case", "été.bbs", {"ÉTÉ.BBS"}, {"@éTé.BBS"}},
       {"a slash between directories", "sub/intro.bbs", {"SUB/INTRO.BBS"}, {"@SUB/INT.BBS"}},
       {"a backslash between directories", "Sub\\News.bbs", {"SUB/NEWS.BBS"}, {"@SUB/NEW.BBS"}},

@@ -122,7 +122,7 @@ TEST(DiskFullTest, AListingCutShortStopsTheRunBeforeAnyCopy) {
   const auto result = runDecolor({"/D"}, options);
 
   EXPECT_EQ(result.exitStatus, 61);
-  EXPECT_TRUE(result.standardError.ends_with(errorReport(61, 300))) << result.standardError;
+  EXPECT_TRUE(result.standardError.ends_with(errorReport(61, 300, "ZZZZ.ZZZ"))) << result.standardError;
   EXPECT_EQ(readFile("ZZZZ.ZZZ").size(), 300U) << "a failed directory run leaves the listing";
   for (const std::string& entry : FencedDirectory::entries()) {
     EXPECT_FALSE(entry.starts_with('@')) << entry;
@@ -157,7 +157,7 @@ TEST(OpenFilesTest, TooManyOpenFilesStopsWith67BeforeAnythingIsEmptied) {
       {"single file: no room for the copy", {"menu.bbs"}, 4, 201, "@MENU.BBS"},
       {"list: no room for the source beside the list", {"@list"}, 4, 200, "menu.bbs"},
       {"list: no room for the copy beside list and source", {"@list"}, 5, 201, "@MENU.BBS"},
-      {"directory: the interpreter has no room to read the directory", {"/D"}, 4, 300, ""},
+      {"directory: the interpreter has no room to read the directory", {"/D"}, 4, 300, "ZZZZ.ZZZ"},
       {"directory: no room for ZZZZ.DAT beside the lock and the listing",
        {"/D"},
        5,

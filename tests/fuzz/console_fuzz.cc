@@ -11,8 +11,8 @@
 #include <string>
 #include <string_view>
 
-#include "base/run_error.h"
 #include "fuzz_support.h"
+#include "base/run_error.h"
 #include "screen/console.h"
 
 namespace decolor {

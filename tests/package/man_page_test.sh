@@ -1,7 +1,8 @@
 #!/bin/sh
-# The manual page renders without a warning, and the tables of error numbers and pgm-ctr steps in
-# it and in the README hold exactly the numbers the program has (the README's error table also
-# the words the program writes for each), so a new location or error cannot go undocumented.
+# The manual page renders without a warning in 80 columns, and the tables of error numbers and
+# pgm-ctr steps in it and in the README hold exactly the numbers the program has (the README's
+# error table also the words the program writes for each), so a new location or error cannot go
+# undocumented.
 # Usage: man_page_test.sh PAGE README ERROR_NUMBER_H ERROR_NUMBER_CC LOCATION_H VERSION [MANDOC]
 set -eu
 page=$1 readme=$2 errors_h=$3 errors_cc=$4 locations_h=$5 version=$6 mandoc=${7:-}
@@ -11,7 +12,9 @@ trap 'rm -rf "$scratch"' EXIT
 
 fail() { echo "FAIL: $*" >&2; status=1; }
 
-warnings=$(groff -ww -man -Tutf8 -z "$page" 2>&1) || fail "groff exited with an error"
+# With its tables (tbl), and at the line length man(1) sets for MANWIDTH=80, so that every table
+# fits an 80-column terminal.
+warnings=$(groff -t -ww -man -Tutf8 -rLL=78n -z "$page" 2>&1) || fail "groff exited with an error"
 [ -z "$warnings" ] || fail "groff warns: $warnings"
 
 if [ -n "$mandoc" ]; then

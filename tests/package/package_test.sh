@@ -1,13 +1,16 @@
 #!/bin/sh
 # Installs decolor the way a user gets it, into a scratch root, and runs the installed program
 # there with no terminal and no COMSPEC: a single-file run and a "/D" run, whose listing needs the
-# installed bundled interpreter. The package must pass lintian without a tag.
-#   package_test.sh install BUILD_DIR BINDIR LIBEXECDIR MANDIR DOCDIR VERSION   cmake --install
-#   package_test.sh deb     BUILD_DIR BINDIR LIBEXECDIR MANDIR DOCDIR VERSION   cpack -G DEB, dpkg -x
+# installed bundled interpreter. The package must pass lintian without a tag, carry the licence
+# and be named by the version of the build (RELEASE and, from git, its commit: VERSION_FILE).
+#   package_test.sh install BUILD_DIR BINDIR LIBEXECDIR MANDIR DOCDIR RELEASE VERSION_FILE LICENSE
+#   package_test.sh deb     BUILD_DIR BINDIR LIBEXECDIR MANDIR DOCDIR RELEASE VERSION_FILE LICENSE
+# The first runs cmake --install, the second cpack -G DEB and dpkg -x.
 # CMAKE and CPACK name the tools (default: from PATH); LINTIAN names lintian, and without it the
 # deb test ends as skipped (exit status 77) once everything else has passed.
 set -eu
-mode=$1 build=$2 bindir=$3 libexecdir=$4 mandir=$5 docdir=$6 version=$7
+mode=$1 build=$2 bindir=$3 libexecdir=$4 mandir=$5 docdir=$6 release=$7 license=$9
+version=$(cat "$8")
 cmake=${CMAKE:-cmake} cpack=${CPACK:-cpack} lintian=${LINTIAN:-}
 
 scratch=$(mktemp -d)
@@ -69,7 +72,7 @@ case $mode in
     dpkg -x "$deb" "$scratch/root"
     root=$scratch/root/usr
     ;;
-  *) echo "usage: $0 install|deb BUILD_DIR BINDIR LIBEXECDIR MANDIR DOCDIR VERSION" >&2; exit 2 ;;
+  *) echo "usage: $0 install|deb BUILD_DIR BINDIR LIBEXECDIR MANDIR DOCDIR RELEASE VERSION_FILE LICENSE" >&2; exit 2 ;;
 esac
 
 # The installed tree: the program, its interpreter where the program looks for it (and not on
@@ -84,10 +87,28 @@ $expected"
 [ -x "$root/$bindir/decolor" ] || fail "$bindir/decolor is not executable"
 [ -x "$root/$libexecdir/decolor/decolor-cmd" ] || fail "$libexecdir/decolor/decolor-cmd is not executable"
 [ "$status" -eq 0 ] || exit 1
-gzip -dc "$root/$mandir/man1/decolor.1.gz" | grep -q "^\.TH DECOLOR 1 .*\"decolor $version\"" \
-  || fail "the compressed manual page is not the page of decolor $version"
-gzip -dc "$root/$docdir/changelog.gz" | head -n 1 | grep -qF "decolor ($version) " \
-  || fail "the changelog's newest entry is not $version: $(gzip -dc "$root/$docdir/changelog.gz" | head -n 1)"
+# The manual page and the changelog are those of the release the build comes from.
+gzip -dc "$root/$mandir/man1/decolor.1.gz" | grep -q "^\.TH DECOLOR 1 .*\"decolor $release\"" \
+  || fail "the compressed manual page is not the page of decolor $release"
+gzip -dc "$root/$docdir/changelog.gz" | head -n 1 | grep -qF "decolor ($release) " \
+  || fail "the changelog's newest entry is not $release: $(gzip -dc "$root/$docdir/changelog.gz" | head -n 1)"
+
+# The copyright file in the machine-readable form, whose licence is the LICENSE file's text: its
+# notice, then each paragraph indented by one blank, "." for an empty line.
+copyright=$root/$docdir/copyright
+head -n 1 "$copyright" | grep -qxF "Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/" \
+  || fail "the copyright file is not in the machine-readable form: $(head -n 1 "$copyright")"
+grep -qxF "Copyright: 2026 the DECOLOR authors" "$copyright" || fail "no copyright holder in $copyright"
+grep -qxF "Copyright (c) 2026 the DECOLOR authors" "$license" || fail "no copyright line in $license"
+sed -n '/^Permission/,$p' "$license" >"$scratch/notice"
+awk '/^License: Expat$/ { body = ""; next } { body = body $0 "\n" } END { printf "%s", body }' \
+  "$copyright" | sed 's/^ //; s/^\.$//' >"$scratch/licensed"
+[ "$(grep -c '^License: Expat$' "$copyright")" -eq 2 ] || fail "the files are not under the Expat (MIT) licence"
+cmp "$scratch/notice" "$scratch/licensed" >&2 || fail "the copyright file's licence is not the text of $license"
+
+# The installed program names the version of the build.
+[ "$("$root/$bindir/decolor" --version </dev/null)" = "decolor $version (Linux)" ] \
+  || fail "decolor --version: $("$root/$bindir/decolor" --version </dev/null)"
 
 # Runs the installed decolor in directory $1 with the arguments after it, with no controlling
 # terminal; sets $rc and leaves its output in $scratch/out and $scratch/err.

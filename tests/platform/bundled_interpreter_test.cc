@@ -61,6 +61,7 @@ class BundledInterpreterTest : public ::testing::Test {
     EXPECT_EQ(symlink("readme.txt", "link.txt"), 0);
     EXPECT_EQ(symlink("pipe.fif", "fifolink"), 0);
     EXPECT_EQ(symlink("missing", "dangling"), 0);
+    EXPECT_EQ(symlink("missing", ".dangling"), 0);
     writeFile("big.dat", "");
     EXPECT_EQ(truncate("big.dat", 123456789), 0);
   }
@@ -92,6 +93,93 @@ TEST_F(BundledInterpreterTest, ListsShortNamesInTheDosColumns) {
   EXPECT_EQ(lines.back().substr(0, 18), "       10 File(s) ");
   EXPECT_NE(lines.front().find("Directory of " + scratch_.path()), std::string::npos)
       << lines.front();
+  // What no entry can name is told, one line each; what is no file to convert goes unsaid.
+  EXPECT_EQ(result.standardError,
+            "decolor-cmd: a b.txt: left out, not a DOS 8.3 name\n"
+            "decolor-cmd: dangling: left out, a symbolic link that leads nowhere\n"
+            "decolor-cmd: ext.long: left out, not a DOS 8.3 name\n"
+            "decolor-cmd: longername.txt: left out, not a DOS 8.3 name\n"
+            "decolor-cmd: star*.txt: left out, not a DOS 8.3 name\n"
+            "decolor-cmd: two.dots.txt: left out, not a DOS 8.3 name\n");
+}
+
+// The file entries of a listing, by their first 21 columns; `lines` the whole listing.
+std::vector<std::string> fileRows(const std::vector<std::string>& lines) {
+  std::vector<std::string> rows;
+  for (const std::string& line : lines) {
+    if (!line.empty() && line[0] != ' ') rows.push_back(line.substr(0, 21));
+  }
+  return rows;
+}
+
+// Each entry opens the very file it was listed from by decolor's look-up: the name in capitals
+// when it is there, else the lowest in byte order of those that differ only in case. A file
+// that another entry's name would open instead, a case twin or a name whose last dot DOS drops,
+// is left out and named.
+TEST(BundledInterpreterNamesTest, ListsEachFileOnlyUnderANameThatOpensIt) {
+  testing::ScratchDirectory scratch;
+  for (const char* name : {"NEWS.BBS", "news.bbs", "News.Bbs", "a.bbs", "A.bbs", "NOTE.", "READ",
+                           "READ.", "menu.bbs"}) {
+    writeFile(name, "12345");
+  }
+  ASSERT_EQ(mkdir("MENU.BBS", 0755), 0);
+
+  const testing::ProgramResult result = interpret("DIR > ZZZZ.ZZZ");
+
+  ASSERT_EQ(result.exitStatus, 0) << result.standardError;
+  EXPECT_EQ(
+      fileRows(splitCrLf(readFile("ZZZZ.ZZZ"))),
+      (std::vector<std::string>{row(".", "", "<DIR>"), row("..", "", "<DIR>"), row("A", "BBS", "5"),
+                                row("MENU", "BBS", "<DIR>"), row("NEWS", "BBS", "5"),
+                                row("READ", "", "5"), row("ZZZZ", "ZZZ", "0")}));
+  EXPECT_EQ(result.standardError,
+            "decolor-cmd: NOTE.: left out, a name ending in a dot, which a DOS name drops\n"
+            "decolor-cmd: News.Bbs: left out, a case twin: its DOS name opens NEWS.BBS\n"
+            "decolor-cmd: READ.: left out, a name ending in a dot, which a DOS name drops\n"
+            "decolor-cmd: a.bbs: left out, a case twin: its DOS name opens A.bbs\n"
+            "decolor-cmd: menu.bbs: left out, a case twin: its DOS name opens MENU.BBS\n"
+            "decolor-cmd: news.bbs: left out, a case twin: its DOS name opens NEWS.BBS\n");
+}
+
+// The header names the directory in one line of at most 255 bytes, the longest line that is
+// read whole, whatever its path holds, so that no part of it can be read as an entry.
+TEST(BundledInterpreterNamesTest, TheHeaderIsOneWholeLineWhateverThePath) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> levels;  // below the scratch directory
+  };
+  const Case cases[] = {
+      {"bytes that end or split a line",
+       {"a\rb\nc\x1a"
+        "d"}},
+      {"a path longer than the line", {std::string(200, 'p'), "ABCDEFGH", "IJK123456789"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    testing::ScratchDirectory scratch;
+    std::string path = scratch.path();
+    for (const std::string& level : c.levels) {
+      ASSERT_EQ(mkdir(level.c_str(), 0755), 0);
+      ASSERT_EQ(chdir(level.c_str()), 0);
+      path += "/" + level;
+    }
+    std::string shown = path;
+    std::replace_if(
+        shown.begin(), shown.end(), [](char c) { return c == '\r' || c == '\n' || c == '\x1a'; },
+        '?');
+    if (shown.size() > 241) shown = "..." + shown.substr(shown.size() - 238);
+
+    const testing::ProgramResult result = interpret("DIR > ZZZZ.ZZZ");
+
+    ASSERT_EQ(result.exitStatus, 0) << result.standardError;
+    const std::vector<std::string> lines = splitCrLf(readFile("ZZZZ.ZZZ"));
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines.front(), " Directory of " + shown);
+    EXPECT_EQ(fileRows(lines),
+              (std::vector<std::string>{row(".", "", "<DIR>"), row("..", "", "<DIR>"),
+                                        row("ZZZZ", "ZZZ", "0")}));
+    ASSERT_EQ(chdir(scratch.path().c_str()), 0);
+  }
 }
 
 TEST_F(BundledInterpreterTest, WritesToStandardOutputWithoutRedirection) {
@@ -117,13 +205,18 @@ TEST_F(BundledInterpreterTest, EndsWithTheErrorNumberOfItsFailure) {
     std::string commandLine;
     std::optional<rlim_t> fileSizeLimit;
     int status;
+    std::string file;
+    std::string meaning;
   };
   const Case cases[] = {
-      {"the file-size limit cuts the listing", "DIR > ZZZZ.ZZZ", 100, 61},
-      {"the listing's directory is missing", "DIR > NODIR/ZZZZ.ZZZ", std::nullopt, 76},
-      {"a directory of the listing's name", "DIR > sub", std::nullopt, 75},
-      {"a FIFO of the listing's name", "DIR > pipe.fif", std::nullopt, 75},
-      {"a link of the listing's name", "DIR > link.txt", std::nullopt, 75},
+      {"the file-size limit cuts the listing", "DIR > ZZZZ.ZZZ", 100, 61, "ZZZZ.ZZZ", "disk full"},
+      {"the listing's directory is missing", "DIR > NODIR/ZZZZ.ZZZ", std::nullopt, 76,
+       "NODIR/ZZZZ.ZZZ", "path not found"},
+      {"a directory of the listing's name", "DIR > sub", std::nullopt, 75, "sub", "access refused"},
+      {"a FIFO of the listing's name", "DIR > pipe.fif", std::nullopt, 75, "pipe.fif",
+       "access refused"},
+      {"a link of the listing's name", "DIR > link.txt", std::nullopt, 75, "link.txt",
+       "access refused"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -131,7 +224,11 @@ TEST_F(BundledInterpreterTest, EndsWithTheErrorNumberOfItsFailure) {
     options.fileSizeLimit = c.fileSizeLimit;
     testing::ProgramResult result = runProgram(DECOLOR_CMD_PROGRAM, {"/C", c.commandLine}, options);
     EXPECT_EQ(result.exitStatus, c.status) << result.standardError;
-    EXPECT_TRUE(result.standardError.starts_with("decolor-cmd: ")) << result.standardError;
+    // The line names the file it could not write, and where.
+    EXPECT_TRUE(result.standardError.starts_with("decolor-cmd: " + c.file + " in " +
+                                                 scratch_.path() + ": " + c.meaning + " (error " +
+                                                 std::to_string(c.status) + ")\n"))
+        << result.standardError;
     EXPECT_EQ(readFile("readme.txt"), "12345") << "the link's target is untouched";
     if (c.fileSizeLimit) {
       EXPECT_EQ(readFile("ZZZZ.ZZZ").size(), *c.fileSizeLimit) << "what fit stays";

@@ -20,8 +20,7 @@ TEST(CommandTailTest, TheWordsAreJoinedWithOneBlankAndTakenAsTyped) {
   EXPECT_EQ(tailOf({}), "");
   EXPECT_EQ(tailOf({"two", "words"}), "two words");
   EXPECT_EQ(tailOf({"", "x", ""}), " x ");
-  EXPECT_EQ(tailOf({"\xC3\xA9.txt", "\xE2\x82\xAC"}), "\xC3\xA9.txt \xE2\x82\xAC");  // € stays raw
-  EXPECT_EQ(tailOf({"\xC3\xA9.txt"}), "\x82.txt");
+  EXPECT_EQ(tailOf({"\xC3\xA9.txt", "caf\xE9"}), "\xC3\xA9.txt caf\xE9");
 }
 
 }  // namespace

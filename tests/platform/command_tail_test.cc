@@ -10,32 +10,26 @@
 namespace decolor {
 namespace {
 
-TEST(CommandTailTest, TypedTextBecomesCp437WhenItFits) {
-  struct Case {
-    std::string typed;
-    Text tail;
-  } cases[] = {
-      {"", ""},
-      {" menu.bbs", " menu.bbs"},
-      {"\xC3\xA9.txt", "\x82.txt"},                      // é typed in UTF-8 is CP437 130
-      {"\xE2\x96\x91 \xCE\xA3", "\xB0 \xE4"},            // ░ Σ
-      {"\xE2\x82\xAC\xC3\xA9", "\xE2\x82\xAC\xC3\xA9"},  // € has no CP437 form: raw
-      {"\x82\xFF", "\x82\xFF"},                          // not UTF-8: raw
-  };
-  for (const Case& c : cases)
-    EXPECT_EQ(typedTail(c.typed, Location::CommandTail), c.tail) << c.typed;
+// Whatever its encoding, the tail keeps the bytes it was typed in: converting it would change
+// which file a name finds.
+TEST(CommandTailTest, TypedTextKeepsItsBytes) {
+  for (const std::string typed :
+       {"", " menu.bbs", "\xC3\xA9.txt", "\xE2\x94\x9C\xE2\x8C\x90.TXT", "\xE2\x82\xAC\xC3\xA9",
+        "caf\xE9.bbs", "MEN\x82.BBS", "\x82\xFF"}) {
+    EXPECT_EQ(typedTail(typed, Location::CommandTail), typed) << typed;
+  }
 }
 
 TEST(CommandTailTest, LongestTextIsTheLimit) {
   EXPECT_EQ(typedTail(std::string(kMaxTextLength, 'a'), Location::CommandTail).size(),
             kMaxTextLength);
-  // The limit holds for the CP437 text: two UTF-8 bytes of é are one byte.
+  // The limit counts bytes: é typed in UTF-8 takes two.
   std::string accents;
-  for (std::size_t i = 0; i < kMaxTextLength; ++i) accents += "\xC3\xA9";
-  EXPECT_EQ(typedTail(accents, Location::CommandTail), std::string(kMaxTextLength, '\x82'));
-  EXPECT_TRUE(isRunError(
-      runErrorOf([] { typedTail(std::string(kMaxTextLength + 1, 'a'), Location::FileName); }),
-      ErrorNumber::StringTooLong, Location::FileName));
+  for (std::size_t i = 0; i < (kMaxTextLength + 1) / 2; ++i) accents += "\xC3\xA9";
+  for (const std::string& tooLong : {std::string(kMaxTextLength + 1, 'a'), accents}) {
+    EXPECT_TRUE(isRunError(runErrorOf([&] { typedTail(tooLong, Location::FileName); }),
+                           ErrorNumber::StringTooLong, Location::FileName));
+  }
 }
 
 TEST(CommandTailTest, AWindowsCommandLineKeepsWhatFollowsTheProgramName) {

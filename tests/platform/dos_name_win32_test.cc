@@ -13,6 +13,15 @@ namespace {
 
 constexpr Location kAt = Location::OpenSource;
 
+// Windows names are Unicode: a name's bytes are decoded once, as UTF-8 when they are, else CP437.
+TEST(DosNameWin32Test, HostNameBytesDecodeANameOnce) {
+  EXPECT_EQ(hostNameBytes("MENU.BBS"), "MENU.BBS");
+  EXPECT_EQ(hostNameBytes("\xC3\xA9.TXT"), "\xC3\xA9.TXT");    // é already in UTF-8
+  EXPECT_EQ(hostNameBytes("\x82.TXT"), "\xC3\xA9.TXT");        // é in CP437
+  EXPECT_EQ(hostNameBytes("A\x90\xE1"), "A\xC3\x89\xC3\x9F");  // É ß
+  EXPECT_EQ(hostNameBytes("\x01\x82"), "\x01\xC3\xA9");        // control bytes are not glyphs here
+}
+
 TEST(DosNameWin32Test, NamesBecomeWindowsPathsInCapitals) {
   const struct {
     Text name;

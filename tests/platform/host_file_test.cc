@@ -43,14 +43,14 @@ TEST_F(HostFileTest, OtherLettersAreLookedForOnlyWhenTheNameIsNotThereAsTyped) {
   HostFile inside = HostFile::openForReading("menu.bbs", kAt, Reach::Inside);
   EXPECT_EQ(readAll(inside, kAt), "new\r\n");
 
-  // CP437 é (82h) as typed is a link that leads nowhere; É, which sorts first, is a file.
-  testing::writeFile("\xC3\x89.TXT", "kept");
-  std::filesystem::create_symlink("NOWHERE.TXT", "\xC3\xA9.TXT");
+  // CP437 é (82h) as typed is a link that leads nowhere; É (90h), which sorts first, is a file.
+  testing::writeFile("\x90.TXT", "kept");
+  std::filesystem::create_symlink("NOWHERE.TXT", "\x82.TXT");
   EXPECT_TRUE(isRunError(runErrorOf([] { HostFile::openForReading("\x82.txt", kAt); }),
                          ErrorNumber::FileNotFound, kAt));
   EXPECT_TRUE(isRunError(runErrorOf([] { HostFile::openForWriting("\x82.txt", kAt); }),
                          ErrorNumber::AccessRefused, kAt));
-  EXPECT_EQ(testing::readFile("\xC3\x89.TXT"), "kept");
+  EXPECT_EQ(testing::readFile("\x90.TXT"), "kept");
   EXPECT_FALSE(testing::fileExists("NOWHERE.TXT"));
 }
 

@@ -76,7 +76,8 @@ TEST(OutOfMemoryTest, EveryAllocationOfARunFailsAtAStepOfTheRun) {
     std::set<Location> among;  // steps that need memory, so that they must be seen
   };
   const Case cases[] = {
-      {"help", "", {Location::HelpScreen}},
+      {"help", "", {Location::HelpScreen, Location::HelpText}},
+      {"the version", "--version", {Location::LookForSwitchFile, Location::WriteVersion}},
       {"one file",
        "a_display_file_name.bbs",
        {Location::OpenSource, Location::OpenCopy, Location::TitleTopRow, Location::TitleNameRow,

@@ -3,10 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <regex>
 #include <string>
+
+#include "usage_rows.h"
 
 #include "base/run_error.h"
 #include "recording_handover.h"
+#include "run/build_version.h"
 #include "run_error_of.h"
 #include "scratch_directory.h"
 
@@ -83,12 +87,39 @@ TEST_F(RunDriverTest, EmptyListLineStopsAfterTheEarlierCopies) {
   writeFile("a.txt", "one\r\n");
   writeFile("b.txt", "two\r\n");
   writeFile("list", "a.txt\r\nb.txt\r\n   \r\nc.txt\r\n");
-  expectError("@list", ErrorNumber::BadFileName, Location::OpenSource, "");
+  const std::optional<RunError> error = run("@list");
+  ASSERT_TRUE(isRunError(error, ErrorNumber::BadFileName, Location::OpenSource));
+  EXPECT_EQ(error->fileName, "");
+  EXPECT_EQ(error->detail, "line 3 of LIST is empty") << "the message says which line";
   EXPECT_EQ(readFile("@A.TXT"), "one\r\n");
   EXPECT_EQ(readFile("@B.TXT"), "two\r\n");
   EXPECT_EQ(screenText(console, 11, 42, 44), " 4 ");
   EXPECT_EQ(screenText(console, 12, 42, 44), " 3 ");
   EXPECT_EQ(screenText(console, 13, 42, 53), std::string(12, ' '));
+}
+
+// A list written with LF line ends is one long name: the failure says why, whatever it is.
+TEST_F(RunDriverTest, ListWithLfLineEndsSaysSo) {
+  const Text lfOnly = "the list's lines end in LF only, and decolor reads CR LF lines";
+  struct Case {
+    Text list;
+    std::optional<Text> detail;
+  };
+  // The number is the host's (no such file on Linux, a bad name on Windows); the detail is the
+  // same.
+  const Case cases[] = {
+      {"a.txt\nb.txt\n", lfOnly},
+      {"a.txt\r\nb.txt\n", lfOnly},  // a last line ended by hand
+      {"sub/a.txt\nb.txt\n", lfOnly},
+      {"missing.txt\r\n", std::nullopt},  // a CR LF list says nothing more
+  };
+  writeFile("a.txt", "one\r\n");
+  for (const Case& c : cases) {
+    writeFile("files.lst", c.list);
+    const std::optional<RunError> error = run("@files.lst");
+    ASSERT_TRUE(error.has_value()) << c.list;
+    EXPECT_EQ(error->detail, c.detail) << c.list;
+  }
 }
 
 TEST_F(RunDriverTest, FailuresStopWithTheirNumberAndPlace) {
@@ -133,6 +164,65 @@ TEST_F(RunDriverTest, ListWhoseNameIsACopysNameIsNotEmptied) {
   writeFile("@A.TXT", "a.txt\r\n");
   expectError("@@a.txt", ErrorNumber::AccessRefused, Location::OpenCopy, "@A.TXT");
   EXPECT_EQ(readFile("@A.TXT"), "a.txt\r\n");
+}
+
+// A switch is a file's name as soon as a file has it; only then does the run convert it.
+TEST_F(RunDriverTest, HelpSwitchesShowTheHelpUnlessAFileHasTheirName) {
+  struct Case {
+    Text tail;
+    Text file;  // a file of the switch's name, or none
+    Text copy;  // the copy the run makes of it
+  };
+  const Case cases[] = {
+      {"--help", "", ""},
+      {"-h", "", ""},
+      {"-?", "", ""},
+      {"/?", "", ""},
+      {"-H", "", ""},
+      {" --HeLp ", "", ""},
+      {"--help", "--help", "@--HELP"},
+      {"-h", "-h", "@-H"},
+      {"--HELP", "--Help", "@--HELP"},  // found without regard to case, like any name
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.tail + " with file '" + c.file + "'");
+    ScratchDirectory scratch;
+    Console screen{10, 1};
+    if (!c.file.empty()) writeFile(c.file, "@0F@switch@07@\r\n");
+    EXPECT_FALSE(runErrorOf([&] { runDriver(c.tail, screen, &handover); }).has_value());
+    if (c.file.empty()) {
+      EXPECT_EQ(screenText(screen, 1, 1, 45), testing::kUsageRows[0]);
+      EXPECT_TRUE(std::filesystem::is_empty(".")) << "a help run writes no file";
+    } else {
+      EXPECT_EQ(readFile(c.copy), "switch\r\n");
+      EXPECT_EQ(screenText(screen, 13, 42, 41 + static_cast<int>(c.file.size())),
+                normaliseArgument(c.tail));
+    }
+  }
+}
+
+TEST_F(RunDriverTest, DirectoryNamedLikeASwitchIsNoFile) {
+  std::filesystem::create_directory("-h");
+  EXPECT_FALSE(run("-h").has_value());
+  EXPECT_EQ(screenText(console, 1, 1, 45), testing::kUsageRows[0]);
+}
+
+TEST_F(RunDriverTest, VersionSwitchWritesTheVersionUnlessAFileHasItsName) {
+  ::testing::internal::CaptureStdout();
+  EXPECT_FALSE(run(" --Version ").has_value());
+  const std::string written = ::testing::internal::GetCapturedStdout();
+  EXPECT_TRUE(std::regex_match(
+      written,
+      std::regex(R"(decolor \d+\.\d+\.\d+(\+git\d+\.g[0-9a-f]{7,})? \((Linux|Windows)\)\n)")))
+      << written;
+  EXPECT_NE(written.find(std::string(" ") + kBuildVersion + " "), std::string::npos) << written;
+  EXPECT_FALSE(console.cleared()) << "no screen for the version";
+
+  writeFile("--version", "@1@v\r\n");
+  ::testing::internal::CaptureStdout();
+  EXPECT_FALSE(run("--version").has_value());
+  EXPECT_EQ(::testing::internal::GetCapturedStdout(), "");
+  EXPECT_EQ(readFile("@--VERSI"), "v\r\n");
 }
 
 }  // namespace

@@ -27,11 +27,14 @@ start_case() {
 }
 
 # run_decolor ARGUMENT...: runs the program; its status in $status, its report (a text line,
-# so with CR LF) in $report.
+# so with CR LF) in $report, its standard output without the CRs in $output and the number of
+# its lines that end in CR LF in $crlf_lines.
 run_decolor() {
   wine_run "$bin/decolor.exe" "$@" >stdout.log 2>stderr.log </dev/null
   status=$?
   report=$(tr -d '\r' <stderr.log)
+  output=$(tr -d '\r' <stdout.log)
+  crlf_lines=$(grep -c "$(printf '\r')\$" stdout.log)
   rm -f stdout.log stderr.log
 }
 
@@ -95,18 +98,21 @@ status=$?
 report=$(tr -d '\r' <stderr.log)
 expect_status 53
 expect_report "Error 53  at pgm-ctr: 300 
-decolor: file not found (error 53)"
+decolor: ZZZZ.ZZZ: file not found (error 53)"
 expect_missing @MENU.BBS
 
 # The bundled interpreter on its own: the listing in DOS columns, and its failures as decolor's
 # error numbers in its exit status.
 start_case interpreter
 printf '12345' >readme.txt
+printf 'long' >longername.txt
 mkdir SUB
-report=""
-wine_run "$bin/decolor-cmd.exe" /C 'DIR > ZZZZ.ZZZ' >/dev/null 2>&1 </dev/null
+wine_run "$bin/decolor-cmd.exe" /C 'DIR > ZZZZ.ZZZ' >/dev/null 2>stderr.log </dev/null
 status=$?
+report=$(tr -d '\r' <stderr.log)
 expect_status 0
+# A file no entry can name is left out and named.
+expect_report "decolor-cmd: longername.txt: left out, not a DOS 8.3 name"
 grep -q '^README   TXT        5 ' ZZZZ.ZZZ || fail "no README entry in $(cat ZZZZ.ZZZ)"
 grep -q '^SUB             <DIR> ' ZZZZ.ZZZ || fail "no SUB entry in $(cat ZZZZ.ZZZ)"
 for command_and_status in 'DIR > SUB:75' 'DIR > NODIR\ZZZZ.ZZZ:76' 'DIR > ..\ZZZZ.ZZZ:76' 'COPY A B:1'; do
@@ -116,6 +122,17 @@ for command_and_status in 'DIR > SUB:75' 'DIR > NODIR\ZZZZ.ZZZ:76' 'DIR > ..\ZZZ
   expect_status "${command_and_status##*:}"
 done
 case_name=interpreter
+
+# A typed name reaches Windows as typed: ├⌐ is not read back as é, whose UTF-8 its CP437 bytes are.
+start_case typed_names
+printf 'e@0F@\r\n' >é.txt
+printf 'box@0F@\r\n' >├⌐.TXT
+run_decolor '├⌐.TXT'
+expect_status 0
+expect_file @├⌐.TXT 'box\r\n'
+run_decolor 'é.txt'
+expect_status 0
+expect_file @É.TXT 'e\r\n'
 
 start_case missing_file
 run_decolor nothing.bbs
@@ -155,6 +172,28 @@ expect_status 76
 expect_report "Error 76  at pgm-ctr: 201 
 decolor: @X\\..\\B.TXT: path not found (error 76)"
 expect_file B.TXT 'source\r\n'
+
+# Without a console a help switch writes the help screen's rows as text lines; a file named
+# like the switch converts instead.
+start_case help_and_version
+for switch in '/?' '-?' -h --HELP; do
+  run_decolor "$switch"
+  expect_status 0
+  [ "$(printf '%s\n' "$output" | head -n 1)" = "                         WELCOME TO DECOLOR!!" ] \
+    || fail "$switch: the help begins with $(printf '%s\n' "$output" | head -n 1)"
+  [ "$crlf_lines" -eq 24 ] || fail "$switch: $crlf_lines lines ending in CR LF, expected 24"
+done
+run_decolor --version
+expect_status 0
+case $output in
+  "decolor "[0-9]*" (Windows)") ;;
+  *) fail "--version wrote \"$output\"" ;;
+esac
+printf '@0F@switch\r\n' >-h
+run_decolor -h
+expect_status 0
+[ -z "$output" ] || fail "a conversion of -h wrote \"$output\""
+expect_file @-H 'switch\r\n'
 
 [ "$failures" -eq 0 ] || exit 1
 echo "all Windows runs as expected"

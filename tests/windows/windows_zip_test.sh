@@ -1,12 +1,14 @@
 #!/bin/sh
-# The Windows zip as CPack makes it: decolor.exe, decolor-cmd.exe beside it and the README, the
-# programs importing only DLLs that every Windows has (no C++, GCC or thread run-time DLL).
-# Usage: windows_zip_test.sh CPACK OBJDUMP BUILD_DIRECTORY VERSION
+# The Windows zip as CPack makes it, named by the version of the build: decolor.exe,
+# decolor-cmd.exe beside it, the README and the licence, the programs importing only DLLs that
+# every Windows has (no C++, GCC or thread run-time DLL).
+# Usage: windows_zip_test.sh CPACK OBJDUMP BUILD_DIRECTORY VERSION_FILE LICENSE
 set -eu
 cpack=$1
 objdump=$2
 build=$3
-version=$4
+version=$(cat "$4")
+license=$5
 out=$(mktemp -d "${TMPDIR:-/tmp}/decolor-zip-XXXXXX")
 trap 'rm -rf "$out"' EXIT
 
@@ -18,11 +20,12 @@ zip="$out/decolor-$version-windows-x86_64.zip"
 cd "$out"
 cmake -E tar xf "$zip"
 top="decolor-$version-windows-x86_64"
-for file in decolor.exe decolor-cmd.exe README.md; do
+for file in decolor.exe decolor-cmd.exe README.md LICENSE.txt; do
   [ -f "$top/$file" ] || { echo "FAIL: $file is not at the top of the zip"; exit 1; }
 done
-listed=$(cmake -E tar tf "$zip" | grep -v '/$' | sed "s|^$top/||" | sort | tr '\n' ' ')
-[ "$listed" = "README.md decolor-cmd.exe decolor.exe " ] || { echo "FAIL: the zip holds $listed"; exit 1; }
+listed=$(cmake -E tar tf "$zip" | grep -v '/$' | sed "s|^$top/||" | LC_ALL=C sort | tr '\n' ' ')
+[ "$listed" = "LICENSE.txt README.md decolor-cmd.exe decolor.exe " ] || { echo "FAIL: the zip holds $listed"; exit 1; }
+cmp "$top/LICENSE.txt" "$license" || { echo "FAIL: LICENSE.txt is not the licence"; exit 1; }
 
 for program in decolor.exe decolor-cmd.exe; do
   imports=$("$objdump" -p "$top/$program" | sed -n 's/^[[:space:]]*DLL Name: //p' | tr 'A-Z' 'a-z' | sort -u | tr '\n' ' ')

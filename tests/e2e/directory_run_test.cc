@@ -103,6 +103,50 @@ TEST(DirectoryRunTest, ConvertsTheListedFilesAndRemovesBothTemporaryFiles) {
   EXPECT_FALSE(findDosName("ZZZZ.DAT"));
 }
 
+// Files no list entry could name, beside files that convert: each converts once from its own
+// bytes, the others are named on standard error, and the run goes on to the end.
+TEST(DirectoryRunTest, AFileNoEntryCanNameIsLeftOutAndTheRunGoesOn) {
+  testing::ScratchDirectory scratch;
+  const std::set<std::string> sources = {"A.BBS",    "a.bbs", "A.bbs", "NEWS.BBS",
+                                         "news.bbs", "NOTE.", "Z.BBS"};
+  for (const std::string& name : sources) writeFile(name, "@0F@" + name + "\r\n");
+
+  const testing::ProgramResult result = runWithBundledInterpreter("/D");
+
+  EXPECT_EQ(result.exitStatus, 0);
+  EXPECT_EQ(result.standardError,
+            "decolor-cmd: A.bbs: left out, a case twin: its DOS name opens A.BBS\n"
+            "decolor-cmd: NOTE.: left out, a name ending in a dot, which a DOS name drops\n"
+            "decolor-cmd: a.bbs: left out, a case twin: its DOS name opens A.BBS\n"
+            "decolor-cmd: news.bbs: left out, a case twin: its DOS name opens NEWS.BBS\n");
+  std::set<std::string> expected = sources;
+  expected.insert({"@A.BBS", "@NEWS.BBS", "@Z.BBS"});
+  EXPECT_EQ(entriesHere(), expected);
+  EXPECT_EQ(readFile("@A.BBS"), "A.BBS\r\n");
+  EXPECT_EQ(readFile("@NEWS.BBS"), "NEWS.BBS\r\n");
+  EXPECT_EQ(readFile("@Z.BBS"), "Z.BBS\r\n");
+}
+
+// A working directory whose path would make the listing's header longer than a line that is
+// read whole: what follows the cut must not become an entry ("ABCDEFGH.IJK", 53).
+TEST(DirectoryRunTest, ALongWorkingDirectoryGivesNoEntryOfItsPath) {
+  testing::ScratchDirectory scratch;
+  const std::string filler(240 - scratch.path().size() - 1, 'd');
+  ASSERT_EQ((scratch.path() + "/" + filler + "/").size(), 241U);
+  for (const std::string& level : {filler, std::string("ABCDEFGH"), std::string("IJK123456789")}) {
+    ASSERT_EQ(mkdir(level.c_str(), 0755), 0);
+    ASSERT_EQ(chdir(level.c_str()), 0);
+  }
+  writeFile("MENU.BBS", "@0F@menu\r\n");
+
+  const testing::ProgramResult result = runWithBundledInterpreter("/D");
+
+  EXPECT_EQ(result.exitStatus, 0) << result.standardError;
+  EXPECT_EQ(readFile("@MENU.BBS"), "menu\r\n");
+  EXPECT_EQ(entriesHere(), (std::set<std::string>{"@MENU.BBS", "MENU.BBS"}));
+  ASSERT_EQ(chdir(scratch.path().c_str()), 0);
+}
+
 extern "C" char** environ;
 
 // At a terminal, as a sysop runs it: the total counts the listed files, and the status screen
@@ -192,8 +236,9 @@ TEST(DirectoryRunTest, AnInterpreterThatFailsStopsTheRunBeforeAnyCopy) {
       EXPECT_FALSE(fileExists("ZZZZ.ZZZ"));
     } else {
       const std::string number = std::to_string(c.error);
-      EXPECT_EQ(result.standardError, "Error " + number + "  at pgm-ctr: 300 \ndecolor: " +
-                                          c.meaning + " (error " + number + ")\n");
+      EXPECT_EQ(result.standardError, "Error " + number +
+                                          "  at pgm-ctr: 300 \ndecolor: ZZZZ.ZZZ: " + c.meaning +
+                                          " (error " + number + ")\n");
       EXPECT_FALSE(fileExists("@MENU.BBS"));
       EXPECT_EQ(readFile("ZZZZ.ZZZ"), kListedMenu) << "a failed run leaves the listing";
     }
@@ -204,7 +249,8 @@ TEST(DirectoryRunTest, AnInterpreterThatFailsStopsTheRunBeforeAnyCopy) {
 // What a directory run that finds the directory locked tells standard error.
 const std::string kLockedOut =
     "Error 70  at pgm-ctr: 309 \n"
-    "decolor: disk write-protected (error 70)\n";
+    "decolor: disk write-protected; another directory run is working in this directory "
+    "(error 70)\n";
 
 // The lock is the directory's own, so that flock(1) on it keeps directory runs out; the other
 // kinds of run take none.

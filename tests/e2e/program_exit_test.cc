@@ -3,11 +3,15 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <filesystem>
+#include <regex>
 #include <string>
 
 #include "program_run.h"
 #include "sanitized.h"
 #include "scratch_directory.h"
+#include "usage_rows.h"
 
 namespace decolor {
 namespace {
@@ -19,19 +23,71 @@ using testing::runProgram;
 using testing::ScratchDirectory;
 using testing::writeFile;
 
-const std::string kDecolor = DECOLOR_PATH;
+const std::string kDecolor = DECOLOR_PROGRAM;
 
-TEST(ProgramExitTest, HelpAndNormalEndsExitZeroAndWriteNothingToStandardOutput) {
+TEST(ProgramExitTest, NormalEndsExitZeroAndWriteNothing) {
   ScratchDirectory directory;
   writeFile("menu.bbs", "@0F@Menu@07@\r\n");
-  for (const std::vector<std::string>& arguments :
-       {std::vector<std::string>{}, {"   "}, {"menu.bbs"}}) {
-    const testing::ProgramResult result = runProgram(kDecolor, arguments);
-    EXPECT_EQ(result.exitStatus, 0);
-    EXPECT_EQ(result.standardOutput, "");
-    EXPECT_EQ(result.standardError, "");
-  }
+  const testing::ProgramResult result = runProgram(kDecolor, {"menu.bbs"});
+  EXPECT_EQ(result.exitStatus, 0);
+  EXPECT_EQ(result.standardOutput, "");
+  EXPECT_EQ(result.standardError, "");
   EXPECT_EQ(readFile("@MENU.BBS"), "Menu\r\n");
+}
+
+// With no terminal to show it on, the help screen comes as its rows on standard output.
+TEST(ProgramExitTest, HelpWithoutATerminalWritesTheScreenAsText) {
+  ScratchDirectory directory;
+  for (const std::vector<std::string>& arguments : {std::vector<std::string>{},
+                                                    {"   "},
+                                                    {"--help"},
+                                                    {"-h"},
+                                                    {"-?"},
+                                                    {"/?"},
+                                                    {"--HELP"},
+                                                    {"-H"}}) {
+    const std::string tail = arguments.empty() ? "(none)" : arguments[0];
+    const testing::ProgramResult result = runProgram(kDecolor, arguments);
+    EXPECT_EQ(result.exitStatus, 0) << tail;
+    EXPECT_EQ(result.standardError, "") << tail;
+    std::string usage;
+    for (const std::string& row : testing::kUsageRows) usage += row + "\n";
+    EXPECT_EQ(result.standardOutput.substr(0, usage.size()), usage) << tail;
+    // Then the three credit rows, each with its line end and no blank before it.
+    const std::string credits =
+        result.standardOutput.substr(std::min(usage.size(), result.standardOutput.size()));
+    EXPECT_EQ(std::count(credits.begin(), credits.end(), '\n'), 3) << credits;
+    EXPECT_EQ(credits.find("\n\n"), std::string::npos) << credits;
+    EXPECT_EQ(credits.find(" \n"), std::string::npos) << "trailing blanks are cut: " << credits;
+    EXPECT_TRUE(credits.ends_with("\n")) << credits;
+  }
+  EXPECT_TRUE(std::filesystem::is_empty(".")) << "a help run writes no file";
+}
+
+TEST(ProgramExitTest, VersionGoesToStandardOutput) {
+  ScratchDirectory directory;
+  const testing::ProgramResult result = runProgram(kDecolor, {"--version"});
+  EXPECT_EQ(result.exitStatus, 0);
+  EXPECT_EQ(result.standardError, "");
+  EXPECT_TRUE(std::regex_match(
+      result.standardOutput,
+      std::regex(R"(decolor \d+\.\d+\.\d+(\+git\d+\.g[0-9a-f]{7,})? \(Linux\)\n)")))
+      << result.standardOutput;
+}
+
+// A switch's name is still a file's name: the file converts, and nothing goes to standard output.
+TEST(ProgramExitTest, AFileNamedLikeASwitchConverts) {
+  ScratchDirectory directory;
+  writeFile("-h", "@0F@h\r\n");
+  writeFile("--Version", "@0F@v\r\n");
+  for (const std::string name : {"-h", "--version"}) {
+    const testing::ProgramResult result = runProgram(kDecolor, {name});
+    EXPECT_EQ(result.exitStatus, 0) << name;
+    EXPECT_EQ(result.standardOutput, "") << name;
+    EXPECT_EQ(result.standardError, "") << name;
+  }
+  EXPECT_EQ(readFile("@-H"), "h\r\n");
+  EXPECT_EQ(readFile("@--VERSI"), "v\r\n");
 }
 
 TEST(ProgramExitTest, ErrorStopExitsWithTheErrorNumberAndReportsOnStandardError) {
@@ -86,21 +142,33 @@ TEST(ProgramExitTest, TheLineAfterTheReportNamesTheFileAndTheCause) {
        {"COMSPEC"},
        "Error 75  at pgm-ctr: 302 ",
        "decolor: ZZZZ.DAT: access refused (error 75)"},
-      {"a step without a file",
+      {"the interpreter of a directory run, which makes the listing",
        {"/D"},
        {"COMSPEC="},
        "Error 5  at pgm-ctr: 300 ",
-       "decolor: no command interpreter (error 5)"},
-      {"bytes from 80h up, shown as the file system names them",
+       "decolor: ZZZZ.ZZZ: no command interpreter (error 5)"},
+      // Names in the bytes the file system was given, whatever their encoding.
+      {"a list line with bytes from 80h up",
        {"@high.lst"},
        {},
        "Error 53  at pgm-ctr: 200 ",
-       "decolor: \xC3\xA9t\xC3\xA9.bbs: file not found (error 53)"},
+       "decolor: \x82t\x82.bbs: file not found (error 53)"},
+      {"a Latin-1 argument",
+       {"caf\xE9.bbs"},
+       {},
+       "Error 53  at pgm-ctr: 200 ",
+       "decolor: CAF\xE9.BBS: file not found (error 53)"},
       {"a control byte, shown so that the line stays one line",
        {"@control.lst"},
        {},
        "Error 53  at pgm-ctr: 200 ",
-       "decolor: new?line.bbs: file not found (error 53)"},
+       "decolor: new?line.bbs: file not found; the list's lines end in LF only, and decolor "
+       "reads CR LF lines (error 53)"},
+      {"an empty line of the list, as an editor leaves it at the end",
+       {"@edited.lst"},
+       {},
+       "Error 64  at pgm-ctr: 200 ",
+       "decolor: '': bad file name; line 2 of EDITED.LST is empty (error 64)"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -111,6 +179,8 @@ TEST(ProgramExitTest, TheLineAfterTheReportNamesTheFileAndTheCause) {
     writeFile("files.lst", "  gone.bbs \r\n");
     writeFile("high.lst", "\x82t\x82.bbs\r\n");  // été in CP437
     writeFile("control.lst", "new\nline.bbs\r\n");
+    writeFile("news.bbs", "@0F@News\r\n");
+    writeFile("edited.lst", "news.bbs\r\n\r\n");
     mkdir("ZZZZ.DAT", 0755);
     testing::ProgramOptions options;
     options.environment = c.environment;
