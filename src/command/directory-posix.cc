@@ -80,6 +80,9 @@ DirectoryContents currentDirectoryContents(const std::string& shownName) {
 }
 
 std::string otherEntryOpenedFor(const std::string& dosName, const std::string& hostName) {
+  // A name that is its own DOS name, with no dot for DOS to drop, is opened as it is, found there
+  // first: no look at the disk for each of thousands of entries.
+  if (dosName == hostName && !hostName.ends_with('.')) return {};
   const std::string opened = resolveDosName(dosName, Reach::Inside, Location::Unknown);
   return opened == hostName ? std::string() : opened;
 }
