@@ -1,6 +1,9 @@
-# The Windows zip: decolor.exe, decolor-cmd.exe beside it, the README and the licence (as a .txt,
-# which Windows opens with a double click), made by `cpack -G ZIP` in the build directory.
-install(FILES ${PROJECT_SOURCE_DIR}/README.md DESTINATION .)
+# The Windows zip: decolor.exe, decolor-cmd.exe beside it, the README, a short README.txt for
+# Windows users, with the CR LF line ends that every Windows editor shows, and the licence (as a
+# .txt, which Windows opens with a double click), made by `cpack -G ZIP` in the build directory.
+configure_file(${PROJECT_SOURCE_DIR}/doc/windows-readme.txt.in ${CMAKE_BINARY_DIR}/README.txt
+  @ONLY NEWLINE_STYLE CRLF)
+install(FILES ${PROJECT_SOURCE_DIR}/README.md ${CMAKE_BINARY_DIR}/README.txt DESTINATION .)
 install(FILES ${PROJECT_SOURCE_DIR}/LICENSE DESTINATION . RENAME LICENSE.txt)
 
 set(CPACK_PACKAGE_NAME decolor)

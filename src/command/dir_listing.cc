@@ -1,4 +1,4 @@
-#include "dir_listing.h"
+#include "command/dir_listing.h"
 
 #include <algorithm>
 #include <charconv>
@@ -8,7 +8,7 @@
 #include <optional>
 
 #include "base/upper_case.h"
-#include "directory.h"
+#include "command/directory.h"
 
 namespace decolor::command {
 namespace {

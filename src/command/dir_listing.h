@@ -17,7 +17,7 @@ struct DirListing {
 
 /// The listing of the current directory, whose header names it `shownName`. Every file entry
 /// opens, by decolor's own name rules, the very file it was listed from; a file no entry can
-/// name so is left out and told. A failure to read the directory raises a NumberedFailure.
+/// name so is left out and told. A failure to read the directory raises a RunError.
 DirListing dirListing(const std::string& shownName);
 
 }  // namespace decolor::command

@@ -11,8 +11,8 @@
 #include <memory>
 #include <string>
 
-#include "directory.h"
-#include "numbered_failure.h"
+#include "command/directory.h"
+#include "command/failure.h"
 #include "platform/dos_name.h"
 #include "platform/host_error.h"
 
@@ -20,10 +20,9 @@ namespace decolor::command {
 namespace {
 
 // The failure that the host call that just failed stands for, by decolor's own table.
-NumberedFailure hostFailure(HostCall call, const std::string& what, const std::string& hostPath) {
+RunError hostFailure(HostCall call, const std::string& what, const std::string& hostPath) {
   const int error = errno;
-  return NumberedFailure(hostErrorNumber(error, call, hostPath),
-                         what + ": " + std::strerror(error));
+  return failure(hostErrorNumber(error, call, hostPath), what, std::strerror(error));
 }
 
 std::string unexaminable(int error) {
@@ -83,7 +82,7 @@ std::string otherEntryOpenedFor(const std::string& dosName, const std::string& h
   // A name that is its own DOS name, with no dot for DOS to drop, is opened as it is, found there
   // first: no look at the disk for each of thousands of entries.
   if (dosName == hostName && !hostName.ends_with('.')) return {};
-  const std::string opened = resolveDosName(dosName, Reach::Inside, Location::Unknown);
+  const std::string opened = resolveDosName(dosName, Reach::Inside, kInterpreterLocation);
   return opened == hostName ? std::string() : opened;
 }
 

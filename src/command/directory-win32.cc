@@ -5,8 +5,8 @@
 #include <optional>
 #include <string>
 
-#include "directory.h"
-#include "numbered_failure.h"
+#include "command/directory.h"
+#include "command/failure.h"
 #include "platform/dos_name.h"
 #include "platform/host_error.h"
 #include "platform/wide_text-win32.h"
@@ -14,10 +14,10 @@
 namespace decolor::command {
 namespace {
 
-NumberedFailure hostFailure(HostCall call, const std::string& what) {
+RunError hostFailure(HostCall call, const std::string& what) {
   const DWORD error = GetLastError();
-  return NumberedFailure(hostErrorNumber(static_cast<int>(error), call, {}),
-                         what + ": Windows error " + std::to_string(error));
+  return failure(hostErrorNumber(static_cast<int>(error), call, {}), what,
+                 "Windows error " + std::to_string(error));
 }
 
 // FILETIME counts 100-nanosecond steps from 1601; time_t seconds from 1970.
@@ -84,7 +84,7 @@ DirectoryContents currentDirectoryContents(const std::string& shownName) {
 // NTFS and FAT match names without regard to case themselves, so only a name whose trailing dot
 // DOS drops opens another entry.
 std::string otherEntryOpenedFor(const std::string& dosName, const std::string& hostName) {
-  const std::string opened = resolveDosName(dosName, Reach::Inside, Location::Unknown);
+  const std::string opened = resolveDosName(dosName, Reach::Inside, kInterpreterLocation);
   return upperCaseName(opened) == upperCaseName(hostName) ? std::string() : opened;
 }
 

@@ -33,7 +33,7 @@ struct DirectoryContents {
 /// devices are no files to convert and stay out unsaid, so that nothing can block the reader of
 /// the list; an entry that cannot be examined (a link that leads nowhere or where the user may
 /// not look) and a link that another user planted to a file not theirs are left out, with the
-/// reason. A failure to read the directory raises a NumberedFailure naming `shownName`.
+/// reason. A failure to read the directory raises a RunError naming `shownName`.
 DirectoryContents currentDirectoryContents(const std::string& shownName);
 
 /// The host name of the entry that decolor opens for `dosName` as a line of its list, when that
@@ -48,7 +48,7 @@ std::tm localTimeOf(std::time_t time);
 /// The bytes free for the user on the current directory's disk; 0 when the host does not say.
 std::uint64_t freeBytesHere();
 
-/// The current directory's name, for the listing's header; a NumberedFailure when there is none.
+/// The current directory's name, for the listing's header; a RunError when there is none.
 std::string currentDirectoryName();
 
 }  // namespace decolor::command

@@ -14,9 +14,9 @@
 #include "base/error_number.h"
 #include "base/run_error.h"
 #include "base/upper_case.h"
-#include "dir_listing.h"
-#include "directory.h"
-#include "numbered_failure.h"
+#include "command/dir_listing.h"
+#include "command/directory.h"
+#include "command/failure.h"
 #include "platform/diagnostic.h"
 #include "platform/host_file.h"
 
@@ -60,15 +60,13 @@ void runDir(const std::vector<std::string>& args) {
   const auto onFile = [&](auto&& step) {
     try {
       step();
-    } catch (const RunError& error) {
-      throw NumberedFailure(error.errorNumber,
-                            args[1] + " in " + directory + ": " +
-                                std::string(errorMeaning(error.errorNumber)) + " (error " +
-                                std::to_string(static_cast<int>(error.errorNumber)) + ")");
+    } catch (RunError& error) {
+      error.fileName = args[1] + " in " + directory;
+      throw;
     }
   };
   std::optional<HostFile> out;
-  if (!args.empty()) onFile([&] { out = HostFile::openForWriting(args[1], Location::Unknown); });
+  if (!args.empty()) onFile([&] { out = HostFile::openForWriting(args[1], kInterpreterLocation); });
   const DirListing listing = dirListing(directory);
   if (out) {
     // The listing is the interpreter's output, read only once it is whole, not a file of lines
@@ -77,17 +75,17 @@ void runDir(const std::vector<std::string>& args) {
     std::string whole;
     for (const std::string& line : listing.lines) whole.append(line).append("\r\n");
     whole.resize(whole.size() - 2);
-    onFile([&] { out->writeLine(whole, Location::Unknown); });
-    onFile([&] { out->close(Location::Unknown); });
+    onFile([&] { out->writeLine(whole, kInterpreterLocation); });
+    onFile([&] { out->close(kInterpreterLocation); });
   } else {
     for (const std::string& line : listing.lines) {
       if (std::fputs((line + "\r\n").c_str(), stdout) < 0) {
-        throw NumberedFailure(ErrorNumber::OtherFailure, "standard output cannot be written");
+        throw failure(ErrorNumber::OtherFailure, {}, "standard output cannot be written");
       }
     }
   }
   if (std::fflush(stdout) != 0) {
-    throw NumberedFailure(ErrorNumber::OtherFailure, "standard output cannot be written");
+    throw failure(ErrorNumber::OtherFailure, {}, "standard output cannot be written");
   }
   for (const std::string& note : listing.leftOut) writeDiagnosticLine("decolor-cmd: " + note);
 }
@@ -118,13 +116,8 @@ int main(int argc, char** argv) {
   try {
     return decolor::command::run(argc, argv);
   } catch (const decolor::RunError& error) {
-    std::fprintf(stderr, "decolor-cmd: %s (error %d)\n",
-                 std::string(decolor::errorMeaning(error.errorNumber)).c_str(),
-                 static_cast<int>(error.errorNumber));
+    std::fprintf(stderr, "%s\n", decolor::command::failureLine(error).c_str());
     return static_cast<int>(error.errorNumber);
-  } catch (const decolor::command::NumberedFailure& failure) {
-    std::fprintf(stderr, "decolor-cmd: %s\n", failure.what());
-    return static_cast<int>(failure.number);
   } catch (const std::bad_alloc&) {
     std::fputs("decolor-cmd: out of memory\n", stderr);
     return static_cast<int>(decolor::ErrorNumber::OutOfStringSpace);

@@ -16,7 +16,7 @@ void convertFile(const Text& name, const std::function<void(Count)>& reportLine)
   TextFile copy;
   // Making the copy's name is part of creating the copy.
   const Text copyName = runStep(Location::OpenCopy, nullptr, [&] { return makeOutputName(name); });
-  copy.openForWriting(copyName, Location::OpenCopy);
+  copy.openForWriting(copyName, Location::OpenCopy, &source);
   // Storage kept from line to line: most lines are stripped straight out of the read block, and
   // none needs memory of its own.
   Text spare;

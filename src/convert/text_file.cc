@@ -23,23 +23,38 @@ TextFile::TextFile() = default;
 
 TextFile::~TextFile() = default;
 
-void TextFile::openForReading(const Text& name, Location at, Reach reach) {
+template <typename OpenHostFile>
+void TextFile::openReading(const Text& name, Location at, const OpenHostFile& open) {
   close(at);
   runStep(at, &name, [&] {
-    file_ = HostFile::openForReading(name, at, reach);
+    file_ = open();
     block_ = std::make_unique_for_overwrite<char[]>(kBlockSize);
     name_ = name;
   });
 }
 
-void TextFile::openForWriting(const Text& name, Location at) {
+void TextFile::openForReading(const Text& name, Location at, Reach reach) {
+  openReading(name, at, [&] { return HostFile::openForReading(name, at, reach); });
+}
+
+void TextFile::openWrittenForReading(const Text& name, const FileIdentity& written, Location at) {
+  openReading(name, at, [&] { return HostFile::openWrittenForReading(name, written, at); });
+}
+
+void TextFile::openForWriting(const Text& name, Location at, const TextFile* copyOf) {
   close(at);
   runStep(at, &name, [&] {
     // The file is created with a-z in capitals; a failure names it so, as the user will find it.
     Text created = upperCaseAscii(name);
-    runStep(at, &created, [&] { file_ = HostFile::openForWriting(created, at); });
+    runStep(at, &created, [&] {
+      file_ = HostFile::openForWriting(created, at, copyOf == nullptr ? nullptr : &copyOf->file_);
+    });
     name_ = std::move(created);
   });
+}
+
+FileIdentity TextFile::identity(Location at) const {
+  return runStep(at, &name_, [&] { return file_.identity(at); });
 }
 
 bool TextFile::refill(Location at) {

@@ -28,8 +28,14 @@ class TextFile {
   /// Opens an existing file for reading lines, anywhere or only inside the working directory
   /// (see Reach); a file already open here is closed first.
   void openForReading(const Text& name, Location at, Reach reach = Reach::Anywhere);
-  /// Creates or empties the file and opens it for writing lines.
-  void openForWriting(const Text& name, Location at);
+  /// Opens for reading lines a scratch file this run wrote, and only that very file (see
+  /// HostFile::openWrittenForReading).
+  void openWrittenForReading(const Text& name, const FileIdentity& written, Location at);
+  /// Creates or empties the file and opens it for writing lines; as the copy of `copyOf` (open
+  /// for reading), readable by no more users than it.
+  void openForWriting(const Text& name, Location at, const TextFile* copyOf = nullptr);
+  /// Which file is open, for openWrittenForReading.
+  FileIdentity identity(Location at) const;
   /// Whether no byte is left to read: the end of the file, or a Ctrl-Z next.
   bool atEnd(Location at) { return next_ == filled_ && !refillNamed(at); }
   /// The next line; 62 when nothing is left.
@@ -43,6 +49,9 @@ class TextFile {
   void close(Location at);
 
  private:
+  /// The work of both openings for reading, `open` being the host's.
+  template <typename OpenHostFile>
+  void openReading(const Text& name, Location at, const OpenHostFile& open);
   /// The next byte without taking it, or -1 at the end of the data.
   int peekByte(Location at) {
     return next_ == filled_ && !refill(at) ? -1 : static_cast<unsigned char>(block_[next_]);

@@ -16,7 +16,7 @@ const Text kList = "ZZZZ.DAT";
 
 }  // namespace
 
-Text buildDirectoryList(TerminalHandover* terminal) {
+DirectoryList buildDirectoryList(TerminalHandover* terminal) {
   // A failure of the interpreter is a listing not made: it names the listing.
   runStep(Location::RunListingCommand, &kListing,
           [&] { runCommandLine("DIR > " + kListing, terminal, Location::RunListingCommand); });
@@ -25,6 +25,7 @@ Text buildDirectoryList(TerminalHandover* terminal) {
   listing.openForReading(kListing, Location::OpenListing, Reach::Inside);
   TextFile list;
   list.openForWriting(kList, Location::CreateList);
+  const FileIdentity written = list.identity(Location::CreateList);
   while (!listing.atEnd(Location::ListingAtEnd)) {
     const std::optional<Text> entry = runStep(Location::ReadListing, &kListing, [&] {
       return listingEntry(listing.readLine(Location::ReadListing));
@@ -36,7 +37,7 @@ Text buildDirectoryList(TerminalHandover* terminal) {
           [&] { deleteFile(kListing, Location::DeleteListing); });
   listing.close(Location::CloseListing);
   list.close(Location::CloseList);
-  return kList;
+  return {kList, written};
 }
 
 }  // namespace decolor

@@ -1,5 +1,4 @@
 #include <signal.h>
-#include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -8,13 +7,13 @@
 #include <cstdlib>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "base/run_error.h"
 #include "platform/command_line.h"
 #include "platform/dos_name.h"
 #include "platform/host_error.h"
-
-extern char** environ;
+#include "platform/interpreter_job-posix.h"
 
 namespace decolor {
 namespace {
@@ -36,78 +35,55 @@ std::optional<std::string> executableDirectory() {
   return path.substr(0, path.rfind('/') + 1);
 }
 
-// The bundled interpreter, beside decolor (build tree) or in the install's libexec.
-std::optional<std::string> bundledInterpreter() {
-  std::optional<std::string> directory = executableDirectory();
-  if (!directory) return std::nullopt;
-  for (const std::string& candidate : {*directory + kBundledInterpreter,
-                                       *directory + "../libexec/decolor/" + kBundledInterpreter}) {
+// The directory above `directory` (which ends in "/"), with its final "/".
+std::string parentOf(const std::string& directory) {
+  const std::size_t slash = directory.rfind('/', directory.size() >= 2 ? directory.size() - 2 : 0);
+  return slash == std::string::npos ? directory : directory.substr(0, slash + 1);
+}
+
+// The bundled interpreter, beside decolor (build tree) or in the install's libexec. Missing, it is
+// a file not found, as a COMSPEC naming a missing program is, and the message says where it was
+// looked for.
+std::string bundledInterpreter(Location at) {
+  const std::optional<std::string> directory = executableDirectory();
+  std::vector<std::string> candidates;
+  if (directory) {
+    candidates = {*directory + kBundledInterpreter,
+                  parentOf(*directory) + "libexec/decolor/" + kBundledInterpreter};
+  }
+  for (const std::string& candidate : candidates) {
     if (isExecutableFile(candidate)) return candidate;
   }
-  return std::nullopt;
+  RunError error(ErrorNumber::FileNotFound, at);
+  error.fileName = kBundledInterpreter;
+  error.detail = "looked for";
+  for (std::size_t index = 0; index < candidates.size(); ++index) {
+    *error.detail += (index == 0 ? " as " : " and ") + candidates[index];
+  }
+  throw error;
 }
 
 // DOS always names an interpreter in COMSPEC; here the bundled one stands in when the
 // environment has none. A COMSPEC that is set but empty names none at all.
-std::optional<std::string> interpreterPath() {
+std::string interpreterPath(Location at) {
   const char* comspec = std::getenv("COMSPEC");
-  if (comspec == nullptr) return bundledInterpreter();
+  if (comspec == nullptr) return bundledInterpreter(at);
   while (*comspec == ' ') ++comspec;
-  if (*comspec == '\0') return std::nullopt;
-  return std::string(comspec);
-}
-
-// Sets a signal's action for the life of the object.
-class SignalAction {
- public:
-  SignalAction(int signalNumber, void (*handler)(int)) : signalNumber_(signalNumber) {
-    struct sigaction action {};
-    action.sa_handler = handler;
-    sigemptyset(&action.sa_mask);
-    sigaction(signalNumber, &action, &previous_);
-  }
-  ~SignalAction() { sigaction(signalNumber_, &previous_, nullptr); }
-  SignalAction(const SignalAction&) = delete;
-  SignalAction& operator=(const SignalAction&) = delete;
-
- private:
-  int signalNumber_;
-  struct sigaction previous_ {};
-};
-
-// Starts the interpreter with SIGINT at its default action and no blocked signals, so that
-// Ctrl+C reaches it in the usual way, and waits for it. Gives the errno of a failed start, or
-// 0 and the interpreter's wait status in `status`.
-int spawnAndWait(const std::string& path, const std::string& commandLine, int& status) {
-  posix_spawnattr_t attributes;
-  if (posix_spawnattr_init(&attributes) != 0) return ENOMEM;
-  sigset_t defaults;
-  sigemptyset(&defaults);
-  sigaddset(&defaults, SIGINT);
-  sigset_t noMask;
-  sigemptyset(&noMask);
-  posix_spawnattr_setsigdefault(&attributes, &defaults);
-  posix_spawnattr_setsigmask(&attributes, &noMask);
-  posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
-
-  std::string slashC = "/C";
-  char* argv[] = {const_cast<char*>(path.c_str()), slashC.data(),
-                  const_cast<char*>(commandLine.c_str()), nullptr};
-  pid_t child = 0;
-  int error = posix_spawn(&child, path.c_str(), nullptr, &attributes, argv, environ);
-  posix_spawnattr_destroy(&attributes);
-  if (error != 0) return error;
-  while (waitpid(child, &status, 0) < 0) {
-    if (errno != EINTR) return errno;
-  }
-  return 0;
+  if (*comspec == '\0') throw RunError(ErrorNumber::IllegalFunctionCall, at);
+  return comspec;
 }
 
 // How a failure met while the interpreter ran reaches the run, once it has ended: its exit
-// status is the error number (the bundled interpreter exits with decolor's numbers), a Ctrl+C
-// that ended it is the user's break, and any other end is a failure of its own.
+// status is the error number (the bundled interpreter exits with decolor's numbers), a signal of
+// the terminal that ended it ends the run too, and any other end is a failure of its own.
 void checkInterpreterEnd(int status, Location at) {
-  if (WIFSIGNALED(status) && WTERMSIG(status) == SIGINT) throw UserBreak{};
+  // Ctrl+C, Ctrl+\ and a closed terminal now reach only the interpreter, which holds the
+  // terminal: the signal is passed on to decolor's own handling, as if it had come to it too.
+  const int signalNumber = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
+  if (signalNumber == SIGINT || signalNumber == SIGQUIT || signalNumber == SIGHUP) {
+    raise(signalNumber);
+    throw UserBreak{};
+  }
   if (!WIFEXITED(status)) throw RunError(ErrorNumber::OtherFailure, at);
   if (WEXITSTATUS(status) == 0) return;
   throw RunError(errorNumberOf(WEXITSTATUS(status)).value_or(ErrorNumber::OtherFailure), at);
@@ -116,23 +92,21 @@ void checkInterpreterEnd(int status, Location at) {
 }  // namespace
 
 void runCommandLine(const Text& commandLine, TerminalHandover* terminal, Location at) {
-  std::optional<std::string> path = interpreterPath();
-  if (!path) throw RunError(ErrorNumber::IllegalFunctionCall, at);
+  const std::string path = interpreterPath(at);
 
-  if (terminal != nullptr) terminal->releaseTerminal();
-  int status = 0;
-  int error;
-  {
-    // Ctrl+C is the interpreter's while it runs; its end must be seen even when decolor was
-    // started with SIGCHLD ignored, which would let the system take the status away.
-    const SignalAction ignoreBreak(SIGINT, SIG_IGN);
-    const SignalAction seeEnd(SIGCHLD, SIG_DFL);
-    error = spawnAndWait(*path, hostNameBytes(commandLine), status);
+  if (terminal != nullptr) terminal->handOver();
+  // With a screen drawn, what the interpreter says on standard error would be wiped by it.
+  const JobEnd end =
+      runInterpreterJob({path, "/C", hostNameBytes(commandLine)}, terminal != nullptr);
+  if (terminal != nullptr) terminal->takeBack();
+
+  if (end.endingSignal != 0) throw UserBreak{};
+  if (end.startError != 0) {
+    RunError error(hostErrorNumber(end.startError, HostCall::Start, path), at);
+    error.fileName = path;
+    throw error;
   }
-  if (terminal != nullptr) terminal->reclaimTerminal();
-
-  if (error != 0) raiseHostError(error, HostCall::Start, *path, at);
-  checkInterpreterEnd(status, at);
+  checkInterpreterEnd(end.waitStatus, at);
 }
 
 }  // namespace decolor

@@ -1,5 +1,6 @@
 #include "platform/command_tail.h"
 
+#include "base/cp437.h"
 #include "base/error_number.h"
 #include "base/run_error.h"
 

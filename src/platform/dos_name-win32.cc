@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "base/cp437.h"
 #include "base/error_number.h"
 #include "base/run_error.h"
 #include "base/upper_case.h"
-#include "platform/cp437.h"
 #include "platform/dos_name.h"
 #include "platform/wide_text-win32.h"
 

@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <optional>
 
+#include "base/cp437.h"
 #include "base/upper_case.h"
-#include "platform/cp437.h"
 
 namespace decolor {
 namespace {

@@ -33,6 +33,7 @@ ErrorNumber hostErrorNumber(int hostError, HostCall call, const std::string& hos
     case ELOOP:
     case ENXIO:  // a FIFO without a reader, a socket: not a file to open
     case ETXTBSY:
+    case EXDEV:  // a mount point on the way to a file of the run's own
     case EBUSY: return ErrorNumber::AccessRefused;
     case EMFILE:
     case ENFILE: return ErrorNumber::TooManyFiles;

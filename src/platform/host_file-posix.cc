@@ -17,6 +17,7 @@
 #include "platform/dos_name.h"
 #include "platform/folded_directory.h"
 #include "platform/host_error.h"
+#include "platform/own_file_checks-posix.h"
 #include "platform/parent_directory.h"
 
 namespace decolor {
@@ -38,9 +39,9 @@ std::vector<FileOpenForReading>& filesOpenForReading() {
   return files;
 }
 
-bool isOpenForReading(const struct stat& status) {
+bool isOpenForReading(const OwnFileStatus& status) {
   return std::ranges::any_of(filesOpenForReading(), [&status](const FileOpenForReading& file) {
-    return file.device == status.st_dev && file.inode == status.st_ino;
+    return file.device == status.device && file.inode == status.inode;
   });
 }
 
@@ -64,25 +65,19 @@ void failUnless(bool succeeded, int descriptor, Location at) {
 // `name` in `directory`, retried only when a signal interrupted it; -1 and errno on failure.
 // Opened non-blocking so that a FIFO or device cannot hold the run. Only regular files are kept
 // open, and on those O_NONBLOCK has no effect (open(2)), so it is never cleared.
-int openRetrying(int directory, const std::string& name, int flags) {
+int openRetrying(int directory, const std::string& name, int flags, mode_t mode = 0) {
   int descriptor;
   do {
-    descriptor = ::openat(directory, name.c_str(), flags | O_CLOEXEC | O_NONBLOCK, 0666);
+    descriptor = ::openat(directory, name.c_str(), flags | O_CLOEXEC | O_NONBLOCK, mode);
   } while (descriptor < 0 && errno == EINTR);
   return descriptor;
 }
 
-// An existing file, checked before it is emptied: only a regular file with write permission bits
-// that this run is not reading.
-int emptyChecked(int existing, Location at) {
-  struct stat status {};
-  failUnless(::fstat(existing, &status) == 0, existing, at);
-  if (!S_ISREG(status.st_mode) || (status.st_mode & kWriteBits) == 0 || isOpenForReading(status)) {
-    refuse(existing, at);
-  }
-  // An empty file needs no emptying.
-  if (status.st_size != 0) failUnless(::ftruncate(existing, 0) == 0, existing, at);
-  return existing;
+// An existing file that the run may write: a regular file with write permission bits, its only
+// name, not a mount point, and not one the run is reading.
+bool mayBeWritten(const OwnFileStatus& status) {
+  return S_ISREG(status.mode) && (status.mode & kWriteBits) != 0 && !hasOtherNames(status) &&
+         !isOnAnotherMount(status) && !isOpenForReading(status);
 }
 
 // An existing file is opened without O_CREAT first, so that it can be checked before it is
@@ -90,30 +85,51 @@ int emptyChecked(int existing, Location at) {
 // follows a link, on the way or at the end. A name not there as typed may be there in other
 // letters (`asTyped` then tells to look once); where the kept names of its directory already
 // show it missing in every case, it is created at once.
-int openExistingOrCreate(const std::string& path, Location at, bool asTyped = true) {
+int openExistingOrCreate(const std::string& path, const WantedAccess& wanted, Location at,
+                         bool asTyped = true) {
   const ParentDirectory parent(path, at);
-  const auto openInParent = [&parent](int flags) {
-    return openRetrying(parent.descriptor(), parent.entry(), flags | O_NOFOLLOW);
+  const auto openInParent = [&parent](int flags, mode_t mode = 0) {
+    return openRetrying(parent.descriptor(), parent.entry(), flags | O_NOFOLLOW, mode);
   };
   for (int attempt = 1;; ++attempt) {
     if (!(asTyped && attempt == 1 && isKnownMissing(path))) {
       if (const int existing = openInParent(O_WRONLY); existing >= 0) {
-        return emptyChecked(existing, at);
+        OwnFileStatus status;
+        failUnless(readOwnFileStatus(existing, status), existing, at);
+        if (!mayBeWritten(status)) refuse(existing, at);
+        failUnless(narrowExistingFile(existing, status, wanted), existing, at);
+        // An empty file needs no emptying.
+        if (status.size != 0) failUnless(::ftruncate(existing, 0) == 0, existing, at);
+        return existing;
       }
       if (errno != ENOENT) raiseHostError(errno, HostCall::Open, path, at);
       if (asTyped && attempt == 1) {
         if (const std::string folded = findFoldedPath(path); !folded.empty()) {
-          return openExistingOrCreate(folded, at, false);
+          return openExistingOrCreate(folded, wanted, at, false);
         }
       }
     }
-    if (const int created = openInParent(O_WRONLY | O_CREAT | O_EXCL); created >= 0) {
+    if (const int created = openInParent(O_WRONLY | O_CREAT | O_EXCL, creationMode(wanted));
+        created >= 0) {
       noteCreatedEntry(path);
+      failUnless(widenNewFile(created, wanted), created, at);
       return created;
     }
     // Made by someone else since it was looked for: checked like any existing file, once.
     if (errno != EEXIST || attempt == 2) raiseHostError(errno, HostCall::Open, path, at);
   }
+}
+
+FileIdentity identityOf(const struct stat& status) {
+  return {static_cast<std::uint64_t>(status.st_dev), static_cast<std::uint64_t>(status.st_ino)};
+}
+
+// A scratch file of the run's own is deleted after it is read: like a file written, it must have
+// no other name and be no mount point. One statx, for the two scratch files alone.
+bool isOwnScratchFile(int descriptor) {
+  OwnFileStatus status;
+  return readOwnFileStatus(descriptor, status) && !hasOtherNames(status) &&
+         !isOnAnotherMount(status);
 }
 
 // `path` opened for reading, from anywhere or only inside (see Reach); -1 and errno on failure.
@@ -141,12 +157,17 @@ int openSourceFolded(std::string& path, Reach reach, Location at) {
 
 void startFileServices() { std::signal(SIGXFSZ, SIG_IGN); }
 
-HostFile::HostFile(HostFile&& other) noexcept : descriptor_(std::exchange(other.descriptor_, -1)) {}
+HostFile::HostFile(HostFile&& other) noexcept
+    : descriptor_(std::exchange(other.descriptor_, -1)),
+      sourceMode_(other.sourceMode_),
+      sourceGroup_(other.sourceGroup_) {}
 
 HostFile& HostFile::operator=(HostFile&& other) noexcept {
   if (this != &other) {
     closeIgnoringFailures();
     descriptor_ = std::exchange(other.descriptor_, -1);
+    sourceMode_ = other.sourceMode_;
+    sourceGroup_ = other.sourceGroup_;
   }
   return *this;
 }
@@ -160,18 +181,43 @@ void HostFile::closeIgnoringFailures() noexcept {
 }
 
 HostFile HostFile::openForReading(const Text& name, Location at, Reach reach) {
+  return openReadOnly(name, at, reach, nullptr);
+}
+
+HostFile HostFile::openWrittenForReading(const Text& name, const FileIdentity& written,
+                                         Location at) {
+  return openReadOnly(name, at, Reach::Inside, &written);
+}
+
+HostFile HostFile::openReadOnly(const Text& name, Location at, Reach reach,
+                                const FileIdentity* written) {
   std::string path = resolveDosDirectories(name, reach, at);
   const int descriptor = openSourceFolded(path, reach, at);
   if (descriptor < 0) raiseHostError(errno, HostCall::Open, path, at);
   struct stat status {};
   failUnless(::fstat(descriptor, &status) == 0, descriptor, at);
   if (!S_ISREG(status.st_mode)) refuse(descriptor, at);
+  if (reach == Reach::Inside && !isOwnScratchFile(descriptor)) refuse(descriptor, at);
+  if (written != nullptr && identityOf(status) != *written) refuse(descriptor, at);
   filesOpenForReading().push_back({descriptor, status.st_dev, status.st_ino});
-  return HostFile(descriptor);
+  HostFile file(descriptor);
+  file.sourceMode_ = status.st_mode;
+  file.sourceGroup_ = status.st_gid;
+  return file;
 }
 
-HostFile HostFile::openForWriting(const Text& name, Location at) {
-  return HostFile(openExistingOrCreate(resolveDosDirectories(name, Reach::Inside, at), at));
+HostFile HostFile::openForWriting(const Text& name, Location at, const HostFile* copyOf) {
+  const WantedAccess wanted =
+      copyOf == nullptr ? scratchAccess() : copyAccess(copyOf->sourceMode_, copyOf->sourceGroup_);
+  return HostFile(openExistingOrCreate(resolveDosDirectories(name, Reach::Inside, at), wanted, at));
+}
+
+FileIdentity HostFile::identity(Location at) const {
+  struct stat status {};
+  if (::fstat(static_cast<int>(descriptor_), &status) != 0) {
+    raiseHostError(errno, HostCall::Read, {}, at);
+  }
+  return identityOf(status);
 }
 
 std::size_t HostFile::readBlock(char* buffer, std::size_t size, Location at) {
@@ -218,11 +264,12 @@ void deleteFile(const Text& name, Location at) {
   const std::string path = resolveDosName(name, Reach::Inside, at);
   const ParentDirectory parent(path, at);
   const char* const entry = parent.entry().c_str();
-  struct stat status {};
-  if (::fstatat(parent.descriptor(), entry, &status, AT_SYMLINK_NOFOLLOW) != 0) {
+  OwnFileStatus status;
+  if (!readOwnFileStatus(parent.descriptor(), status, entry)) {
     raiseHostError(errno, HostCall::Delete, path, at);
   }
-  if (S_ISDIR(status.st_mode) || (S_ISREG(status.st_mode) && (status.st_mode & kWriteBits) == 0)) {
+  if (S_ISDIR(status.mode) || (S_ISREG(status.mode) && (status.mode & kWriteBits) == 0) ||
+      hasOtherNames(status)) {
     throw RunError(ErrorNumber::AccessRefused, at);
   }
   // A link is removed itself; what it points to is never looked at.

@@ -87,6 +87,11 @@ class ContainedPath {
   std::wstring wide_;
 };
 
+FileIdentity identityOf(const BY_HANDLE_FILE_INFORMATION& information) {
+  return {information.dwVolumeSerialNumber,
+          (std::uint64_t{information.nFileIndexHigh} << 32) | information.nFileIndexLow};
+}
+
 // Only a file on a disk: a device (CON, NUL, COM1) or a pipe could hold the run or swallow the
 // copy.
 void refuseUnlessDiskFile(HANDLE handle, Location at) {
@@ -119,6 +124,16 @@ void HostFile::closeIgnoringFailures() noexcept {
 }
 
 HostFile HostFile::openForReading(const Text& name, Location at, Reach reach) {
+  return openReadOnly(name, at, reach, nullptr);
+}
+
+HostFile HostFile::openWrittenForReading(const Text& name, const FileIdentity& written,
+                                         Location at) {
+  return openReadOnly(name, at, Reach::Inside, &written);
+}
+
+HostFile HostFile::openReadOnly(const Text& name, Location at, Reach reach,
+                                const FileIdentity* written) {
   // Shared for reading and deleting only: while this run reads a file, opening it for writing
   // (the source as its own copy, a list named like a copy) fails instead of emptying it. A
   // scratch file of the run's own is read as it is written: inside, and not through a link.
@@ -136,13 +151,20 @@ HostFile HostFile::openForReading(const Text& name, Location at, Reach reach) {
                                     nullptr);
   if (handle == INVALID_HANDLE_VALUE) raiseLastError(HostCall::Open, at);
   refuseUnlessDiskFile(handle, at);
-  if (inside && (informationOf(handle, at).dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT)) {
-    refuse(handle, at);
+  if (inside) {
+    const BY_HANDLE_FILE_INFORMATION information = informationOf(handle, at);
+    if ((information.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) ||
+        information.nNumberOfLinks > 1 ||
+        (written != nullptr && identityOf(information) != *written)) {
+      refuse(handle, at);
+    }
   }
   return HostFile(reinterpret_cast<Descriptor>(handle));
 }
 
-HostFile HostFile::openForWriting(const Text& name, Location at) {
+// A new file, copy or scratch file, takes the permissions its folder passes on to any file made
+// there (the folder's inheritable ACL); nothing of the source's own ACL is copied.
+HostFile HostFile::openForWriting(const Text& name, Location at, const HostFile* /*copyOf*/) {
   const ContainedPath path(name, at);
   // Opened without emptying, so that it can be checked first; a read-only file, a directory or
   // a file this run reads is refused by the open itself.
@@ -152,10 +174,12 @@ HostFile HostFile::openForWriting(const Text& name, Location at) {
   if (handle == INVALID_HANDLE_VALUE) raiseLastError(HostCall::Open, at);
   refuseUnlessDiskFile(handle, at);
   // The attributes are asked again: a file system that lets an administrator write a read-only
-  // file (wine as root) must still leave it as it is.
-  const DWORD attributes = informationOf(handle, at).dwFileAttributes;
-  if (attributes &
-      (FILE_ATTRIBUTE_REPARSE_POINT | FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_READONLY)) {
+  // file (wine as root) must still leave it as it is. A file with another name (a hard link)
+  // is refused too: writing it would change the file of that other name.
+  const BY_HANDLE_FILE_INFORMATION information = informationOf(handle, at);
+  if ((information.dwFileAttributes &
+       (FILE_ATTRIBUTE_REPARSE_POINT | FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_READONLY)) ||
+      information.nNumberOfLinks > 1) {
     refuse(handle, at);
   }
   if (!SetEndOfFile(handle)) {
@@ -164,6 +188,14 @@ HostFile HostFile::openForWriting(const Text& name, Location at) {
     raiseHostError(static_cast<int>(error), HostCall::Open, {}, at);
   }
   return HostFile(reinterpret_cast<Descriptor>(handle));
+}
+
+FileIdentity HostFile::identity(Location at) const {
+  BY_HANDLE_FILE_INFORMATION information{};
+  if (!GetFileInformationByHandle(handleOf(descriptor_), &information)) {
+    raiseLastError(HostCall::Read, at);
+  }
+  return identityOf(information);
 }
 
 std::size_t HostFile::readBlock(char* buffer, std::size_t size, Location at) {
@@ -210,9 +242,12 @@ void deleteFile(const Text& name, Location at) {
   if (handle == INVALID_HANDLE_VALUE) raiseLastError(HostCall::Delete, at);
   refuseUnlessDiskFile(handle, at);
   // The name itself is removed, never what a link points to; a directory or a read-only file
-  // is refused as DOS refuses it.
-  const DWORD attributes = informationOf(handle, at).dwFileAttributes;
-  if (attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_READONLY)) refuse(handle, at);
+  // is refused as DOS refuses it, and so is a file with another name.
+  const BY_HANDLE_FILE_INFORMATION information = informationOf(handle, at);
+  if ((information.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_READONLY)) ||
+      information.nNumberOfLinks > 1) {
+    refuse(handle, at);
+  }
   FILE_DISPOSITION_INFO disposition{};
   disposition.DeleteFile = TRUE;
   if (!SetFileInformationByHandle(handle, FileDispositionInfo, &disposition, sizeof disposition)) {

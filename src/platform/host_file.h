@@ -14,6 +14,14 @@ namespace decolor {
 /// not kill the program. Called once at start.
 void startFileServices();
 
+/// Which file an open file is on its host (device and inode, or volume and file index), so that
+/// a file the run wrote can be told from anything put in its place since.
+struct FileIdentity {
+  std::uint64_t volume = 0;
+  std::uint64_t file = 0;
+  bool operator==(const FileIdentity&) const = default;
+};
+
 /// One open file of the host, named by DOS rules (see resolveDosName): read in blocks, or written
 /// a line at a time straight to the file system. Every failure raises a RunError at the caller's
 /// Location.
@@ -29,14 +37,25 @@ class HostFile {
 
   /// Opens an existing regular file for reading; it stays unchanged. A directory or any other
   /// kind of file is refused (75), and nothing waits on a FIFO or device. A scratch file of the
-  /// run's own is read only Reach::Inside: a link to it, or on the way, is refused (75).
+  /// run's own is read only Reach::Inside: a link to it (symbolic or hard), or on the way, is
+  /// refused (75).
   static HostFile openForReading(const Text& name, Location at, Reach reach = Reach::Anywhere);
 
+  /// Opens for reading, Reach::Inside, a scratch file this run wrote: anything else now in its
+  /// place (renamed over it, a link) is refused (75), so the run reads back its own data.
+  static HostFile openWrittenForReading(const Text& name, const FileIdentity& written, Location at);
+
   /// Creates the file, or empties an existing one, for writing, inside the working directory
-  /// (Reach::Inside). Refused with 75, before anything is emptied: a symbolic link at the end or
-  /// on the way, a directory or other non-regular file, a file without write permission bits
-  /// (read-only, even for root), and a file this run holds open for reading.
-  static HostFile openForWriting(const Text& name, Location at);
+  /// (Reach::Inside). Refused with 75, before anything is emptied: a symbolic link or a mount
+  /// point at the end or on the way, a file with another name (a hard link), a directory or other
+  /// non-regular file, a file without write permission bits (read-only, even for root), and a
+  /// file this run holds open for reading. The copy of `copyOf` (open for reading) may be read by
+  /// no more users than its source; any other file is the user's alone. A bit that an existing
+  /// file must lose goes before it is emptied.
+  static HostFile openForWriting(const Text& name, Location at, const HostFile* copyOf = nullptr);
+
+  /// Which file this is, for openWrittenForReading.
+  FileIdentity identity(Location at) const;
 
   /// Whether the file is open.
   bool isOpen() const { return descriptor_ != kClosed; }
@@ -57,9 +76,16 @@ class HostFile {
   static constexpr Descriptor kClosed = -1;
 
   explicit HostFile(Descriptor descriptor) : descriptor_(descriptor) {}
+  /// The work of both openings for reading; `written`, when given, is the only file accepted.
+  static HostFile openReadOnly(const Text& name, Location at, Reach reach,
+                               const FileIdentity* written);
   void closeIgnoringFailures() noexcept;
 
   Descriptor descriptor_ = kClosed;
+  /// On a POSIX host, a file open for reading keeps its permission bits and group, from the check
+  /// made when it was opened, for the copy made of it.
+  std::uint32_t sourceMode_ = 0;
+  std::uint32_t sourceGroup_ = 0;
 };
 
 /// Whether a file other than a directory has this name, found by DOS rules as a file to read is:
@@ -67,8 +93,9 @@ class HostFile {
 bool fileExists(const Text& name, Location at);
 
 /// Deletes one named file inside the working directory (Reach::Inside) by DOS rules: missing
-/// 53, missing directory 76; a link on the way, a directory, a file without write permission
-/// bits, or one the host will not remove is refused with 75. A link of that name goes itself.
+/// 53, missing directory 76; a link or mount point on the way, a directory, a file with another
+/// name (a hard link), a file without write permission bits, or one the host will not remove is
+/// refused with 75. A symbolic link of that name goes itself.
 void deleteFile(const Text& name, Location at);
 
 }  // namespace decolor

@@ -10,6 +10,7 @@
 #include <cerrno>
 
 #include "platform/host_error.h"
+#include "platform/own_file_checks-posix.h"
 
 namespace decolor {
 namespace {
@@ -28,7 +29,7 @@ int openInOneCall(const std::string& directory) {
   }
   open_how how{};
   how.flags = kDirectoryFlags;
-  how.resolve = RESOLVE_BENEATH | RESOLVE_NO_SYMLINKS;
+  how.resolve = RESOLVE_BENEATH | RESOLVE_NO_SYMLINKS | RESOLVE_NO_XDEV;
   const int descriptor =
       static_cast<int>(::syscall(SYS_openat2, AT_FDCWD, directory.c_str(), &how, sizeof how));
   // A sandbox may deny the call with EPERM; the walk then gives the real answer.
@@ -36,10 +37,20 @@ int openInOneCall(const std::string& directory) {
   return descriptor;
 }
 
-// One directory part, not followed when it is a link: ELOOP then, as openat2 says it.
+// One directory part, not followed when it is a link (ELOOP then, as openat2 says it), nor
+// entered when it is a mount point (EXDEV, likewise).
 int openPart(int directory, const std::string& part) {
   const int descriptor = ::openat(directory, part.c_str(), kDirectoryFlags | O_NOFOLLOW);
-  if (descriptor < 0 && errno == ENOTDIR) {
+  if (descriptor >= 0) {
+    OwnFileStatus status;
+    const bool known = readOwnFileStatus(descriptor, status);
+    if (known && !isOnAnotherMount(status)) return descriptor;
+    const int error = known ? EXDEV : errno;
+    ::close(descriptor);
+    errno = error;
+    return -1;
+  }
+  if (errno == ENOTDIR) {
     struct stat status {};
     if (::fstatat(directory, part.c_str(), &status, AT_SYMLINK_NOFOLLOW) == 0 &&
         S_ISLNK(status.st_mode)) {

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/cp437.h"
+#include "base/cp437.h"
 #include "platform/host_error.h"
 #include "platform/standard_output.h"
 

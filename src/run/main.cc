@@ -2,12 +2,12 @@
 #include <memory>
 #include <new>
 
-#include "platform/break_key.h"
 #include "platform/command_tail.h"
 #include "platform/host_file.h"
-#include "platform/terminal.h"
 #include "run/run_driver.h"
 #include "run/run_end.h"
+#include "terminal/break_key.h"
+#include "terminal/terminal.h"
 
 namespace decolor {
 namespace {

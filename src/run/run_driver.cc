@@ -25,10 +25,25 @@
 namespace decolor {
 namespace {
 
+// The list a run walks: a user's list file, read from anywhere, or the one a directory run wrote,
+// read back only as that very file.
+struct RunList {
+  Text name;
+  std::optional<FileIdentity> written;
+};
+
+void openList(TextFile& file, const RunList& list, Location at) {
+  if (list.written) {
+    file.openWrittenForReading(list.name, *list.written, at);
+  } else {
+    file.openForReading(list.name, at);
+  }
+}
+
 // The list is read once to count it, so that the total is on screen before the first file.
-Count countListLines(const Text& listName) {
+Count countListLines(const RunList& runList) {
   TextFile list;
-  list.openForReading(listName, Location::CountOpenList);
+  openList(list, runList, Location::CountOpenList);
   Count lines;
   while (!list.atEnd(Location::CountListAtEnd)) {
     list.readLine(Location::CountReadList);
@@ -68,11 +83,11 @@ void convertListedFile(const Text& name, const Text& listName, Count line, Conso
   }
 }
 
-void convertList(const Text& listName, Console& console) {
-  const Count total = countListLines(listName);
+void convertList(const RunList& runList, Console& console) {
+  const Count total = countListLines(runList);
   showStatusFrame(console, total);
   TextFile list;
-  list.openForReading(listName, Location::WalkOpenList);
+  openList(list, runList, Location::WalkOpenList);
   Count fileNumber(1);
   while (!list.atEnd(Location::WalkListAtEnd)) {
     // The new number is shown while the previous name is still on screen.
@@ -80,7 +95,7 @@ void convertList(const Text& listName, Console& console) {
     Text name = list.readLine(Location::WalkReadList);
     trimBlanks(name);
     showName(console, name);
-    convertListedFile(name, listName, fileNumber, console);
+    convertListedFile(name, runList.name, fileNumber, console);
     ++fileNumber;
   }
   list.close(Location::EndCloseList);
@@ -167,16 +182,16 @@ void runDriver(Text commandTail, Console& console, TerminalHandover* terminal) {
       // The name is taken as it follows the "@", without further trimming; in place, so that
       // no memory is needed between the steps.
       argument.erase(0, 1);
-      convertList(argument, console);
+      convertList({std::move(argument), std::nullopt}, console);
       return;
     case RunMode::Directory: {
       // One directory run at a time here, from before the listing until its list is gone.
       const DirectoryLock lock(Location::LockDirectory);
-      const Text listName = buildDirectoryList(terminal);
-      convertList(listName, console);
+      const DirectoryList list = buildDirectoryList(terminal);
+      convertList({list.name, list.written}, console);
       // Only a list this run built is removed: a user's own ZZZZ.DAT named with "@" is kept.
-      runStep(Location::EndDeleteList, &listName,
-              [&] { deleteFile(listName, Location::EndDeleteList); });
+      runStep(Location::EndDeleteList, &list.name,
+              [&] { deleteFile(list.name, Location::EndDeleteList); });
       return;
     }
   }

@@ -3,8 +3,8 @@
 #include <cstdlib>
 #include <string>
 
-#include "platform/break_key.h"
 #include "platform/diagnostic.h"
+#include "terminal/break_key.h"
 
 namespace decolor {
 
@@ -25,6 +25,7 @@ void endProgram(Terminal* terminal, RunEnd end) {
     } catch (...) {
     }
   }
+  writeHeldDiagnostics();
   end.exitProcess();
 }
 

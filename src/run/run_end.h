@@ -3,8 +3,8 @@
 #include "base/error_number.h"
 #include "base/run_error.h"
 #include "base/text.h"
-#include "platform/terminal.h"
 #include "screen/console.h"
+#include "terminal/terminal.h"
 
 namespace decolor {
 

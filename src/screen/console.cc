@@ -147,6 +147,20 @@ Text Console::numberForm(std::int64_t number) {
 
 // Asking the device may cost it a question to the terminal, so only a write that needs the
 // cursor asks, and only once.
+int Console::lowestShownRow() const {
+  const std::uint8_t screenBackground = cleared() ? clearAttribute_ & kBackgroundBits : 0;
+  for (int row = kRows; row >= 1; --row) {
+    for (int column = 1; column <= kColumns; ++column) {
+      if (!written(row, column)) continue;
+      const Cell shown = cell(row, column);
+      if (shown.character != ' ' || (shown.attribute & kBackgroundBits) != screenBackground) {
+        return row;
+      }
+    }
+  }
+  return 0;
+}
+
 void Console::placeCursor() {
   if (cursorPlaced_) return;
   cursorPlaced_ = true;

@@ -102,6 +102,10 @@ class Console {
   /// attribute of the latest one: a display bigger than the model is cleared in it too.
   std::uint64_t clearCount() const { return clearCount_; }
   std::uint8_t clearAttribute() const { return clearAttribute_; }
+  /// The lowest row on which the run has shown something: a glyph, or a blank whose background
+  /// differs from the screen's own (black before a clear). 0 when none: the shell's prompt goes
+  /// below this row, never over the program's text.
+  int lowestShownRow() const;
   /// How many times rows 1-24 have scrolled in this run, so a renderer can move the terminal's
   /// own rows (text the model never held) the same way.
   std::uint64_t scrollCount() const { return scrollCount_; }

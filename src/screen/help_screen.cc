@@ -30,7 +30,7 @@ constexpr std::array<HelpRow, 17> kRows{{
     {"  In each case your original file(s) will remain intact and the output", 0},
     {"  file(s) created will all have the same names EXCEPT they will have an", 0},
     {"  @ before their names: i.e. FILE.HLP will be named @FILE.HLP.", 0},
-    {"  DECOLOR for Linux removes Wildcat colour codes from display files.", 0},
+    {"  DECOLOR for " DECOLOR_HOST_NAME " removes Wildcat colour codes from display files.", 0},
     {"  Names are matched without regard to case; copies are created in capitals.", 0},
 }};
 

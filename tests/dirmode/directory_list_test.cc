@@ -62,8 +62,13 @@ TEST_F(DirectoryListTest, WritesTheSelectedEntriesAndDeletesTheListing) {
       "@FILE    HLP        5 02-17-87  12:00p\r\n"
       "        3 File(s)    1000000 bytes free\r\n"
       "NOEND    TXT       10 02-17-87  12:00p");
-  EXPECT_EQ(buildDirectoryList(&terminal_), "ZZZZ.DAT");
+  const DirectoryList list = buildDirectoryList(&terminal_);
+  EXPECT_EQ(list.name, "ZZZZ.DAT");
   EXPECT_EQ(readFile("ZZZZ.DAT"), "MENU.BBS\r\nREADME.\r\n@FILE.HLP\r\nNOEND.TXT\r\n");
+  // The list it gives back is the file it wrote, as the run reads it back.
+  struct stat status {};
+  ASSERT_EQ(::stat("ZZZZ.DAT", &status), 0);
+  EXPECT_EQ(list.written, (FileIdentity{status.st_dev, status.st_ino}));
   EXPECT_FALSE(fileExists("ZZZZ.ZZZ"));
   EXPECT_EQ(terminal_.events, (std::vector<std::string>{"release", "reclaim"}));
 }

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "expected_screens.h"
+#include "base/cp437.h"
 #include "program_run.h"
 #include "pty_harness.h"
 #include "scratch_directory.h"
@@ -18,6 +20,40 @@ namespace decolor::testing {
 namespace {
 
 const std::string kProgram = DECOLOR_PROGRAM;
+
+// The palette index that shows a PC colour 0-15: PC 1 is blue (ANSI 4), PC 4 red (ANSI 1).
+int paletteIndex(int pcColour) {
+  constexpr int kAnsiOrder[] = {0, 4, 2, 6, 1, 5, 3, 7};
+  return kAnsiOrder[pcColour & 7] + (pcColour & 8);
+}
+
+TEST(DecolorOnATerminal, TheScreensEveryHostShowsAlikeCellByCell) {
+  for (const ScreenRun& run : screenRuns("Linux")) {
+    SCOPED_TRACE(run.name);
+    ScratchDirectory directory;
+    for (const auto& [name, bytes] : run.files) writeFile(name, bytes);
+    PtySession session(command(run.argument.empty() ? std::vector<std::string>{}
+                                                    : std::vector<std::string>{run.argument}),
+                       utf8Terminal());
+    const ExitStatus status = session.waitForExit();
+    ASSERT_TRUE(status.exited);
+    EXPECT_EQ(status.code, run.exitCode);
+    const VirtualTerminal& screen = session.screen();
+    for (int row = 1; row <= 25; ++row) {
+      for (int column = 1; column <= 80; ++column) {
+        const Cell expected = run.screen.at(row, column);
+        ASSERT_EQ(screen.character(row, column), cp437ToUnicode(expected.character))
+            << "row " << row << " column " << column;
+        ASSERT_EQ(screen.foreground(row, column), paletteIndex(expected.attribute & 0x0F))
+            << "row " << row << " column " << column;
+        ASSERT_EQ(screen.background(row, column), paletteIndex((expected.attribute >> 4) & 7))
+            << "row " << row << " column " << column;
+      }
+    }
+    EXPECT_EQ(screen.cursorRow(), run.prompt.row);
+    EXPECT_EQ(screen.cursorColumn(), run.prompt.column);
+  }
+}
 
 TEST(DecolorOnATerminal, HelpRun) {
   ScratchDirectory directory;
@@ -130,37 +166,46 @@ TEST(DecolorOnATerminal, MissingListFileReportsUnderTheCommandLine) {
   expectTerminalGivenBack(session);
 }
 
-TEST(DecolorOnATerminal, MissingListFileOnAFullScreenScrollsTheShellTextLikeAPc) {
-  const struct {
-    int cursorRow;
-    int reportRow;
-    int scrolls;  // of rows 1-24
-  } cases[] = {{24, 24, 1}, {25, 24, 1}, {10, 11, 0}};
+// The report goes on the row below the cursor; from the last row the whole terminal scrolls, as
+// it does for any line break there (on the PC only rows 1-24 would).
+TEST(DecolorOnATerminal, MissingListFileOnAFullScreenGoesBelowTheShellText) {
+  const int cursorRows[] = {24, 25, 10};
   const auto shellText = [](int row) { return "$ shell output line " + std::to_string(row); };
-  for (const auto& c : cases) {
-    SCOPED_TRACE("cursor on row " + std::to_string(c.cursorRow));
+  const std::string report = "Error 53  at pgm-ctr: 110";
+  for (const int cursorRow : cursorRows) {
+    SCOPED_TRACE("cursor on row " + std::to_string(cursorRow));
     ScratchDirectory directory;
     PtyOptions options = utf8Terminal();
+    std::vector<std::string> expected;
     for (int row = 1; row <= 25; ++row) {
-      if (row != c.cursorRow)
+      expected.push_back(row == cursorRow ? "" : shellText(row));
+      if (row != cursorRow)
         options.shownBefore += "\x1b[" + std::to_string(row) + ";1H" + shellText(row);
     }
-    options.shownBefore += "\x1b[" + std::to_string(c.cursorRow) + ";1H";
+    options.shownBefore += "\x1b[" + std::to_string(cursorRow) + ";1H";
+    // A line break on the terminal: down a row, or the whole terminal up one at its last row.
+    int row = cursorRow;
+    const auto lineBreak = [&] {
+      if (row < 25) return ++row;
+      expected.erase(expected.begin());
+      expected.emplace_back();
+      return row;
+    };
+    lineBreak();
+    expected[static_cast<std::size_t>(row - 1)] = report;  // longer than the text it covers
+    lineBreak();
     PtySession session(command({"@missing.lst"}), options);
     const ExitStatus status = session.waitForExit();
     ASSERT_TRUE(status.exited);
     EXPECT_EQ(status.code, 53);
     const VirtualTerminal& screen = session.screen();
-    for (int row = 1; row <= 25; ++row) {
-      const int from = row <= 24 ? row + c.scrolls : row;
-      const std::string expected = row == c.reportRow    ? "Error 53  at pgm-ctr: 110"
-                                   : from == c.cursorRow ? ""
-                                                         : shellText(from);
-      EXPECT_EQ(trimmedRow(screen, row), expected) << "row " << row;
+    for (int shown = 1; shown <= 25; ++shown) {
+      EXPECT_EQ(trimmedRow(screen, shown), expected[static_cast<std::size_t>(shown - 1)])
+          << "row " << shown;
     }
-    expectColours(screen, c.reportRow, 1, 25, kLightGrey, kBlack);
+    expectColours(screen, row - 1, 1, 25, kLightGrey, kBlack);
     EXPECT_EQ(screen.foreground(1, 1), -1) << "the shell's cells keep the shell's colours";
-    EXPECT_EQ(screen.cursorRow(), c.reportRow + 1);
+    EXPECT_EQ(screen.cursorRow(), row);
     EXPECT_EQ(screen.cursorColumn(), 1);
     expectTerminalGivenBack(session);
   }
@@ -199,6 +244,8 @@ TEST(DecolorOnATerminal, ABreakOrAnEndingSignalEndsTheRunBetweenLinesAndTheProce
       {"SIGXCPU", nullptr, SIGXCPU}, {"SIGVTALRM", nullptr, SIGVTALRM},
       {"SIGPROF", nullptr, SIGPROF},
   };
+  // Enough lines that the run is still converting when the stop reaches it, however busy the
+  // machine; the break then ends it long before the end, so the size costs only the writing.
   constexpr int kLines = 2000000;
   ScratchDirectory directory;
   const DisplayFile file = numberedLines(kLines);
@@ -209,11 +256,14 @@ TEST(DecolorOnATerminal, ABreakOrAnEndingSignalEndsTheRunBetweenLinesAndTheProce
     ASSERT_TRUE(session.waitFor([](const VirtualTerminal& screen) {
       return screen.character(14, 46) != U' ';  // line 1000 or later
     }));
+    // Held while the break comes, so that it comes while the run is in the middle of the file.
+    session.sendSignal(SIGSTOP);
     if (c.keys != nullptr) {
       session.sendKeys(c.keys);
     } else {
       session.sendSignal(c.signalNumber);
     }
+    session.sendSignal(SIGCONT);
     const ExitStatus status = session.waitForExit(30s);
     EXPECT_FALSE(status.exited) << "exit code " << status.code;
     EXPECT_EQ(status.signal, c.signalNumber);
@@ -221,10 +271,9 @@ TEST(DecolorOnATerminal, ABreakOrAnEndingSignalEndsTheRunBetweenLinesAndTheProce
     EXPECT_EQ(cells(screen, 15, 20, 41), kBoxBottom) << "no report";
     EXPECT_EQ(trimmedRow(screen, 16), "");
     // The break came at the line number's write, with the cursor moved to the field (row 14):
-    // the shell's message goes to the free cells left of the box's bottom border.
-    EXPECT_EQ(screen.cursorRow(), 15);
+    // the shell's prompt still goes below the box.
+    EXPECT_EQ(screen.cursorRow(), 16);
     EXPECT_EQ(screen.cursorColumn(), 1);
-    EXPECT_EQ(cells(screen, 15, 1, 19), std::string(19, ' '));
     for (int row = 1; row <= 25; ++row) {
       EXPECT_EQ(screen.rowText(row).find("^C"), std::string::npos) << "echoed on row " << row;
     }
@@ -271,6 +320,69 @@ TEST(DecolorOnATerminal, CtrlZStopsTheRunWithTheTerminalUsableAndFgFinishesItExa
   EXPECT_EQ(screen.cursorColumn(), 1);
   expectTerminalGivenBack(session);
   EXPECT_EQ(readFile("@BIG.TXT"), file.copy);
+}
+
+// A shell tells of a stopped job on the line after the cursor, as bash does.
+const std::string kStoppedMessage = "\n[1]+  Stopped                 decolor big.txt\n";
+
+bool showsStopped(const VirtualTerminal& screen) {
+  for (int row = 1; row <= 25; ++row) {
+    if (screen.rowText(row).find("Stopped") != std::string::npos) return true;
+  }
+  return false;
+}
+
+TEST(DecolorOnATerminal, CtrlZLeavesTheShellsLinesBelowTheStatusBox) {
+  ScratchDirectory directory;
+  writeFile("BIG.TXT", numberedLines(300000).bytes);
+  PtyOptions options = utf8Terminal();
+  options.asJob = true;
+  options.stopMessage = kStoppedMessage;
+  PtySession session(command({"big.txt"}), options);
+  ASSERT_TRUE(session.waitFor([](const VirtualTerminal& screen) {
+    return screen.character(14, 46) != U' ';  // line 1000 or later
+  }));
+  session.sendKeys("\x1a");
+  ASSERT_TRUE(session.waitFor(showsStopped));
+  const VirtualTerminal& screen = session.screen();
+  // From the prompt's line, row 16: the shell's line feed, then its message.
+  EXPECT_EQ(cells(screen, 15, 20, 41), kBoxBottom);
+  EXPECT_EQ(trimmedRow(screen, 16), "");
+  EXPECT_EQ(trimmedRow(screen, 17), "[1]+  Stopped                 decolor big.txt");
+  session.sendKeys("fg\n");
+  const ExitStatus status = session.waitForExit(30s);
+  ASSERT_TRUE(status.exited) << "signal " << status.signal;
+  EXPECT_EQ(status.code, 0);
+  expectTerminalGivenBack(session);
+}
+
+// "bg" after Ctrl+Z: the run goes on converting in the background to the end, and leaves the
+// terminal (its modes and the screen) to the shell.
+TEST(DecolorOnATerminal, CtrlZThenBgConvertsToTheEndWithoutTouchingTheTerminal) {
+  constexpr int kLines = 300000;
+  ScratchDirectory directory;
+  const DisplayFile file = numberedLines(kLines);
+  writeFile("BIG.TXT", file.bytes);
+  PtyOptions options = utf8Terminal();
+  options.asJob = true;
+  options.stopMessage = kStoppedMessage;
+  PtySession session(command({"big.txt"}), options);
+  ASSERT_TRUE(session.waitFor([](const VirtualTerminal& screen) {
+    return screen.character(14, 46) != U' ';  // line 1000 or later
+  }));
+  session.sendKeys("\x1a");
+  ASSERT_TRUE(session.waitFor(showsStopped));
+  const std::string lineWhenStopped = cells(session.screen(), 14, 42, 18);
+  const std::size_t bytesWhenStopped = session.bytesReceived();
+  session.sendKeys("bg\n");
+  const ExitStatus status = session.waitForExit(30s);
+  ASSERT_FALSE(status.timedOut) << "stopped again in the background";
+  ASSERT_TRUE(status.exited) << "signal " << status.signal;
+  EXPECT_EQ(status.code, 0);
+  EXPECT_EQ(readFile("@BIG.TXT"), file.copy);
+  EXPECT_EQ(session.received().substr(bytesWhenStopped), "bg\r\n") << "only the shell's echo";
+  EXPECT_EQ(cells(session.screen(), 14, 42, 18), lineWhenStopped);
+  EXPECT_TRUE(session.echoOn());
 }
 
 TEST(DecolorOnATerminal, RedirectedStandardOutputGetsNothing) {

@@ -29,6 +29,7 @@ namespace {
 using testing::fileExists;
 using testing::readFile;
 using testing::runProgram;
+using testing::VirtualTerminal;
 using testing::writeFile;
 
 // The name of the entry of the current directory that DOS would take for `dosName`.
@@ -173,17 +174,48 @@ TEST(DirectoryRunTest, TheStatusScreenCountsTheListedFiles) {
   EXPECT_FALSE(findDosName("ZZZZ.DAT"));
 }
 
+// A start that fails stops the run before any file is made; the line on standard error names
+// what could not be started, the bundled interpreter with the places it was looked for.
 TEST(DirectoryRunTest, AnInterpreterThatCannotStartStopsTheRunBeforeAnyFileIsMade) {
   const struct {
-    const char* comspec;  // relative to the scratch directory when not empty
+    const char* what;
+    const char* comspec;  // the entry to set, or without "=" to remove; "@" is the scratch path
+    bool alone;           // decolor is a copy with no bundled interpreter near it
     int error;
-  } cases[] = {{"", 5}, {"NOCMD.EXE", 53}};
+    const char* message;  // standard error's line after "decolor: "; "@" is the scratch path
+  } cases[] = {
+      {"empty", "COMSPEC=", false, 5, "ZZZZ.ZZZ: no command interpreter (error 5)"},
+      {"missing program", "COMSPEC=@/NOCMD.EXE", false, 53,
+       "@/NOCMD.EXE: file not found (error 53)"},
+      {"missing directory", "COMSPEC=@/NODIR/CMD", false, 76,
+       "@/NODIR/CMD: path not found (error 76)"},
+      {"no bundled interpreter", "COMSPEC", true, 53,
+       "decolor-cmd: file not found; looked for as @/bin/decolor-cmd and "
+       "@/libexec/decolor/decolor-cmd (error 53)"},
+  };
   for (const auto& c : cases) {
-    SCOPED_TRACE(c.comspec);
+    SCOPED_TRACE(c.what);
     testing::ScratchDirectory scratch;
+    const auto inScratch = [&](std::string text) {
+      for (std::size_t at; (at = text.find('@')) != std::string::npos;) {
+        text.replace(at, 1, scratch.path());
+      }
+      return text;
+    };
     writeFile("menu.bbs", "@0F@x\r\n");
-    const std::string comspec = *c.comspec ? scratch.path() + "/" + c.comspec : "";
-    EXPECT_EQ(runDirectoryMode("COMSPEC=" + comspec), c.error);
+    std::string program = DECOLOR_PROGRAM;
+    if (c.alone) {
+      mkdir("bin", 0755);
+      std::filesystem::copy_file(DECOLOR_PROGRAM, "bin/decolor");
+      program = scratch.path() + "/bin/decolor";
+    }
+    testing::ProgramOptions options;
+    options.environment = {inScratch(c.comspec)};
+    const testing::ProgramResult result = runProgram(program, {"/D"}, options);
+    EXPECT_EQ(result.exitStatus, c.error);
+    EXPECT_NE(result.standardError.find("\ndecolor: " + inScratch(c.message) + "\n"),
+              std::string::npos)
+        << result.standardError;
     EXPECT_FALSE(findDosName("@MENU.BBS"));
     EXPECT_FALSE(findDosName("ZZZZ.DAT"));
   }
@@ -427,6 +459,170 @@ TEST(DirectoryRunTest, CtrlCWhileTheInterpreterListsEndsTheRunAsABreak) {
   }
   EXPECT_TRUE(session.screen().cursorVisible());
   EXPECT_TRUE(session.echoOn());
+}
+
+// The parent of `process`, from /proc.
+pid_t parentOf(pid_t process) { return std::stoi(statusField(process, "PPid")); }
+
+bool isStopped(pid_t process) { return statusField(process, "State").starts_with("T"); }
+
+// Ctrl+Z while the interpreter runs stops it and decolor with it, so that the user's shell has
+// the terminal; resumed ("fg"), both go on, and the interpreter has the keys again.
+TEST(DirectoryRunTest, CtrlZWhileTheInterpreterRunsStopsTheRunUntilItIsResumed) {
+  testing::ScratchDirectory scratch;
+  writeFile("MENU.BBS", "@0F@menu\r\n");
+  // The id appears whole, as the test waits for the name.
+  writeFile("cmd",
+            "#!/bin/sh\necho $$ > \"$0.new\"\nmv \"$0.new\" \"$0.pid\"\nexec sleep 100000\n");
+  chmod("cmd", 0755);
+  testing::PtyOptions options;
+  options.directory = scratch.path();
+  options.environment = {"LC_ALL=C.UTF-8", "TERM=xterm", "COMSPEC=" + scratch.path() + "/cmd"};
+  options.asJob = true;
+  testing::PtySession session({DECOLOR_PROGRAM, "/D"}, options);
+  ASSERT_TRUE(waitUntil([] { return fileExists("cmd.pid"); }));
+  const pid_t interpreter = std::stoi(readFile("cmd.pid"));
+  const pid_t run = parentOf(interpreter);
+
+  session.sendKeys("\x1a");
+  EXPECT_TRUE(waitUntil([&] { return isStopped(interpreter) && isStopped(run); }))
+      << "the run goes on without its interpreter";
+  session.sendKeys("\n");  // the shell's "fg"
+  EXPECT_TRUE(waitUntil([&] { return !isStopped(interpreter) && !isStopped(run); }))
+      << "not resumed";
+  session.sendKeys("\x03");
+  const testing::ExitStatus status = session.waitForExit();
+
+  ASSERT_FALSE(status.timedOut);
+  EXPECT_EQ(status.signal, SIGINT);
+  EXPECT_FALSE(fileExists("@MENU.BBS"));
+  EXPECT_TRUE(session.screen().cursorVisible());
+  EXPECT_TRUE(session.echoOn());
+}
+
+// The screen shown, row by row from the top, one row a line.
+std::string screenText(const VirtualTerminal& screen) {
+  std::string text;
+  for (int row = 1; row <= screen.rows(); ++row) text += screen.rowText(row) + "\n";
+  return text;
+}
+
+// A COMSPEC beside which a copy of the bundled interpreter lies: it writes two messages on
+// standard error, the second without its line's end, then ends with `end`.
+std::string writeChattyInterpreter(const std::string& end) {
+  mkdir("bin", 0755);
+  std::filesystem::copy_file(std::filesystem::path(DECOLOR_PROGRAM).parent_path() / "decolor-cmd",
+                             "bin/decolor-cmd.real");
+  writeFile("bin/cmd",
+            "#!/bin/sh\necho 'NOTE.: left out, one' >&2\nprintf 'TWIN.BBS: left out, two' >&2\n" +
+                end + "\n");
+  chmod("bin/cmd", 0755);
+  return std::filesystem::absolute("bin/cmd").string();
+}
+
+const char kRunTheBundledInterpreter[] = "exec \"$(dirname \"$0\")/decolor-cmd.real\" \"$@\"";
+
+// Without a screen, the interpreter's messages reach standard error at once, as it writes them.
+TEST(DirectoryRunTest, WithoutAScreenTheInterpretersMessagesPassStraightOn) {
+  testing::ScratchDirectory scratch;
+  writeFile("MENU.BBS", "@0F@menu\r\n");
+  testing::ProgramOptions options;
+  options.environment = {"COMSPEC=" + writeChattyInterpreter(kRunTheBundledInterpreter)};
+  const testing::ProgramResult result = runProgram(DECOLOR_PROGRAM, {"/D"}, options);
+  EXPECT_EQ(result.exitStatus, 0);
+  EXPECT_EQ(result.standardError, "NOTE.: left out, one\nTWIN.BBS: left out, two");
+  EXPECT_EQ(readFile("@MENU.BBS"), "menu\r\n");
+}
+
+// A run in the background is never stopped for the terminal (see "stty tostop"), and neither is
+// its interpreter when it writes there.
+TEST(DirectoryRunTest, AnInterpreterInTheBackgroundWritesOnTheTerminalWithoutBeingStopped) {
+  testing::ScratchDirectory scratch;
+  writeFile("MENU.BBS", "@0F@menu\r\n");
+  testing::PtyOptions options;
+  options.directory = scratch.path();
+  options.environment = {"LC_ALL=C.UTF-8", "TERM=xterm",
+                         "COMSPEC=" + writeChattyInterpreter(kRunTheBundledInterpreter)};
+  options.inBackground = true;
+  options.stopBackgroundOutput = true;
+  testing::PtySession session({DECOLOR_PROGRAM, "/D"}, options);
+  const testing::ExitStatus status = session.waitForExit();
+
+  ASSERT_FALSE(status.timedOut) << "stopped";
+  EXPECT_TRUE(status.exited);
+  EXPECT_EQ(status.code, 0);
+  EXPECT_NE(session.received().find("NOTE.: left out, one"), std::string::npos);
+  EXPECT_EQ(readFile("@MENU.BBS"), "menu\r\n");
+}
+
+// What the interpreter writes on standard error while the screen is drawn is not wiped by it: it
+// comes after the final screen, once the terminal is the user's again, however the run ended.
+TEST(DirectoryRunTest, TheInterpretersMessagesFollowTheFinalScreen) {
+  const struct {
+    const char* what;
+    const char* end;    // how the interpreter ends, after its messages
+    int exitCode;       // decolor's
+    const char* shown;  // on the final screen, above the messages
+  } cases[] = {
+      {"a run that converts", kRunTheBundledInterpreter, 0, "Number:"},
+      {"a run the interpreter stops", "exit 70", 70, "Error 70"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    testing::ScratchDirectory scratch;
+    writeFile("MENU.BBS", "@0F@menu\r\n");
+    testing::PtyOptions options;
+    options.directory = scratch.path();
+    options.environment = {"LC_ALL=C.UTF-8", "TERM=xterm",
+                           "COMSPEC=" + writeChattyInterpreter(c.end)};
+    testing::PtySession session({DECOLOR_PROGRAM, "/D"}, options);
+    const testing::ExitStatus status = session.waitForExit();
+
+    ASSERT_TRUE(status.exited);
+    EXPECT_EQ(status.code, c.exitCode);
+    const std::string shown = screenText(session.screen());
+    const std::size_t screenAt = shown.find(c.shown);
+    const std::size_t first = shown.find("NOTE.: left out, one");
+    const std::size_t second = shown.find("\nTWIN.BBS: left out, two");
+    EXPECT_NE(screenAt, std::string::npos) << shown;
+    EXPECT_NE(first, std::string::npos) << shown;
+    EXPECT_GT(first, screenAt) << shown;
+    EXPECT_GT(second, first) << shown;
+  }
+}
+
+// A window resized while the interpreter holds the terminal: the end of the run is drawn for the
+// new size, as by a run started at that size.
+TEST(DirectoryRunTest, AResizeWhileTheInterpreterRunsIsSeenAfterIt) {
+  const auto finalScreen = [](bool resizeMeanwhile) {
+    testing::ScratchDirectory scratch;
+    writeFile("MENU.BBS", "@0F@menu\r\n");
+    mkdir("bin", 0755);
+    std::filesystem::copy_file(std::filesystem::path(DECOLOR_PROGRAM).parent_path() / "decolor-cmd",
+                               "bin/decolor-cmd");
+    writeFile("bin/cmd",
+              "#!/bin/sh\n: > \"$0.started\"\nuntil [ -e \"$0.go\" ]; do sleep 0.01; done\n"
+              "exec \"$(dirname \"$0\")/decolor-cmd\" \"$@\"\n");
+    chmod("bin/cmd", 0755);
+    testing::PtyOptions options;
+    options.directory = scratch.path();
+    options.environment = {"LC_ALL=C.UTF-8", "TERM=xterm",
+                           "COMSPEC=" + scratch.path() + "/bin/cmd"};
+    if (!resizeMeanwhile) {
+      options.rows = 10;
+      options.columns = 40;
+    }
+    testing::PtySession session({DECOLOR_PROGRAM, "/D"}, options);
+    EXPECT_TRUE(waitUntil([] { return fileExists("bin/cmd.started"); }));
+    if (resizeMeanwhile) session.resize(10, 40);
+    writeFile("bin/cmd.go", "");
+    const testing::ExitStatus status = session.waitForExit();
+    EXPECT_TRUE(status.exited);
+    EXPECT_EQ(status.code, 0);
+    return screenText(session.screen()) + "cursor row " +
+           std::to_string(session.screen().cursorRow());
+  };
+  EXPECT_EQ(finalScreen(true), finalScreen(false));
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
+#include <optional>
 #include <stdexcept>
 #include <thread>
 
@@ -60,9 +61,21 @@ struct ExecArguments {
   _exit(code);
 }
 
-// What a job-control shell does for one foreground job: gives it the terminal, takes the terminal
-// back while the job is stopped and hands it over again at the next typed line; ends as the job.
-[[noreturn]] void runAsJob(const std::function<void()>& child) {
+// A line typed at the shell, without its line feed; when `wait` is false, nothing unless one is
+// there already.
+std::optional<std::string> typedLine(bool wait) {
+  pollfd input{STDIN_FILENO, POLLIN, 0};
+  if (!wait && poll(&input, 1, 20) != 1) return std::nullopt;
+  std::string line;
+  char key = 0;
+  while (read(STDIN_FILENO, &key, 1) == 1 && key != '\n') line += key;
+  return line;
+}
+
+// What a job-control shell does for one job: gives it the terminal, takes the terminal back while
+// the job is stopped or in the background, and hands it over again at a typed line ("bg" resumes
+// it in the background instead); ends as the job.
+[[noreturn]] void runAsJob(const std::function<void()>& child, const std::string& stopMessage) {
   signal(SIGTTOU, SIG_IGN);  // handing the terminal on from the background
   const pid_t job = fork();
   if (job < 0) _exit(126);
@@ -75,26 +88,34 @@ struct ExecArguments {
   }
   setpgid(job, job);
   tcsetpgrp(STDIN_FILENO, job);
+  bool foreground = true;
+  bool stopped = false;
   while (true) {
     int raw = 0;
-    if (waitpid(job, &raw, WUNTRACED) < 0) {
+    const pid_t changed = waitpid(job, &raw, WUNTRACED | (foreground ? 0 : WNOHANG));
+    if (changed < 0) {
       if (errno == EINTR) continue;
       _exit(126);
     }
-    if (WIFSTOPPED(raw)) {
+    if (changed == job && WIFSTOPPED(raw)) {
       tcsetpgrp(STDIN_FILENO, getpgrp());
-      char key = 0;
-      while (read(STDIN_FILENO, &key, 1) == 1 && key != '\n') {
-      }
-      tcsetpgrp(STDIN_FILENO, job);
-      kill(-job, SIGCONT);
-    } else if (WIFEXITED(raw)) {
+      if (write(STDOUT_FILENO, stopMessage.data(), stopMessage.size()) < 0) _exit(126);
+      foreground = false;
+      stopped = true;
+    } else if (changed == job && WIFEXITED(raw)) {
       _exit(WEXITSTATUS(raw));
-    } else if (WIFSIGNALED(raw)) {
+    } else if (changed == job && WIFSIGNALED(raw)) {
       signal(WTERMSIG(raw), SIG_DFL);
       raise(WTERMSIG(raw));
       _exit(128 + WTERMSIG(raw));
     }
+    if (foreground) continue;
+    const std::optional<std::string> line = typedLine(stopped);
+    if (!line) continue;
+    stopped = false;
+    foreground = *line != "bg";
+    if (foreground) tcsetpgrp(STDIN_FILENO, job);
+    kill(-job, SIGCONT);
   }
 }
 
@@ -228,7 +249,7 @@ void PtySession::start(const std::function<void()>& child, const PtyOptions& opt
       if (out < 0 || dup2(out, STDOUT_FILENO) < 0) _exit(126);
       close(out);
     }
-    if (options.asJob) runAsJob(child);
+    if (options.asJob) runAsJob(child, options.stopMessage);
     if (options.inBackground) runInBackground(child);
     child();
     _exit(127);
@@ -259,6 +280,8 @@ void PtySession::resize(int rows, int columns) {
   if (ioctl(master_, TIOCSWINSZ, &size) != 0) throw std::runtime_error("cannot resize");
   screen_.resize(rows, columns);
 }
+
+void PtySession::forgetScreen() { screen_.feed("\x1b[0m\x1b[2J"); }
 
 void PtySession::sendDueAnswers() {
   const auto now = Clock::now();

@@ -39,8 +39,11 @@ struct PtyOptions {
   /// How long the terminal takes to answer, as over a slow link.
   std::chrono::milliseconds answerDelay{0};
   /// Start it as a job of a job-control shell, in its own foreground process group: Ctrl+Z then
-  /// stops it, and a line typed while it is stopped resumes it in the foreground (like "fg").
+  /// stops it; a line typed while it is stopped or in the background resumes it in the
+  /// foreground (like "fg"), except "bg", which resumes it in the background.
   bool asJob = false;
+  /// What that shell writes when the job stops, as a shell tells "[1]+  Stopped".
+  std::string stopMessage;
   /// Start it in a process group of its own that is not the terminal's foreground group, as a
   /// shell starts "command &".
   bool inBackground = false;
@@ -76,6 +79,9 @@ class PtySession {
   /// Gives the terminal a new size, as when its window is resized: the child's foreground process
   /// group gets SIGWINCH, and the screen takes the size too.
   void resize(int rows, int columns);
+  /// Blanks the screen shown, as if the terminal had lost what it showed, so that a test sees
+  /// what the child draws from now on.
+  void forgetScreen();
   /// Shows the child's output until `done` holds for the screen; false after the time-out.
   bool waitFor(const std::function<bool(const VirtualTerminal&)>& done,
                std::chrono::milliseconds timeout = 10s);

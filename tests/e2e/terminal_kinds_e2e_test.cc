@@ -1,5 +1,6 @@
 // The whole program on the terminals people have: smaller, taller and wider than 80x25, resized
 // while it runs, dumb, slow to answer, and with the program in the background.
+#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -122,19 +123,23 @@ struct TerminalRows {
 
 TEST(DecolorOnEveryTerminal, AReportBeforeAnyClearLandsUnderTheCommandLineAndStaysInView) {
   const std::string report = "Error 53  at pgm-ctr: 110 ";
+  // A line break from the terminal's last row scrolls the whole terminal (on the PC rows 1-24).
   const struct {
     int rows, columns;
     int cursorRow;    // the empty row after the command line
-    int regionEnd;    // the last row that the report's line break scrolls
     int scrolls;      // by the report's line break
     int reportRow;    // where the report is written
     int promptLines;  // scrolls by the line break for the prompt
   } cases[] = {
-      {25, 80, 25, 24, 1, 24, 0},  // the PC's rule: rows 1-24 scroll, row 25 stays
-      {25, 80, 10, 24, 0, 11, 0},  // over old text: every cell of the report is sent
-      {24, 80, 24, 24, 1, 24, 1},  {23, 80, 23, 23, 1, 23, 1},
-      {10, 40, 10, 10, 1, 10, 1},  {40, 100, 30, 31, 0, 31, 0},  // below the cursor, not above it
-      {50, 132, 50, 50, 1, 50, 1}, {50, 132, 20, 24, 0, 21, 0},
+      {25, 80, 25, 1, 25, 1},
+      {25, 80, 10, 0, 11, 0},  // over old text: every cell of the report
+                               // is sent
+      {24, 80, 24, 1, 24, 1},
+      {23, 80, 23, 1, 23, 1},
+      {10, 40, 10, 1, 10, 1},
+      {40, 100, 30, 0, 31, 0},  // below the cursor, not above it
+      {50, 132, 50, 1, 50, 1},
+      {50, 132, 20, 0, 21, 0},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(sizeName(c.rows, c.columns) + ", cursor on row " + std::to_string(c.cursorRow));
@@ -154,7 +159,7 @@ TEST(DecolorOnEveryTerminal, AReportBeforeAnyClearLandsUnderTheCommandLineAndSta
     ASSERT_TRUE(status.exited);
     EXPECT_EQ(status.code, 53);
 
-    for (int i = 0; i < c.scrolls; ++i) expected.scroll(c.regionEnd);
+    for (int i = 0; i < c.scrolls; ++i) expected.scroll(c.rows);
     expected.write(c.reportRow, report);
     for (int i = 0; i < c.promptLines; ++i) expected.scroll(c.rows);
     const VirtualTerminal& screen = session.screen();
@@ -184,8 +189,7 @@ std::string shownLine(const ScreenShot& shot) {
 }
 
 TEST(DecolorOnEveryTerminal, ARunResizedAgainAndAgainEndsWithTheExactScreenOfItsLastSize) {
-  // Long enough that every resize comes while it runs, also on a fast build.
-  constexpr int kLines = 3000000;
+  constexpr int kLines = 300000;
   ScratchDirectory directory;
   const DisplayFile file = numberedLines(kLines);
   writeFile("BIG.TXT", file.bytes);
@@ -205,11 +209,24 @@ TEST(DecolorOnEveryTerminal, ARunResizedAgainAndAgainEndsWithTheExactScreenOfIts
     ASSERT_TRUE(session.waitFor([](const VirtualTerminal& screen) {
       return screen.character(14, 46) != U' ';  // line 1000 or later
     }));
+    // Each size while the run is held, then shown by the run before the next: the screen, blank
+    // till then, shows what the run drew for it.
     for (const auto& [rows, columns] : c.sizes) {
+      session.sendSignal(SIGSTOP);
       session.resize(rows, columns);
-      session.waitFor([](const VirtualTerminal&) { return false; }, 80ms);
+      session.forgetScreen();
+      session.sendSignal(SIGCONT);
+      ASSERT_TRUE(session.waitFor([](const VirtualTerminal& screen) {
+        for (int row = 1; row <= screen.rows(); ++row) {
+          if (screen.rowText(row).find_first_not_of(' ') != std::string::npos) return true;
+        }
+        return false;
+      })) << sizeName(rows, columns)
+          << " drawn";
     }
+    session.sendSignal(SIGSTOP);
     ASSERT_LT(readFile("@BIG.TXT").size(), file.copy.size()) << "resized while it ran";
+    session.sendSignal(SIGCONT);
     const ExitStatus status = session.waitForExit(60s);
     ASSERT_TRUE(status.exited);
     EXPECT_EQ(status.code, 0);
@@ -262,8 +279,8 @@ TEST(DecolorOnEveryTerminal, ADumbTerminalOrABackgroundRunGetsNoScreenAndItsRepo
 
 // Runs decolor with `argument` as a shell would, then reads what is left in the terminal's
 // input for the shell; the exit code is decolor's.
-int runThenKeepInput(const char* argument, bool keysTypedAhead, std::string& left) {
-  if (keysTypedAhead && !typedLineWaiting()) return 90;
+int runThenKeepInput(const char* argument, std::string& left) {
+  if (!typedLineWaiting()) return 90;
   const pid_t child = fork();
   if (child == 0) {
     execle(DECOLOR_PROGRAM, DECOLOR_PROGRAM, argument, nullptr, environ);
@@ -275,44 +292,36 @@ int runThenKeepInput(const char* argument, bool keysTypedAhead, std::string& lef
   return WEXITSTATUS(raw);
 }
 
-TEST(DecolorOnEveryTerminal, TheShellGetsTheKeysTypedAheadAndNeverTheTerminalsAnswer) {
+// Nothing is asked of the terminal: keys typed ahead reach the shell whole, and a slow link has
+// no answer to deliver late.
+TEST(DecolorOnEveryTerminal, TheShellGetsTheKeysTypedAheadAndTheTerminalIsAskedNothing) {
   const struct {
     const char* name;
     const char* argument;
-    bool keysTypedAhead;
-    std::chrono::milliseconds answerDelay;
     int code;
-    std::string left;
   } cases[] = {
-      {"a status run does not ask", "menu.bbs", true, 0ms, 0, "ls\n"},
-      {"an answer at once", "@nosuch.lst", false, 0ms, 53, ""},
-      {"an answer over a slow link", "@nosuch.lst", false, 300ms, 53, ""},
-      {"an answer after the run went on without it", "@nosuch.lst", false, 900ms, 53, ""},
+      {"a status run", "menu.bbs", 0},
+      {"a report before any clear", "@nosuch.lst", 53},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     ScratchDirectory directory;
     writeFile("MENU.BBS", numberedLines(3).bytes);
     PtyOptions options;
-    options.answerDelay = c.answerDelay;
+    options.answerDelay = 300ms;  // a terminal that answers would answer late
     const char* const argument = c.argument;
-    const bool keysTypedAhead = c.keysTypedAhead;
-    const std::string expectedLeft = c.left;
     const int expectedCode = c.code;
     PtySession session(
         [=] {
           std::string left;
-          const int code = runThenKeepInput(argument, keysTypedAhead, left);
-          return code == expectedCode && left == expectedLeft ? 0 : 100 + code;
+          const int code = runThenKeepInput(argument, left);
+          return code == expectedCode && left == "ls\n" ? 0 : 100 + code;
         },
         options);
-    if (c.keysTypedAhead) session.sendKeys("ls\n");
+    session.sendKeys("ls\n");
     const ExitStatus status = session.waitForExit();
     EXPECT_EQ(status.code, 0) << "decolor's exit code or the shell's input differ";
-    if (c.answerDelay < 500ms && !c.keysTypedAhead) {
-      EXPECT_EQ(trimmedRow(session.screen(), 2), "Error 53  at pgm-ctr: 110")
-          << "under the command line";
-    }
+    EXPECT_EQ(session.received().find("\x1b[6n"), std::string::npos) << "the terminal was asked";
   }
 }
 

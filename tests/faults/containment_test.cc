@@ -21,6 +21,7 @@
 #include "decolor_run.h"
 #include "fenced_directory.h"
 #include "scratch_directory.h"
+#include "test_mount.h"
 #include "tree_snapshot.h"
 
 namespace decolor {
@@ -305,31 +306,155 @@ TEST_P(ContainmentTest, NamesThatLedCopiesElsewhereAreRefusedAndTheRestStays) {
   }
 }
 
-// A foreign interpreter that ends well but leaves ZZZZ.ZZZ a link to another directory's
-// listing: the run neither reads that listing nor converts what it names.
+// A foreign interpreter that ends well but leaves ZZZZ.ZZZ a link (symbolic or hard) to another
+// directory's listing: the run neither reads that listing nor converts what it names.
 TEST_P(ContainmentTest, AListingThatIsALinkIsNeverRead) {
-  Sandbox sandbox;
-  writeFile("../../outside/LISTING", "X        BBS       12 01-01-26  12:00a\r\n");
-  writeFile("../INTERP.SH", "#!/bin/sh\nln -s ../../outside/LISTING ZZZZ.ZZZ\n");
-  ::chmod("../INTERP.SH", 0755);
-  const TreeSnapshot before = sandbox.snapshot();
-  ProgramOptions options;
-  options.environment = {"COMSPEC=" + std::filesystem::absolute("../INTERP.SH").string()};
+  for (const char* link : {"ln -s", "ln"}) {
+    SCOPED_TRACE(link);
+    Sandbox sandbox;
+    writeFile("../../outside/LISTING", "X        BBS       12 01-01-26  12:00a\r\n");
+    writeFile("../INTERP.SH",
+              std::string("#!/bin/sh\n") + link + " ../../outside/LISTING ZZZZ.ZZZ\n");
+    ::chmod("../INTERP.SH", 0755);
+    const TreeSnapshot before = sandbox.snapshot();
+    ProgramOptions options;
+    options.environment = {"COMSPEC=" + std::filesystem::absolute("../INTERP.SH").string()};
 
-  const ProgramResult result = run({"/D"}, options);
+    const ProgramResult result = run({"/D"}, options);
 
-  EXPECT_EQ(result.exitStatus, 75);
-  EXPECT_EQ(result.standardError, errorReport(75, 301, "ZZZZ.ZZZ"));
-  const std::vector<std::string> changed =
-      testing::changesOutside(before, sandbox.snapshot(),
-                              [](const std::string& path) { return path == "home/work/ZZZZ.ZZZ"; });
-  EXPECT_TRUE(changed.empty()) << "changed" << joinedPaths(changed);
+    EXPECT_EQ(result.exitStatus, 75);
+    EXPECT_EQ(result.standardError, errorReport(75, 301, "ZZZZ.ZZZ"));
+    const std::vector<std::string> changed = testing::changesOutside(
+        before, sandbox.snapshot(),
+        [](const std::string& path) { return path == "home/work/ZZZZ.ZZZ"; });
+    EXPECT_TRUE(changed.empty()) << "changed" << joinedPaths(changed);
+  }
+}
+
+// Something mounted in the way of a file of the run's own leads out of the directory as a link
+// would: a directory over a copy's directory, a file over a copy or a scratch file. Each is
+// refused (75) before anything is emptied, and the mounted files keep their bytes.
+TEST_P(ContainmentTest, AMountInTheWayOfAFileOfTheRunsOwnIsRefused) {
+  struct Case {
+    const char* name;
+    const char* mounted;  // from the outer directory, over `over`
+    const char* over;     // from the working directory
+    std::vector<std::string> arguments;
+    int location;
+    const char* interpreter = nullptr;  // COMSPEC; none: the bundled one
+  } cases[] = {
+      {"a directory over the copy's directory", "outside", "@SUB", {"SUB\\X.BBS"}, 201},
+      {"a directory over a deeper part of the copy's path",
+       "outside",
+       "@S/D",
+       {"S\\D\\X.BBS"},
+       201},
+      {"a file over the copy", "outside/X.BBS", "@X.BBS", {"X.BBS"}, 201},
+      {"a file over ZZZZ.DAT", "outside/X.BBS", "ZZZZ.DAT", {"/D"}, 302},
+      {"a file over ZZZZ.ZZZ: the interpreter refuses it",
+       "outside/X.BBS",
+       "ZZZZ.ZZZ",
+       {"/D"},
+       300},
+      {"a file over ZZZZ.ZZZ that an interpreter leaves as it is: it is not read",
+       "outside/X.BBS",
+       "ZZZZ.ZZZ",
+       {"/D"},
+       301,
+       "/bin/true"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Sandbox sandbox;
+    // A copy's name holds eight bytes before its extension: "@S\D\X" leads two levels down.
+    std::filesystem::create_directories("S/D");
+    writeFile("S/D/X.BBS", displayText("deep"));
+    std::filesystem::create_directories("@S/D");
+    writeFile("ZZZZ.DAT", "");
+    writeFile("ZZZZ.ZZZ", "");
+    const std::string outer = std::filesystem::absolute("../..").lexically_normal().string();
+    const testing::TestMount mount =
+        testing::TestMount::bind(outer + c.mounted, std::filesystem::absolute(c.over).string());
+    if (!mount.whyNot().empty()) GTEST_SKIP() << mount.whyNot();
+    const TreeSnapshot before = sandbox.snapshot();
+
+    ProgramOptions options;
+    if (c.interpreter != nullptr) options.environment = {std::string("COMSPEC=") + c.interpreter};
+    const ProgramResult result = run(c.arguments, options);
+
+    EXPECT_EQ(result.exitStatus, 75) << result.standardError;
+    EXPECT_NE(result.standardError.find(reportRow(75, c.location)), std::string::npos)
+        << result.standardError;
+    const std::vector<std::string> changed = sandbox.changesOutsideOwn(before, sandbox.snapshot());
+    EXPECT_TRUE(changed.empty()) << "changed" << joinedPaths(changed);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Kernels, ContainmentTest, ::testing::Bool(),
                          [](const ::testing::TestParamInfo<bool>& info) {
                            return info.param ? "WithoutOpenat2" : "WithOpenat2";
                          });
+
+std::map<std::string, mode_t> modesOf(const std::vector<std::string>& names) {
+  std::map<std::string, mode_t> modes;
+  for (const std::string& name : names) {
+    struct stat status {};
+    modes[name] = ::stat(name.c_str(), &status) == 0 ? status.st_mode & 07777 : 0;
+  }
+  return modes;
+}
+
+// The sources of a directory run, by mode, and an existing copy of the private one that all may
+// read: after the run no copy may be read by more users than its source.
+struct CopyModeRun {
+  FencedDirectory fence;
+  ProgramResult result;
+
+  explicit CopyModeRun(const std::function<void()>& prepare = {}) {
+    if (prepare) prepare();
+    const std::pair<const char*, mode_t> sources[] = {
+        {"PRIVATE.BBS", 0600}, {"GROUP.BBS", 0640}, {"PUBLIC.BBS", 0644}, {"OLD.BBS", 0600}};
+    for (const auto& [name, mode] : sources) {
+      fence.writeSource(name, displayText(name));
+      ::chmod(name, mode);
+      // The user's own group, also where the directory gives its files another.
+      EXPECT_EQ(::chown(name, static_cast<uid_t>(-1), ::getegid()), 0);
+    }
+    writeFile("@OLD.BBS", "last run's copy\r\n");
+    ::chmod("@OLD.BBS", 0644);
+    const mode_t umask = ::umask(022);
+    result = runDecolor({"/D"});
+    ::umask(umask);
+  }
+};
+
+const std::vector<std::string> kCopies = {"@PRIVATE.BBS", "@GROUP.BBS", "@PUBLIC.BBS", "@OLD.BBS"};
+
+TEST(CopyModeTest, ACopyMayBeReadByNoMoreUsersThanItsSource) {
+  const CopyModeRun run;
+  EXPECT_EQ(run.result.exitStatus, 0) << run.result.standardError;
+  const std::map<std::string, mode_t> expected = {
+      {"@PRIVATE.BBS", 0600}, {"@GROUP.BBS", 0640}, {"@PUBLIC.BBS", 0644}, {"@OLD.BBS", 0600}};
+  EXPECT_EQ(modesOf(kCopies), expected);
+  EXPECT_EQ(readFile("@OLD.BBS"), copyText("OLD.BBS"));
+  EXPECT_TRUE(run.fence.untouched());
+}
+
+// In a set-group-ID directory of another group, a copy's group is not its source's: its group
+// and everyone else get only what the source gives both.
+TEST(CopyModeTest, ACopyOfAnotherGroupGivesItsGroupOnlyWhatTheSourceGivesEveryone) {
+  if (::getuid() != 0) GTEST_SKIP() << "only root may give the directory a group of its choosing";
+  const gid_t otherGroup = ::getegid() + 4242;
+  const CopyModeRun run([otherGroup] {
+    ASSERT_EQ(::chown(".", static_cast<uid_t>(-1), otherGroup), 0);
+    ASSERT_EQ(::chmod(".", 02755), 0);
+  });
+  EXPECT_EQ(run.result.exitStatus, 0) << run.result.standardError;
+  const std::map<std::string, mode_t> expected = {
+      {"@PRIVATE.BBS", 0600}, {"@GROUP.BBS", 0600}, {"@PUBLIC.BBS", 0644}, {"@OLD.BBS", 0600}};
+  EXPECT_EQ(modesOf(kCopies), expected);
+  EXPECT_TRUE(run.fence.untouched());
+}
 
 // A name reaches the file system in the bytes it was typed or listed in; only its letters are
 // folded, in its own encoding (UTF-8 when its bytes are UTF-8, CP437 otherwise), to find the

@@ -33,8 +33,10 @@ void FencedDirectory::writeSource(const std::string& name, const std::string& by
   remember(joined(work_, name));
 }
 
+std::string FencedDirectory::targetPath() const { return parent_.path() + "/" + kTarget; }
+
 void FencedDirectory::linkToTarget(const std::string& name) const {
-  if (::symlink((parent_.path() + "/" + kTarget).c_str(), name.c_str()) != 0) std::abort();
+  if (::symlink(targetPath().c_str(), name.c_str()) != 0) std::abort();
 }
 
 void FencedDirectory::remember(const std::string& path) {

@@ -27,6 +27,8 @@ class FencedDirectory {
 
   /// Writes a source file; `untouched` checks later that its bytes and time are unchanged.
   void writeSource(const std::string& name, const std::string& bytes);
+  /// The absolute path of the target file outside the working directory, which links lead to.
+  std::string targetPath() const;
   /// Makes `name` a symbolic link to the target file outside the working directory.
   void linkToTarget(const std::string& name) const;
 

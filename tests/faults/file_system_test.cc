@@ -300,5 +300,34 @@ TEST(FileSystemTest, AnEntryTheUserMayNotExamineIsLeftOutAndNamed) {
   EXPECT_TRUE(fence.untouched());
 }
 
+// A copy that another user owns, in a directory the running user may write, cannot be given the
+// source's narrower permissions: it is refused before it is emptied, so that it never holds the
+// source's text with more readers than the source has.
+TEST(FileSystemTest, ACopyWhosePermissionsCannotBeNarrowedIsNotEmptied) {
+  FencedDirectory fence;
+  fence.writeSource("MENU.BBS", colouredSource());
+  writeFile("@MENU.BBS", "root's copy, all may read and write\r\n");
+  ASSERT_EQ(chmod("@MENU.BBS", 0666), 0);
+  // Nobody's directory and private source.
+  ASSERT_EQ(chmod(parentOf(fence.path()).c_str(), 0755), 0);
+  ASSERT_EQ(chown(fence.path().c_str(), 65534, 65534), 0);
+  ASSERT_EQ(chown("MENU.BBS", 65534, 65534), 0);
+  ASSERT_EQ(chmod("MENU.BBS", 0600), 0);
+  const ProgramCopies copies;
+
+  std::string whyNot;
+  const testing::ProgramResult result = runDecolorAsNobody(copies, "menu.bbs", whyNot);
+  if (!whyNot.empty()) GTEST_SKIP() << whyNot;
+
+  EXPECT_EQ(result.exitStatus, 75);
+  EXPECT_TRUE(result.standardError.ends_with(errorReport(75, 201, "@MENU.BBS")))
+      << result.standardError;
+  EXPECT_EQ(readFile("@MENU.BBS"), "root's copy, all may read and write\r\n");
+  struct stat status {};
+  ASSERT_EQ(stat("@MENU.BBS", &status), 0);
+  EXPECT_EQ(status.st_mode & 07777, 0666u);
+  EXPECT_TRUE(fence.untouched());
+}
+
 }  // namespace
 }  // namespace decolor

@@ -7,12 +7,14 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <functional>
 #include <map>
 #include <set>
 #include <string>
 #include <vector>
 
+#include "base/cp437.h"
 #include "decolor_run.h"
 #include "fenced_directory.h"
 
@@ -31,6 +33,10 @@ const std::string kSource = "@0F@Welcome@07@ aboard\r\n";
 const std::string kCopy = "Welcome aboard\r\n";
 
 void makeFifo(const char* name) { ASSERT_EQ(mkfifo(name, 0644), 0) << name; }
+
+void makeHardLink(const std::string& existing, const char* name) {
+  ASSERT_EQ(link(existing.c_str(), name), 0) << name;
+}
 
 // Each run here must end by itself: a FIFO that the program waited on would hang it, and the
 // test's time-out would tell.
@@ -106,6 +112,44 @@ TEST(OddFileTest, FilesThatAreNoDisplayFilesStopTheRunWithTheirNumbers) {
        {}},
       // The interpreter will not write the listing into it and ends with 75: the run stops.
       {"ZZZZ.ZZZ a FIFO", [](FencedDirectory&) { makeFifo("ZZZZ.ZZZ"); }, {"/D"}, 75, 300, {}},
+      // A file with a second name is no file of the run's own, wherever the other name lies.
+      {"the copy a hard link to a file outside the directory",
+       [](FencedDirectory& fence) { makeHardLink(fence.targetPath(), "@MENU.BBS"); },
+       {"menu.bbs"},
+       75,
+       201,
+       {}},
+      {"the copy a hard link to another source",
+       [](FencedDirectory& fence) {
+         fence.writeSource("B.BBS", "@0F@another source\r\n");
+         makeHardLink("B.BBS", "@MENU.BBS");
+       },
+       {"menu.bbs"},
+       75,
+       201,
+       {{"B.BBS", "@0F@another source\r\n"}}},
+      {"ZZZZ.DAT a hard link to a source",
+       [](FencedDirectory&) { makeHardLink("MENU.BBS", "ZZZZ.DAT"); },
+       {"/D"},
+       75,
+       302,
+       {{"MENU.BBS", kSource}}},
+      {"ZZZZ.ZZZ a hard link to a source: the interpreter refuses it",
+       [](FencedDirectory&) { makeHardLink("MENU.BBS", "ZZZZ.ZZZ"); },
+       {"/D"},
+       75,
+       300,
+       {{"MENU.BBS", kSource}}},
+      {"a snapshot made by cp -al holds the copy",
+       [](FencedDirectory&) {
+         writeFile("@MENU.BBS", "last run's copy\r\n");
+         mkdir("SNAPSHOT", 0755);
+         ASSERT_EQ(std::system("cp -al MENU.BBS @MENU.BBS SNAPSHOT"), 0);
+       },
+       {"/D"},
+       75,
+       201,
+       {{"SNAPSHOT/@MENU.BBS", "last run's copy\r\n"}, {"@MENU.BBS", "last run's copy\r\n"}}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -76,6 +76,17 @@ TestMount TestMount::readOnly(const std::string& directory) {
   return result;
 }
 
+TestMount TestMount::bind(const std::string& source, const std::string& target) {
+  TestMount result(target);
+  result.whyNot_ = enterOwnMountNamespace();
+  if (result.whyNot_.empty() &&
+      mount(source.c_str(), target.c_str(), nullptr, MS_BIND, nullptr) != 0) {
+    result.whyNot_ = std::string("cannot bind-mount: ") + std::strerror(errno);
+  }
+  result.mounted_ = result.whyNot_.empty();
+  return result;
+}
+
 TestMount::TestMount(TestMount&& other) noexcept
     : directory_(std::move(other.directory_)),
       whyNot_(std::move(other.whyNot_)),

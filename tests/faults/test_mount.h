@@ -14,6 +14,9 @@ class TestMount {
   static TestMount tmpfs(const std::string& directory, const std::string& options);
   /// `directory` mounted over itself read-only.
   static TestMount readOnly(const std::string& directory);
+  /// `source` (a directory or a file) bind-mounted over `target`, of the same kind; the current
+  /// directory stays where it is.
+  static TestMount bind(const std::string& source, const std::string& target);
 
   ~TestMount();
   TestMount(TestMount&& other) noexcept;

@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <array>
 #include <cstdlib>
 #include <optional>
 #include <ostream>
@@ -13,6 +14,8 @@
 
 #include "base/run_error.h"
 #include "comspec_guard.h"
+#include "platform/diagnostic.h"
+#include "process_group.h"
 #include "recording_handover.h"
 #include "run_error_of.h"
 #include "scratch_directory.h"
@@ -61,13 +64,30 @@ TEST_F(RunCommandLineTest, PassesSlashCAndTheCommandAsTwoArguments) {
   EXPECT_EQ(terminal_.events, (std::vector<std::string>{"release", "reclaim after run"}));
 }
 
-// How the interpreter ended decides whether the run goes on: its exit status names the error,
-// Ctrl+C that ended it is the user's break. The terminal is back in every case.
+// Sets `handler` for `signalNumber`; gives back the action it had.
+struct sigaction setHandler(int signalNumber, void (*handler)(int)) {
+  struct sigaction action {};
+  action.sa_handler = handler;
+  sigemptyset(&action.sa_mask);
+  struct sigaction before {};
+  sigaction(signalNumber, &action, &before);
+  return before;
+}
+
+volatile sig_atomic_t signalSeen = 0;
+void noteSignal(int signalNumber) { signalSeen = signalNumber; }
+
+// The signals a terminal sends to its foreground job.
+constexpr std::array kTerminalSignals = {SIGINT, SIGQUIT, SIGHUP};
+
+// How the interpreter ended decides whether the run goes on: its exit status names the error; a
+// signal of the terminal that ended it is the user's break, and reaches decolor's own handling.
+// The terminal is back in every case.
 struct InterpreterEnd {
   const char* what;
   const char* end;  // the script's last command
   std::optional<ErrorNumber> error;
-  bool userBreak;
+  int breakSignal;  // passed on to decolor's handler, with the user's break; 0 for none
 };
 
 void PrintTo(const InterpreterEnd& end, std::ostream* out) { *out << end.what; }
@@ -79,6 +99,9 @@ TEST_P(InterpreterEndTest, DecidesTheRun) {
   const InterpreterEnd& c = GetParam();
   writeScript("end.sh", std::string(": > ran\n") + c.end + "\n");
   setenv("COMSPEC", (scratch_.path() + "/end.sh").c_str(), 1);
+  std::vector<struct sigaction> before;
+  for (int signalNumber : kTerminalSignals) before.push_back(setHandler(signalNumber, noteSignal));
+  signalSeen = 0;
   std::optional<ErrorNumber> error;
   bool userBreak = false;
   try {
@@ -89,34 +112,62 @@ TEST_P(InterpreterEndTest, DecidesTheRun) {
   } catch (const UserBreak&) {
     userBreak = true;
   }
+  for (std::size_t index = 0; index < before.size(); ++index) {
+    sigaction(kTerminalSignals[index], &before[index], nullptr);
+  }
   EXPECT_EQ(error, c.error);
-  EXPECT_EQ(userBreak, c.userBreak);
+  EXPECT_EQ(userBreak, c.breakSignal != 0);
+  EXPECT_EQ(static_cast<int>(signalSeen), c.breakSignal);
   EXPECT_EQ(terminal_.events, (std::vector<std::string>{"release", "reclaim after run"}));
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Ends, InterpreterEndTest,
     ::testing::Values(
-        InterpreterEnd{"exit 0", "exit 0", std::nullopt, false},
-        InterpreterEnd{"exit 1", "exit 1", ErrorNumber::OtherFailure, false},
-        InterpreterEnd{"exit 61, disk full", "exit 61", ErrorNumber::DiskFull, false},
-        InterpreterEnd{"exit 70, write-protected", "exit 70", ErrorNumber::WriteProtected, false},
-        InterpreterEnd{"exit 76, path not found", "exit 76", ErrorNumber::PathNotFound, false},
-        InterpreterEnd{"exit 52, no error of that number", "exit 52", ErrorNumber::OtherFailure,
-                       false},
-        InterpreterEnd{"exit 255", "exit 255", ErrorNumber::OtherFailure, false},
-        InterpreterEnd{"killed by SIGSEGV", "kill -SEGV $$", ErrorNumber::OtherFailure, false},
-        InterpreterEnd{"killed by SIGTERM", "kill -TERM $$", ErrorNumber::OtherFailure, false},
-        InterpreterEnd{"ended by Ctrl+C", "kill -INT $$", std::nullopt, true}));
+        InterpreterEnd{"exit 0", "exit 0", std::nullopt, 0},
+        InterpreterEnd{"exit 1", "exit 1", ErrorNumber::OtherFailure, 0},
+        InterpreterEnd{"exit 61, disk full", "exit 61", ErrorNumber::DiskFull, 0},
+        InterpreterEnd{"exit 70, write-protected", "exit 70", ErrorNumber::WriteProtected, 0},
+        InterpreterEnd{"exit 76, path not found", "exit 76", ErrorNumber::PathNotFound, 0},
+        InterpreterEnd{"exit 52, no error of that number", "exit 52", ErrorNumber::OtherFailure, 0},
+        InterpreterEnd{"exit 255", "exit 255", ErrorNumber::OtherFailure, 0},
+        InterpreterEnd{"killed by SIGSEGV", "kill -SEGV $$", ErrorNumber::OtherFailure, 0},
+        InterpreterEnd{"killed by SIGTERM", "kill -TERM $$", ErrorNumber::OtherFailure, 0},
+        InterpreterEnd{"ended by Ctrl+C", "kill -INT $$", std::nullopt, SIGINT},
+        InterpreterEnd{"ended by Ctrl+\\", "kill -QUIT $$", std::nullopt, SIGQUIT},
+        InterpreterEnd{"ended by a closed terminal", "kill -HUP $$", std::nullopt, SIGHUP}));
 
-// Sets `handler` for `signalNumber`; gives back the action it had.
-struct sigaction setHandler(int signalNumber, void (*handler)(int)) {
-  struct sigaction action {};
-  action.sa_handler = handler;
-  sigemptyset(&action.sa_mask);
-  struct sigaction before {};
-  sigaction(signalNumber, &action, &before);
-  return before;
+// What the interpreter leaves running in its group ends with it, before the listing it wrote is
+// read, so that nothing can write the listing afterwards.
+TEST_F(RunCommandLineTest, NothingTheInterpreterLeavesRunningOutlivesIt) {
+  writeScript("leave.sh", "(trap '' TERM HUP; exec sleep 100000) &\necho $! > left\nexit 0\n");
+  EXPECT_EQ(errorOf(scratch_.path() + "/leave.sh"), std::nullopt);
+  const pid_t left = std::stoi(readFile("left"));
+  const std::vector<pid_t> running = testing::stillRunningLater(0, {left});
+  for (pid_t process : running) kill(process, SIGKILL);
+  EXPECT_EQ(running, std::vector<pid_t>{});
+}
+
+// While a screen is drawn the interpreter's standard error is held for the end of the run, also
+// when it fails; without one it passes straight on.
+TEST_F(RunCommandLineTest, HoldsTheInterpretersMessagesOnlyWhileAScreenIsDrawn) {
+  writeScript("say.sh", "echo 'NOTE.: left out' >&2\nexit 76\n");
+  setenv("COMSPEC", (scratch_.path() + "/say.sh").c_str(), 1);
+  for (const bool screen : {true, false}) {
+    SCOPED_TRACE(screen ? "with a screen" : "without one");
+    ::testing::internal::CaptureStderr();
+    const std::optional<RunError> error = runErrorOf([&] {
+      runCommandLine("DIR > ZZZZ.ZZZ", screen ? &terminal_ : nullptr, Location::RunListingCommand);
+    });
+    const std::string meanwhile = ::testing::internal::GetCapturedStderr();
+    ::testing::internal::CaptureStderr();
+    writeHeldDiagnostics();
+    const std::string atTheEnd = ::testing::internal::GetCapturedStderr();
+
+    EXPECT_TRUE(isRunError(error, ErrorNumber::PathNotFound, Location::RunListingCommand));
+    EXPECT_EQ(meanwhile, screen ? "" : "NOTE.: left out\n");
+    EXPECT_EQ(atTheEnd, screen ? "NOTE.: left out\n" : "");
+  }
 }
 
 // Started with SIGCHLD ignored (which lets the system reap children unseen), decolor still sees
@@ -128,22 +179,55 @@ TEST_F(RunCommandLineTest, SeesTheEndEvenWithSigchldIgnored) {
   sigaction(SIGCHLD, &before, nullptr);
 }
 
-volatile sig_atomic_t sigintSeen = 0;
-void noteSigint(int) { sigintSeen = 1; }
+// An ending signal that reaches decolor while the interpreter runs (a kill, not a key typed at
+// the terminal, which goes to the interpreter's own group) ends the interpreter's whole group,
+// also what ignores SIGTERM, and then reaches decolor's own handling: the run ends as a break.
+struct EndingSignal {
+  const char* what;
+  int signal;
+  const char* interpreter;  // the script's body; it writes its process id to "leader" first
+};
 
-// Ctrl+C while the interpreter runs is the interpreter's, not decolor's; decolor's own
-// handling is back afterwards.
-TEST_F(RunCommandLineTest, IgnoresSigintWhileTheInterpreterRuns) {
-  const struct sigaction before = setHandler(SIGINT, noteSigint);
-  sigintSeen = 0;
+void PrintTo(const EndingSignal& c, std::ostream* out) { *out << c.what; }
 
-  writeScript("kill.sh", "kill -INT $PPID\n: > ran\n");
-  EXPECT_EQ(errorOf(scratch_.path() + "/kill.sh"), std::nullopt);
-  struct sigaction after {};
-  sigaction(SIGINT, &before, &after);
-  EXPECT_EQ(static_cast<int>(sigintSeen), 0);
-  EXPECT_EQ(after.sa_handler, noteSigint);
+class EndingSignalTest : public RunCommandLineTest,
+                         public ::testing::WithParamInterface<EndingSignal> {};
+
+TEST_P(EndingSignalTest, EndsTheInterpretersGroupAndThenTheRun) {
+  const EndingSignal& c = GetParam();
+  const struct sigaction before = setHandler(c.signal, noteSignal);
+  signalSeen = 0;
+  writeScript("hang.sh",
+              "echo $$ > leader\n(trap '' TERM; : > ready; exec sleep 100000) &\n"
+              "until [ -e ready ]; do :; done\nkill -" +
+                  std::to_string(c.signal) + " $PPID\n" + c.interpreter + "\n");
+  setenv("COMSPEC", (scratch_.path() + "/hang.sh").c_str(), 1);
+  bool userBreak = false;
+  try {
+    runCommandLine("DIR > ZZZZ.ZZZ", &terminal_, Location::RunListingCommand);
+  } catch (const UserBreak&) {
+    userBreak = true;
+  }
+  sigaction(c.signal, &before, nullptr);
+
+  EXPECT_TRUE(userBreak);
+  EXPECT_EQ(static_cast<int>(signalSeen), c.signal) << "passed on to decolor's handler";
+  EXPECT_EQ(testing::stillRunningLater(std::stoi(readFile("leader"))), std::vector<pid_t>{});
+  EXPECT_EQ(terminal_.events, (std::vector<std::string>{"release", "reclaim"}));
 }
+
+INSTANTIATE_TEST_SUITE_P(Signals, EndingSignalTest,
+                         ::testing::Values(EndingSignal{"Sigterm", SIGTERM, "exec sleep 100000"},
+                                           EndingSignal{"Sighup", SIGHUP, "exec sleep 100000"},
+                                           EndingSignal{"SigintSentByKill", SIGINT,
+                                                        "exec sleep 100000"},
+                                           EndingSignal{"Sigalrm", SIGALRM, "exec sleep 100000"},
+                                           // Killed after the grace.
+                                           EndingSignal{"SigtermIgnoredByTheInterpreter", SIGTERM,
+                                                        "trap '' TERM\nwhile :; do sleep 1; done"}),
+                         [](const ::testing::TestParamInfo<EndingSignal>& info) {
+                           return std::string(info.param.what);
+                         });
 
 // The interpreter gets SIGINT neither ignored nor blocked, whatever decolor does with it.
 TEST_F(RunCommandLineTest, GivesTheInterpreterSigintInTheUsualWay) {

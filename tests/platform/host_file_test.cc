@@ -185,17 +185,38 @@ TEST_F(HostFileTest, OwnFilesAreReachedOnlyInsideWithoutALinkOnTheWay) {
 
 TEST_F(HostFileTest, FileOpenForReadingIsRefusedForWritingUntilClosed) {
   testing::writeFile("SOURCE.TXT", "source");
-  std::filesystem::create_hard_link("SOURCE.TXT", "ALIAS.TXT");
   HostFile source = HostFile::openForReading("source.txt", kAt);
-  for (const char* name : {"SOURCE.TXT", "alias.txt"}) {
-    EXPECT_TRUE(isRunError(runErrorOf([&] { HostFile::openForWriting(name, kAt); }),
-                           ErrorNumber::AccessRefused, kAt))
-        << name;
-  }
+  EXPECT_TRUE(isRunError(runErrorOf([] { HostFile::openForWriting("SOURCE.TXT", kAt); }),
+                         ErrorNumber::AccessRefused, kAt));
   EXPECT_EQ(testing::readFile("SOURCE.TXT"), "source");
   source.close(kAt);
-  HostFile::openForWriting("alias.txt", kAt).writeLine("new", kAt);
+  HostFile::openForWriting("source.txt", kAt).writeLine("new", kAt);
   EXPECT_EQ(testing::readFile("SOURCE.TXT"), "new\r\n");
+}
+
+// A file with a second name is never written, emptied or deleted through either: the other name
+// may be a source or a file outside the working directory. Once the link is gone it is the run's.
+TEST_F(HostFileTest, FileWithAnotherNameIsNeitherWrittenNorDeleted) {
+  std::filesystem::create_directories("OUTSIDE");
+  std::filesystem::create_directories("WORK/@SUB");
+  std::filesystem::current_path("WORK");
+  const char* const names[] = {"@MENU.BBS", "@SUB/MENU.BBS", "ZZZZ.DAT"};
+  for (const char* name : names) {
+    SCOPED_TRACE(name);
+    testing::writeFile("../OUTSIDE/KEEP.TXT", "kept");
+    std::filesystem::create_hard_link("../OUTSIDE/KEEP.TXT", name);
+    EXPECT_TRUE(isRunError(runErrorOf([&] { HostFile::openForWriting(name, kAt); }),
+                           ErrorNumber::AccessRefused, kAt));
+    EXPECT_TRUE(
+        isRunError(runErrorOf([&] { deleteFile(name, kAt); }), ErrorNumber::AccessRefused, kAt));
+    EXPECT_EQ(testing::readFile("../OUTSIDE/KEEP.TXT"), "kept");
+    EXPECT_EQ(testing::readFile(name), "kept");
+    std::filesystem::remove("../OUTSIDE/KEEP.TXT");
+    HostFile::openForWriting(name, kAt).writeLine("own", kAt);
+    EXPECT_EQ(testing::readFile(name), "own\r\n");
+    deleteFile(name, kAt);
+    EXPECT_FALSE(testing::fileExists(name));
+  }
 }
 
 TEST_F(HostFileTest, DestroyedReaderNoLongerBlocksWriting) {
@@ -210,6 +231,105 @@ TEST_F(HostFileTest, DestroyedReaderNoLongerBlocksWriting) {
                          ErrorNumber::AccessRefused, kAt));
   moved = HostFile();
   EXPECT_NO_THROW(HostFile::openForWriting("source.txt", kAt));
+}
+
+mode_t modeOf(const std::string& path) {
+  struct stat status {};
+  EXPECT_EQ(::stat(path.c_str(), &status), 0) << path;
+  return status.st_mode & 07777;
+}
+
+// The process's umask for the life of the object.
+class UmaskSetting {
+ public:
+  explicit UmaskSetting(mode_t mask) : old_(::umask(mask)) {}
+  ~UmaskSetting() { ::umask(old_); }
+  UmaskSetting(const UmaskSetting&) = delete;
+  UmaskSetting& operator=(const UmaskSetting&) = delete;
+
+ private:
+  mode_t old_;
+};
+
+struct CopyModeCase {
+  const char* name;
+  mode_t source;
+  mode_t existingCopy;  // 0: the copy is new
+  mode_t copy;
+};
+
+// Writes the copy of S.TXT (of the case's mode, and of `group` unless -1) to @S.TXT.
+void writeCopy(const CopyModeCase& c, gid_t group = static_cast<gid_t>(-1)) {
+  testing::writeFile("S.TXT", "source");
+  ASSERT_EQ(::chmod("S.TXT", c.source), 0);
+  ASSERT_EQ(::chown("S.TXT", static_cast<uid_t>(-1), group), 0);
+  std::filesystem::remove("@S.TXT");
+  if (c.existingCopy != 0) {
+    testing::writeFile("@S.TXT", "old copy");
+    ASSERT_EQ(::chmod("@S.TXT", c.existingCopy), 0);
+  }
+  HostFile source = HostFile::openForReading("s.txt", kAt);
+  HostFile::openForWriting("@s.txt", kAt, &source).writeLine("copy", kAt);
+  EXPECT_EQ(testing::readFile("@S.TXT"), "copy\r\n");
+}
+
+// A copy may be read by no more users than its source: a new one gets the source's permission
+// bits less the umask, as cp gives them, and a rewritten one loses what its source lacks. The
+// owner keeps the right to write it, so that the next run can.
+TEST_F(HostFileTest, ACopyMayBeReadByNoMoreUsersThanItsSource) {
+  const UmaskSetting umask(022);
+  const CopyModeCase cases[] = {
+      {"a private source", 0600, 0, 0600},
+      {"a source all may read", 0644, 0, 0644},
+      {"the umask takes group and others' write", 0666, 0, 0644},
+      {"execute bits are kept", 0750, 0, 0750},
+      {"set-user-ID, set-group-ID and sticky are not", 07755, 0, 0755},
+      {"a source its own group may not read", 0604, 0, 0604},
+      {"a read-only source: the owner still writes the copy", 0444, 0, 0644},
+      {"an existing copy loses the reading of a private source", 0600, 0644, 0600},
+      {"an existing copy loses write bits the source lacks", 0640, 0666, 0640},
+      {"an existing copy gains nothing", 0644, 0600, 0600},
+      {"an existing copy keeps its execute bits", 0644, 0755, 0755},
+  };
+  for (const CopyModeCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    writeCopy(c);
+    EXPECT_EQ(modeOf("@S.TXT"), c.copy);
+  }
+  // Bits a group-writable umask lets through are given after the copy is made.
+  const UmaskSetting open(002);
+  writeCopy({"group write", 0664, 0, 0});
+  EXPECT_EQ(modeOf("@S.TXT"), 0664u);
+}
+
+// A copy whose group is not its source's (a set-group-ID directory, another primary group) gives
+// its group and everyone else only what the source gives both: a member of either group whom
+// the source keeps out cannot read the copy.
+TEST_F(HostFileTest, ACopyOfAnotherGroupGivesGroupAndOthersOnlyWhatTheSourceGivesBoth) {
+  if (::getuid() != 0) GTEST_SKIP() << "only root may give the source a group of its choosing";
+  const UmaskSetting umask(0);
+  const gid_t otherGroup = ::getegid() + 4242;
+  const CopyModeCase cases[] = {
+      {"group may read, others not", 0640, 0, 0600},
+      {"others may read, the group not", 0604, 0, 0600},
+      {"both may read, only the group write", 0664, 0, 0644},
+      {"an existing copy loses the group's reading", 0640, 0644, 0600},
+  };
+  for (const CopyModeCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    writeCopy(c, otherGroup);
+    EXPECT_EQ(modeOf("@S.TXT"), c.copy);
+  }
+}
+
+// Scratch files are the user's alone, new or rewritten.
+TEST_F(HostFileTest, ScratchFilesAreTheUsersAlone) {
+  const UmaskSetting umask(0);
+  HostFile::openForWriting("zzzz.dat", kAt).close(kAt);
+  EXPECT_EQ(modeOf("ZZZZ.DAT"), 0600u);
+  ASSERT_EQ(::chmod("ZZZZ.DAT", 0666), 0);
+  HostFile::openForWriting("zzzz.dat", kAt).close(kAt);
+  EXPECT_EQ(modeOf("ZZZZ.DAT"), 0600u);
 }
 
 TEST_F(HostFileTest, FifoIsRefusedWithoutWaiting) {

@@ -64,6 +64,18 @@ TEST_F(HostFileWin32Test, AFileBeingReadIsNotWrittenButMayBeDeleted) {
   EXPECT_FALSE(testing::fileExists("ZZZZ.ZZZ"));
 }
 
+// A file with a second name is neither written nor deleted: the other name may be a source.
+TEST_F(HostFileWin32Test, AFileWithAnotherNameIsNeitherWrittenNorDeleted) {
+  testing::writeFile("SOURCE.BBS", "source");
+  std::filesystem::create_hard_link("SOURCE.BBS", "@SOURCE.BBS");
+  EXPECT_TRUE(isRunError(runErrorOf([] { HostFile::openForWriting("@source.bbs", kAt); }),
+                         ErrorNumber::AccessRefused, kAt));
+  EXPECT_TRUE(isRunError(runErrorOf([] { deleteFile("@source.bbs", kAt); }),
+                         ErrorNumber::AccessRefused, kAt));
+  EXPECT_EQ(testing::readFile("SOURCE.BBS"), "source");
+  EXPECT_TRUE(testing::fileExists("@SOURCE.BBS"));
+}
+
 TEST_F(HostFileWin32Test, RefusalsLeaveEverythingAsItWas) {
   std::filesystem::create_directory("SUB");
   std::filesystem::create_directory("@SUB");

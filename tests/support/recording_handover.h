@@ -12,8 +12,8 @@ namespace decolor::testing {
 /// in order, each with what `probe` tells of that moment.
 class RecordingHandover final : public TerminalHandover {
  public:
-  void releaseTerminal() override { events.push_back("release" + probe()); }
-  void reclaimTerminal() override { events.push_back("reclaim" + probe()); }
+  void handOver() override { events.push_back("release" + probe()); }
+  void takeBack() override { events.push_back("reclaim" + probe()); }
 
   std::function<std::string()> probe = [] { return std::string(); };
   std::vector<std::string> events;

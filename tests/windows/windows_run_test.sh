@@ -98,7 +98,21 @@ status=$?
 report=$(tr -d '\r' <stderr.log)
 expect_status 53
 expect_report "Error 53  at pgm-ctr: 300 
-decolor: ZZZZ.ZZZ: file not found (error 53)"
+decolor: C:\\no-such-interpreter.exe: file not found (error 53)"
+expect_missing @MENU.BBS
+
+# Without COMSPEC, a decolor.exe whose bundled interpreter is missing names where it looked.
+start_case missing_bundled_interpreter
+printf 'x\r\n' >MENU.BBS
+mkdir alone
+cp "$bin/decolor.exe" alone/
+wine_run cmd /c "set COMSPEC=&& $(wine_run winepath -w "$PWD/alone/decolor.exe") /d" \
+  >/dev/null 2>stderr.log </dev/null
+status=$?
+report=$(tr -d '\r' <stderr.log)
+expect_status 53
+expect_report "Error 53  at pgm-ctr: 300 
+decolor: decolor-cmd.exe: file not found; looked for as $(wine_run winepath -w "$PWD/alone/decolor-cmd.exe" | tr -d '\r') (error 53)"
 expect_missing @MENU.BBS
 
 # The bundled interpreter on its own: the listing in DOS columns, and its failures as decolor's

@@ -1,7 +1,7 @@
 #!/bin/sh
 # The Windows zip as CPack makes it, named by the version of the build: decolor.exe,
-# decolor-cmd.exe beside it, the README and the licence, the programs importing only DLLs that
-# every Windows has (no C++, GCC or thread run-time DLL).
+# decolor-cmd.exe beside it, the README, the Windows users' README.txt and the licence, the
+# programs importing only DLLs that every Windows has (no C++, GCC or thread run-time DLL).
 # Usage: windows_zip_test.sh CPACK OBJDUMP BUILD_DIRECTORY VERSION_FILE LICENSE
 set -eu
 cpack=$1
@@ -20,12 +20,24 @@ zip="$out/decolor-$version-windows-x86_64.zip"
 cd "$out"
 cmake -E tar xf "$zip"
 top="decolor-$version-windows-x86_64"
-for file in decolor.exe decolor-cmd.exe README.md LICENSE.txt; do
+for file in decolor.exe decolor-cmd.exe README.md README.txt LICENSE.txt; do
   [ -f "$top/$file" ] || { echo "FAIL: $file is not at the top of the zip"; exit 1; }
 done
 listed=$(cmake -E tar tf "$zip" | grep -v '/$' | sed "s|^$top/||" | LC_ALL=C sort | tr '\n' ' ')
-[ "$listed" = "LICENSE.txt README.md decolor-cmd.exe decolor.exe " ] || { echo "FAIL: the zip holds $listed"; exit 1; }
+[ "$listed" = "LICENSE.txt README.md README.txt decolor-cmd.exe decolor.exe " ] || { echo "FAIL: the zip holds $listed"; exit 1; }
 cmp "$top/LICENSE.txt" "$license" || { echo "FAIL: LICENSE.txt is not the licence"; exit 1; }
+
+# README.txt: every line ends in CR LF, and it names the three ways to run it, the bundled
+# interpreter and the error numbers.
+readme="$top/README.txt"
+lines=$(wc -l <"$readme")
+if [ "$lines" -eq 0 ] || [ "$(grep -c "$(printf '\r')\$" "$readme")" -ne "$lines" ]; then
+  echo "FAIL: README.txt does not end every line in CR LF"; exit 1
+fi
+for text in "DECOLOR for Windows" "decolor filename.ext" "decolor @myfiles.lst" "decolor /D" \
+  "decolor-cmd.exe" "53  file not found" "76  path not found"; do
+  grep -qF -- "$text" "$readme" || { echo "FAIL: README.txt does not say \"$text\""; exit 1; }
+done
 
 for program in decolor.exe decolor-cmd.exe; do
   imports=$("$objdump" -p "$top/$program" | sed -n 's/^[[:space:]]*DLL Name: //p' | tr 'A-Z' 'a-z' | sort -u | tr '\n' ' ')

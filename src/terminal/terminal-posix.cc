@@ -1,0 +1,196 @@
+#include <fcntl.h>
+#include <langinfo.h>
+#include <sys/ioctl.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <clocale>
+#include <csignal>
+#include <cstdlib>
+#include <string>
+#include <string_view>
+
+#include "terminal/terminal.h"
+#include "terminal/terminal_renderer.h"
+#include "terminal/terminal_signals-posix.h"
+
+namespace decolor {
+namespace {
+
+// A video card shows its memory about 60 times a second; more often costs time and shows nothing.
+constexpr std::chrono::milliseconds kRefreshInterval{16};
+
+// The terminal's size; the PC's 80x25 when it does not say.
+TerminalSize sizeOf(int fd) {
+  winsize window{};
+  TerminalSize size;
+  if (ioctl(fd, TIOCGWINSZ, &window) == 0 && window.ws_row > 0 && window.ws_col > 0) {
+    size.rows = window.ws_row;
+    size.columns = window.ws_col;
+  }
+  return size;
+}
+
+// The glyphs the user's locale (LC_ALL, LC_CTYPE, LANG) can show; ASCII when it is not UTF-8 or
+// cannot be set. Only the character set is asked for: the program's own LC_CTYPE stays as it was.
+GlyphEncoding glyphEncodingFromLocale() {
+  const char* current = std::setlocale(LC_CTYPE, nullptr);
+  const std::string saved = current != nullptr ? current : "C";
+  GlyphEncoding encoding = GlyphEncoding::Ascii;
+  if (std::setlocale(LC_CTYPE, "") != nullptr && codesetIsUtf8(nl_langinfo(CODESET))) {
+    encoding = GlyphEncoding::Utf8;
+  }
+  std::setlocale(LC_CTYPE, saved.c_str());
+  return encoding;
+}
+
+// TERM names no terminal that draws: as a build tool's plain output, no screen at all.
+bool termIsDumb() {
+  const char* term = std::getenv("TERM");
+  return term == nullptr || std::string_view(term).empty() || std::string_view(term) == "dumb";
+}
+
+void writeAll(int fd, std::string_view bytes, bool& broken) {
+  while (!broken && !bytes.empty()) {
+    const ssize_t written = ::write(fd, bytes.data(), bytes.size());
+    if (written > 0) {
+      bytes.remove_prefix(static_cast<std::size_t>(written));
+    } else if (written < 0 && errno != EINTR) {
+      broken = true;  // a hung-up terminal: the run goes on without a screen
+    }
+  }
+}
+
+// Typed keys and "^C" must never land on the screen; Ctrl+C itself still raises SIGINT.
+termios quietModesOf(const termios& userModes) {
+  termios quiet = userModes;
+  quiet.c_lflag &= ~static_cast<tcflag_t>(ECHO | ECHONL);
+  return quiet;
+}
+
+}  // namespace
+
+// The terminal device, the user's modes and the program's, the renderer and the signals that
+// concern the terminal.
+struct Terminal::Host {
+  Host(int fd, const termios& userModes, TerminalSize size, GlyphEncoding glyphs)
+      : fd(fd),
+        userModes(userModes),
+        quietModes(quietModesOf(userModes)),
+        size(size),
+        renderer(size, glyphs),
+        signals(fd, this->userModes, quietModes, kRefreshInterval) {}
+  ~Host() { ::close(fd); }
+  Host(const Host&) = delete;
+  Host& operator=(const Host&) = delete;
+
+  void send(std::string_view bytes) { writeAll(fd, bytes, broken); }
+
+  // What a refresh takes first: a resume or a new size.
+  void prepareRefresh(const Console* console) {
+    if (signals.takeResumed()) {
+      send(renderer.begin());
+      renderer.resumed(console);
+    }
+    if (signals.takeResized()) {
+      size = sizeOf(fd);
+      renderer.resize(size);
+    }
+  }
+
+  int fd;
+  termios userModes;
+  termios quietModes;
+  TerminalSize size;
+  TerminalRenderer renderer;
+  TerminalSignals signals;
+  bool broken = false;
+};
+
+Terminal::Terminal(std::unique_ptr<Host> host) : host_(std::move(host)) {
+  const TerminalSignalsHeld held;
+  host_->signals.setStopBytes(host_->renderer.handOverBytes(nullptr, HandOverCursor::PromptLine));
+  // The modes change last, once nothing can fail: from here the destructor restores them.
+  tcsetattr(host_->fd, TCSANOW, &host_->quietModes);
+  host_->send(host_->renderer.begin());
+}
+
+Terminal::~Terminal() { finish(); }
+
+// The terminal is never asked where its cursor is: until the first clear the renderer draws
+// relative to it.
+ScreenPosition Terminal::startCursor() { return kRelativeStart; }
+
+void Terminal::bell() {
+  const TerminalSignalsHeld held;
+  host_->send("\a");
+}
+
+void Terminal::discardKeys() { tcflush(host_->fd, TCIFLUSH); }
+
+// At once after a resume or a new size: until then the screen may show the shell's text, or rows
+// laid out for the old size. Asked for every line, so it reads the timer signal's flag: reading
+// the steady clock here instead cost 7 to 14 % more user time on the 56 MB corpus under a
+// pseudo-terminal (two runs of 15 interleaved pairs; 1.01 and 1.14 x the wall time).
+bool Terminal::refreshDue() { return host_->signals.refreshDue(); }
+
+// In the background the run goes on converting and draws nothing.
+void Terminal::refresh() {
+  host_->signals.refreshed();
+  if (console_ == nullptr) return;
+  const TerminalSignalsHeld held;
+  if (!host_->signals.inForeground()) return;
+  host_->prepareRefresh(console_);
+  host_->send(host_->renderer.refresh(*console_));
+  host_->signals.setStopBytes(host_->renderer.handOverBytes(console_, HandOverCursor::PromptLine));
+}
+
+// In the background the stop has given the user's modes back already.
+void Terminal::hostHandOver(bool forGood) {
+  const TerminalSignalsHeld held;
+  const bool foreground = host_->signals.inForeground();
+  host_->signals.setOwned(false);
+  if (!foreground) return;
+  host_->prepareRefresh(console_);
+  host_->send(forGood ? host_->renderer.finish(console_) : host_->renderer.handOver(console_));
+  tcsetattr(host_->fd, TCSANOW, &host_->userModes);
+}
+
+// In the background the modes wait for the foreground, as after a resume there.
+void Terminal::hostTakeBack() {
+  const TerminalSignalsHeld held;
+  host_->signals.setOwned(true);
+  if (!host_->signals.inForeground()) return;
+  tcsetattr(host_->fd, TCSANOW, &host_->quietModes);
+  host_->send(host_->renderer.begin());
+  host_->signals.setStopBytes(host_->renderer.handOverBytes(console_, HandOverCursor::PromptLine));
+}
+
+namespace {
+
+// In the background the terminal belongs to someone else: the run neither draws nor touches its
+// modes, and its report on standard error must not stop it, even under "stty tostop".
+void keepGoingInTheBackground() {
+  std::signal(SIGTTOU, SIG_IGN);
+  std::signal(SIGTTIN, SIG_IGN);
+}
+
+}  // namespace
+
+std::unique_ptr<Terminal> Terminal::open() {
+  const int fd = ::open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) return nullptr;
+  termios userModes{};
+  const bool foreground = tcgetpgrp(fd) == getpgrp();
+  if (!foreground || termIsDumb() || tcgetattr(fd, &userModes) != 0) {
+    ::close(fd);
+    if (!foreground) keepGoingInTheBackground();
+    return nullptr;
+  }
+  return std::unique_ptr<Terminal>(
+      new Terminal(std::make_unique<Host>(fd, userModes, sizeOf(fd), glyphEncodingFromLocale())));
+}
+
+}  // namespace decolor

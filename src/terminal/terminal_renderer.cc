@@ -1,0 +1,283 @@
+#include "terminal/terminal_renderer.h"
+
+#include <algorithm>
+
+namespace decolor {
+namespace {
+
+// PC colour numbers in ANSI order: PC 1 is blue (ANSI 4), PC 4 red (ANSI 1), PC 6 brown (ANSI 3).
+constexpr std::array<int, 8> kAnsiColour = {0, 4, 2, 6, 1, 5, 3, 7};
+
+// Unchanged cells between two changed ones that are sent again rather than skipped with a cursor
+// move, which costs about as many bytes.
+constexpr int kMaxGap = 4;
+
+// Rows 1-24 of the model scroll; row 25 never does.
+constexpr int kScrollRows = Console::kRows - 1;
+
+std::size_t cellIndex(int row, int column) {
+  return static_cast<std::size_t>((row - 1) * Console::kColumns + (column - 1));
+}
+
+}  // namespace
+
+std::string selectGraphicRendition(std::uint8_t attribute) {
+  const int foreground = attribute & 0x0F;
+  const int background = (attribute >> 4) & 0x07;
+  const int foregroundCode =
+      foreground < 8 ? 30 + kAnsiColour[foreground] : 90 + kAnsiColour[foreground - 8];
+  std::string out = "\x1b[0;" + std::to_string(foregroundCode) + ";" +
+                    std::to_string(40 + kAnsiColour[background]);
+  if ((attribute & 0x80) != 0) out += ";5";
+  out += "m";
+  return out;
+}
+
+TerminalRenderer::TerminalRenderer(TerminalSize size, GlyphEncoding glyphs)
+    : size_(size),
+      originRow_(1),
+      relative_(true),
+      glyphs_(glyphs),
+      cursorRow_(kRelativeStart.row) {}
+
+TerminalRenderer::TerminalRenderer(TerminalSize size, int originRow, GlyphEncoding glyphs)
+    : size_(size), originRow_(originRow), relative_(false), glyphs_(glyphs) {}
+
+void TerminalRenderer::place(int originRow) {
+  originRow_ = originRow;
+  relative_ = false;
+  cursorRow_.reset();
+  cursorColumn_.reset();
+}
+
+// Drawn relative to the cursor, the model needs no new layout: what was drawn stays drawn.
+void TerminalRenderer::resize(TerminalSize size) {
+  size_ = size;
+  if (relative_) {
+    forgetCursor();
+    return;
+  }
+  redrawAll();
+  layoutStale_ = true;
+}
+
+std::string TerminalRenderer::begin() {
+  forgetCursor();
+  attribute_.reset();
+  return "\x1b[?25l";
+}
+
+std::string TerminalRenderer::refresh(const Console& console) {
+  std::string out;
+  if (console.clearCount() != clearsShown_) {
+    takeClear(console);
+  } else if (!console.cleared()) {
+    followScrolls(out, console.scrollCount() - scrollsShown_);
+  }
+  scrollsShown_ = console.scrollCount();
+  // Drawn relative to the terminal's cursor, the model has no origin to move.
+  if (!relative_) {
+    const int origin = refreshOrigin(originRow_, size_.rows, console, layoutStale_);
+    if (origin != originRow_) {
+      originRow_ = origin;
+      shown_.fill(std::nullopt);
+    }
+  }
+  layoutStale_ = false;
+  if (outsideStale_ && console.cleared()) clearOutside(out, console.clearAttribute());
+  outsideStale_ = false;
+  for (int row = 1; row <= Console::kRows; ++row) drawRow(out, console, row);
+  return out;
+}
+
+std::string TerminalRenderer::handOver(const Console* console) {
+  std::string out;
+  if (console != nullptr) out = refresh(*console);
+  out += handOverBytes(console, HandOverCursor::ModelCursor);
+  if (console != nullptr && console->cursorPlaced()) {
+    cursorRow_ = console->cursorRow();
+    cursorColumn_ = console->cursorColumn();
+  }
+  if (!relative_) cursorRow_.reset();
+  attribute_.reset();
+  return out;
+}
+
+std::string TerminalRenderer::finish(const Console* console) {
+  std::string out;
+  if (console != nullptr) out = refresh(*console);
+  out += handOverBytes(console, HandOverCursor::PromptLine);
+  cursorRow_.reset();
+  cursorColumn_.reset();
+  attribute_.reset();
+  return out;
+}
+
+std::string TerminalRenderer::handOverBytes(const Console* console, HandOverCursor where) const {
+  std::string out = "\x1b[0m";
+  if (console != nullptr && console->cursorPlaced() && size_.rows > 0 && size_.columns > 0) {
+    const auto rowOf = [this](int modelRow) {
+      return relative_ ? modelRow : std::clamp(originRow_ + modelRow - 1, 1, size_.rows);
+    };
+    if (where == HandOverCursor::ModelCursor) {
+      out +=
+          moveBytes(rowOf(console->cursorRow()), std::min(console->cursorColumn(), size_.columns));
+    } else if (const int lowest = console->lowestShownRow(); lowest > 0) {
+      // A line break from the lowest row: the terminal scrolls by itself when it is the last.
+      out += moveBytes(rowOf(lowest), 1) + "\n";
+    }
+  }
+  out += "\x1b[?25h";
+  return out;
+}
+
+void TerminalRenderer::resumed(const Console* console) {
+  attribute_.reset();
+  if (!relative_) {
+    redrawAll();
+    return;
+  }
+  // The shell's own lines went below the prompt's line; what was drawn stays above it.
+  const int lowest = console != nullptr && console->cursorPlaced() ? console->lowestShownRow() : 0;
+  if (lowest > 0) {
+    cursorRow_ = lowest + 1;
+    cursorColumn_ = 1;
+  } else {
+    forgetCursor();
+  }
+}
+
+void TerminalRenderer::redrawAll() {
+  shown_.fill(std::nullopt);
+  outsideStale_ = true;
+  forgetCursor();
+  attribute_.reset();
+}
+
+// A clear takes the whole terminal: the model from its top row, everything else blank.
+void TerminalRenderer::takeClear(const Console& console) {
+  clearsShown_ = console.clearCount();
+  originRow_ = 1;
+  relative_ = false;
+  forgetCursor();
+  shown_.fill(std::nullopt);
+  outsideStale_ = true;
+}
+
+// Before the first clear the terminal's rows hold the user's text, which the model does not know;
+// the terminal scrolls them itself, as a PC's screen would. Placed, the rows above the model move
+// too, so the user's text stays in one piece, as when the terminal scrolls on its own; model row
+// 25 stays. Line feeds at the bottom of a scrolling region are understood by every terminal.
+// Drawn relative to the cursor, a line feed from the model's row 24 moves the cursor down, or
+// scrolls the whole terminal at its last row.
+void TerminalRenderer::followScrolls(std::string& out, std::uint64_t scrolls) {
+  const int bottom = relative_ ? kScrollRows : std::min(originRow_ + kScrollRows - 1, size_.rows);
+  if (scrolls == 0 || bottom < 1) return;
+  const int count =
+      static_cast<int>(std::min<std::uint64_t>(scrolls, static_cast<std::uint64_t>(bottom)));
+  out += "\x1b[0m";
+  attribute_.reset();
+  if (relative_) {
+    moveTo(out, kScrollRows, 1);
+    for (int n = 0; n < count; ++n) out += "\n";
+    cursorColumn_ = 1;
+  } else {
+    out += "\x1b[1;" + std::to_string(bottom) + "r\x1b[" + std::to_string(bottom) + ";1H" +
+           std::string(static_cast<std::size_t>(count), '\n') + "\x1b[r";
+    forgetCursor();
+  }
+  // The shadow moves with the rows; the rows that came in are unknown, so they are drawn.
+  const int shownRows = relative_ ? kScrollRows : bottom - originRow_ + 1;
+  const auto rowStart = [this](int row) { return shown_.begin() + (row - 1) * Console::kColumns; };
+  if (count < shownRows) std::copy(rowStart(count + 1), rowStart(shownRows + 1), rowStart(1));
+  std::fill(rowStart(std::max(shownRows - count, 0) + 1), rowStart(shownRows + 1), std::nullopt);
+}
+
+// The cells beside and below the model: blanks in the clear's colours, as the model's own are.
+void TerminalRenderer::clearOutside(std::string& out, std::uint8_t attribute) {
+  for (int row = 1; row <= size_.rows; ++row) {
+    const int modelRow = row - originRow_ + 1;
+    const int first = modelRow >= 1 && modelRow <= Console::kRows ? Console::kColumns + 1 : 1;
+    if (first > size_.columns) continue;
+    moveTo(out, row, first);
+    setAttribute(out, attribute);
+    out.append(static_cast<std::size_t>(size_.columns - first + 1), ' ');
+    // In the last column the terminal's cursor waits to wrap; where it stands is its own affair.
+    forgetCursor();
+  }
+}
+
+bool TerminalRenderer::mustDraw(const Console& console, int row, int column) const {
+  if (!console.written(row, column)) return false;
+  const auto& shown = shown_[cellIndex(row, column)];
+  return !shown.has_value() || *shown != console.cell(row, column);
+}
+
+// Placed, a row is a terminal row and the move is absolute. Relative, a row is a model row: the
+// cursor goes up or down from the row it is known to stand on, then to column 1 and right.
+std::string TerminalRenderer::moveBytes(int row, int column) const {
+  if (!relative_ || !cursorRow_) {
+    if (cursorRow_ == row && cursorColumn_ == column) return {};
+    return "\x1b[" + std::to_string(row) + ";" + std::to_string(column) + "H";
+  }
+  std::string out;
+  if (row < *cursorRow_) out += "\x1b[" + std::to_string(*cursorRow_ - row) + "A";
+  // Line feeds, not steps, so that the terminal scrolls at its last row.
+  if (row > *cursorRow_) out.append(static_cast<std::size_t>(row - *cursorRow_), '\n');
+  if (row != *cursorRow_ || cursorColumn_ != column) {
+    out += "\r";
+    if (column > 1) out += "\x1b[" + std::to_string(column - 1) + "C";
+  }
+  return out;
+}
+
+void TerminalRenderer::moveTo(std::string& out, int row, int column) {
+  out += moveBytes(row, column);
+  cursorRow_ = row;
+  cursorColumn_ = column;
+}
+
+// Relative, the cursor's row stays known: only a line feed or a step moves it off its row.
+void TerminalRenderer::forgetCursor() {
+  if (!relative_) cursorRow_.reset();
+  cursorColumn_.reset();
+}
+
+void TerminalRenderer::setAttribute(std::string& out, std::uint8_t attribute) {
+  if (attribute_ == attribute) return;
+  out += selectGraphicRendition(attribute);
+  attribute_ = attribute;
+}
+
+void TerminalRenderer::drawCell(std::string& out, const Console& console, int row, int column) {
+  const Cell& cell = console.cell(row, column);
+  setAttribute(out, cell.attribute);
+  appendGlyph(out, cell.character, glyphs_);
+  shown_[cellIndex(row, column)] = cell;
+  if (cursorColumn_ && ++*cursorColumn_ > size_.columns) forgetCursor();
+}
+
+void TerminalRenderer::drawRow(std::string& out, const Console& console, int row) {
+  const int terminalRow = relative_ ? row : originRow_ + row - 1;
+  if (!relative_ && (terminalRow < 1 || terminalRow > size_.rows)) return;
+  const int lastColumn = std::min(Console::kColumns, size_.columns);
+  int column = 1;
+  while (column <= lastColumn) {
+    if (!mustDraw(console, row, column)) {
+      ++column;
+      continue;
+    }
+    // A run ends where the next cell to draw is more than kMaxGap cells away, or at a cell the
+    // model has not written, which keeps the user's text.
+    int end = column;
+    for (int next = column + 1;
+         next <= lastColumn && next - end <= kMaxGap + 1 && console.written(row, next); ++next) {
+      if (mustDraw(console, row, next)) end = next;
+    }
+    moveTo(out, terminalRow, column);
+    for (int c = column; c <= end; ++c) drawCell(out, console, row, c);
+    column = end + 1;
+  }
+}
+
+}  // namespace decolor

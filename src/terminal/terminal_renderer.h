@@ -1,0 +1,109 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "screen/console.h"
+#include "terminal/terminal_capabilities.h"
+#include "terminal/terminal_window.h"
+
+namespace decolor {
+
+/// The select-graphic-rendition sequence for a PC attribute: colours always explicit (never the
+/// terminal's defaults), bright foregrounds as 90-97, the blink bit as blink.
+std::string selectGraphicRendition(std::uint8_t attribute);
+
+/// Where the cursor goes when the terminal is handed back.
+enum class HandOverCursor {
+  /// At the model's cursor, for a command interpreter that writes where the program stands.
+  ModelCursor,
+  /// Column 1 of the row below the lowest row the run has shown something on, scrolling at the
+  /// bottom: the shell's prompt goes there, as after a DOS program, never over the program's text.
+  PromptLine,
+};
+
+/// Turns the Console model into ECMA-48 output the way a video card shows its memory, on a
+/// terminal of any size (terminal_window.h): it keeps a shadow of what the terminal shows and
+/// sends every cell the model has written that differs from it or that it does not know, in runs,
+/// with the terminal's cursor and colours cached. Cells the model has not written keep whatever
+/// the terminal showed, and scroll with the model's rows, until the first clear, which clears the
+/// whole terminal. Until then a renderer that was not placed knows only that the terminal's
+/// cursor stands on the model's start row (kRelativeStart), and draws relative to it (line feeds
+/// and cursor steps, never a question to the terminal): the terminal itself puts the output below
+/// the user's text, and scrolls as a whole at its last row.
+class TerminalRenderer {
+ public:
+  /// A renderer for a terminal of `size` that draws relative to the terminal's cursor until the
+  /// first clear.
+  TerminalRenderer(TerminalSize size, GlyphEncoding glyphs);
+  /// A renderer for a terminal of `size` whose model row 1 is terminal row `originRow` until
+  /// cleared.
+  TerminalRenderer(TerminalSize size, int originRow, GlyphEncoding glyphs);
+
+  /// Places the model, not cleared yet, with its row 1 on terminal row `originRow`; before
+  /// anything of it is drawn.
+  void place(int originRow);
+  /// Takes a new terminal size: the next refresh lays the window out again and draws the whole
+  /// model (after the first clear, on the whole terminal cleared afresh).
+  void resize(TerminalSize size);
+  /// Bytes that hide the cursor and forget the terminal's colours (and, once placed, its
+  /// cursor): at start, and when the terminal comes back from someone else.
+  std::string begin();
+  /// Bytes that show every model cell that the terminal does not show yet; empty when nothing
+  /// changed.
+  std::string refresh(const Console& console);
+  /// Bytes that hand the terminal over to a command interpreter: a last refresh, then
+  /// `handOverBytes` at the model's cursor.
+  std::string handOver(const Console* console);
+  /// The run's last bytes: a last refresh, then `handOverBytes` on the prompt's line.
+  std::string finish(const Console* console);
+  /// Bytes that give the terminal back as the last refresh left it: default colours, the cursor
+  /// shown at `where` (or left where it is when the model has no cursor yet or has shown
+  /// nothing). Changes nothing, so they can be made ahead for a moment when no refresh is
+  /// possible (a stop signal).
+  std::string handOverBytes(const Console* console, HandOverCursor where) const;
+  /// Takes the terminal back after a stop and resume: once placed someone else may have written
+  /// over the screen, so the next refresh sends every model cell; before that the cursor stands
+  /// where the stop's `handOverBytes` at the prompt's line left it, below what was drawn.
+  void resumed(const Console* console);
+  /// Forgets what the terminal shows, its cursor and colours, so the next refresh sends every
+  /// model cell: someone else may have written over the screen.
+  void redrawAll();
+
+ private:
+  void takeClear(const Console& console);
+  void followScrolls(std::string& out, std::uint64_t scrolls);
+  void clearOutside(std::string& out, std::uint8_t attribute);
+  bool mustDraw(const Console& console, int row, int column) const;
+  std::string moveBytes(int row, int column) const;
+  void moveTo(std::string& out, int row, int column);
+  void forgetCursor();
+  void setAttribute(std::string& out, std::uint8_t attribute);
+  void drawCell(std::string& out, const Console& console, int row, int column);
+  void drawRow(std::string& out, const Console& console, int row);
+
+  TerminalSize size_;
+  int originRow_;
+  // Not placed and not cleared yet: rows are model rows, and the terminal's cursor row is always
+  // known, relative to the model.
+  bool relative_;
+  GlyphEncoding glyphs_;
+  // The model's clear and scroll counts at the last refresh.
+  std::uint64_t clearsShown_ = 0;
+  std::uint64_t scrollsShown_ = 0;
+  // Set by a clear or a new size: the terminal's cells outside the model wait to be blanked.
+  bool outsideStale_ = false;
+  // Set by a new size: the window waits to be laid out for it.
+  bool layoutStale_ = false;
+  // What the terminal shows for each model cell; nothing when unknown (must be drawn).
+  std::array<std::optional<Cell>, Console::kRows * Console::kColumns> shown_;
+  // The terminal's cursor (a terminal row, or while relative a model row) and colours as last
+  // sent; nothing when unknown.
+  std::optional<int> cursorRow_;
+  std::optional<int> cursorColumn_;
+  std::optional<std::uint8_t> attribute_;
+};
+
+}  // namespace decolor

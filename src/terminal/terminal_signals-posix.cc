@@ -1,0 +1,270 @@
+#include <time.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <cerrno>
+#include <csignal>
+#include <cstring>
+#include <memory>
+
+#include "terminal/terminal_signals-posix.h"
+
+namespace decolor {
+namespace {
+
+constexpr char kHideCursor[] = "\x1b[?25l";
+
+}  // namespace
+
+// What the handlers need, set up before they are installed; the flags and the stop bytes change
+// only while the signals are held.
+struct TerminalSignalState {
+  int fd = -1;
+  termios userModes{};
+  termios programModes{};
+  volatile std::sig_atomic_t owned = 0;
+  // Resumed with the terminal in another process group's hands (the shell's "bg"): the terminal
+  // is left alone until the run is in the foreground again.
+  volatile std::sig_atomic_t background = 0;
+  volatile std::sig_atomic_t resumed = 0;
+  volatile std::sig_atomic_t resized = 0;
+  volatile std::sig_atomic_t ticked = 0;
+  std::array<char, 64> stopBytes{};
+  volatile std::sig_atomic_t stopLength = 0;
+  bool stopInstalled = false;
+  bool continueInstalled = false;
+  bool windowInstalled = false;
+  // Without a timer every change is drawn at once: slower, never stale.
+  bool tickMade = false;
+  timer_t tick{};
+  itimerspec tickInterval{};
+  struct sigaction previousStop {};
+  struct sigaction previousContinue {};
+  struct sigaction previousWindow {};
+  struct sigaction previousTick {};
+};
+
+namespace {
+
+// The state of the session's signals while it lasts: the handlers' only way to it.
+TerminalSignalState* active = nullptr;
+
+void writeQuietly(const char* bytes, std::size_t length) {
+  while (length > 0) {
+    const ssize_t written = ::write(active->fd, bytes, length);
+    if (written > 0) {
+      bytes += written;
+      length -= static_cast<std::size_t>(written);
+    } else if (written >= 0 || errno != EINTR) {
+      return;
+    }
+  }
+}
+
+// The modes first: once the cursor shows, the user's shell may already read the keys.
+void handOverOnStop() {
+  if (active->owned == 0 || active->background != 0) return;
+  tcsetattr(active->fd, TCSANOW, &active->userModes);
+  writeQuietly(active->stopBytes.data(), static_cast<std::size_t>(active->stopLength));
+}
+
+// Changing the modes from the background would stop the run again at once.
+void takeBackOnResume() {
+  active->resumed = 1;
+  active->background = tcgetpgrp(active->fd) != getpgrp() ? 1 : 0;
+  if (active->owned == 0 || active->background != 0) return;
+  tcsetattr(active->fd, TCSANOW, &active->programModes);
+  writeQuietly(kHideCursor, sizeof kHideCursor - 1);
+}
+
+struct sigaction handlerFor(void (*handler)(int), int alsoHeld) {
+  struct sigaction action {};
+  action.sa_handler = handler;
+  // File operations of the run must not fail with EINTR because the user stopped it.
+  action.sa_flags = SA_RESTART;
+  sigemptyset(&action.sa_mask);
+  if (alsoHeld != 0) sigaddset(&action.sa_mask, alsoHeld);
+  return action;
+}
+
+// Stops the process by the signal's default action, then takes the terminal back: also when no
+// resume handler runs (SIGCONT ignored) or the stop is refused (an orphaned process group).
+void onStop(int) {
+  const int savedErrno = errno;
+  handOverOnStop();
+  struct sigaction byDefault {};
+  byDefault.sa_handler = SIG_DFL;
+  sigemptyset(&byDefault.sa_mask);
+  sigaction(SIGTSTP, &byDefault, nullptr);
+  raise(SIGTSTP);
+  sigset_t stop;
+  sigemptyset(&stop);
+  sigaddset(&stop, SIGTSTP);
+  sigprocmask(SIG_UNBLOCK, &stop, nullptr);  // stopped here until resumed
+  const struct sigaction ours = handlerFor(onStop, SIGCONT);
+  sigaction(SIGTSTP, &ours, nullptr);
+  takeBackOnResume();
+  errno = savedErrno;
+}
+
+// Also a resume after a stop the program did not see (SIGSTOP): the shell may have changed the
+// terminal's modes and written over the screen.
+void onContinue(int) {
+  const int savedErrno = errno;
+  takeBackOnResume();
+  errno = savedErrno;
+}
+
+void onWindowChange(int) { active->resized = 1; }
+
+void onTick(int) { active->ticked = 1; }
+
+// A real-time signal, so that the tick is never taken for a signal a user or a tool may send.
+int tickSignal() { return SIGRTMIN; }
+
+void makeTick(std::chrono::milliseconds interval) {
+  // The handler first: the default action of a real-time signal ends the process.
+  const struct sigaction onTickAction = handlerFor(onTick, 0);
+  sigaction(tickSignal(), &onTickAction, &active->previousTick);
+  sigevent event{};
+  event.sigev_notify = SIGEV_SIGNAL;
+  event.sigev_signo = tickSignal();
+  active->tickMade = timer_create(CLOCK_MONOTONIC, &event, &active->tick) == 0;
+  const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(interval);
+  active->tickInterval.it_interval.tv_sec = seconds.count();
+  active->tickInterval.it_interval.tv_nsec =
+      std::chrono::duration_cast<std::chrono::nanoseconds>(interval - seconds).count();
+  active->tickInterval.it_value = active->tickInterval.it_interval;
+}
+
+// A mask inherited from whoever started the run must not hold every tick back.
+void unblockTick() {
+  sigset_t tick;
+  sigemptyset(&tick);
+  sigaddset(&tick, tickSignal());
+  sigprocmask(SIG_UNBLOCK, &tick, nullptr);
+}
+
+// The tick runs only while the terminal is the program's: it would only wake an idle process.
+void runTick(bool running) {
+  if (!active->tickMade) return;
+  const itimerspec stopped{};
+  timer_settime(active->tick, 0, running ? &active->tickInterval : &stopped, nullptr);
+}
+
+// The timer first, so that no tick comes after its handler is gone.
+void removeTick() {
+  if (active->tickMade) timer_delete(active->tick);
+  active->tickMade = false;
+  sigaction(tickSignal(), &active->previousTick, nullptr);
+}
+
+bool install(int signalNumber, const struct sigaction& action, struct sigaction& previous) {
+  sigaction(signalNumber, nullptr, &previous);
+  if (previous.sa_handler == SIG_IGN) return false;
+  sigaction(signalNumber, &action, nullptr);
+  return true;
+}
+
+}  // namespace
+
+TerminalSignals::TerminalSignals(int fd, const termios& userModes, const termios& programModes,
+                                 std::chrono::milliseconds refreshInterval)
+    : state_(std::make_unique<TerminalSignalState>()) {
+  {
+    TerminalSignalsHeld held;
+    active = state_.get();
+    state_->fd = fd;
+    state_->userModes = userModes;
+    state_->programModes = programModes;
+    state_->owned = 1;
+    state_->background = 0;
+    state_->resumed = 0;
+    state_->resized = 0;
+    state_->ticked = 0;
+    state_->stopLength = 0;
+    // The resume handler runs after the stop handler has put itself back.
+    state_->stopInstalled = install(SIGTSTP, handlerFor(onStop, SIGCONT), state_->previousStop);
+    state_->continueInstalled =
+        install(SIGCONT, handlerFor(onContinue, 0), state_->previousContinue);
+    state_->windowInstalled =
+        install(SIGWINCH, handlerFor(onWindowChange, 0), state_->previousWindow);
+  }
+  // Once `held` has put the mask back as it was.
+  makeTick(refreshInterval);
+  runTick(true);
+  unblockTick();
+}
+
+TerminalSignals::~TerminalSignals() {
+  TerminalSignalsHeld held;
+  removeTick();
+  if (state_->stopInstalled) sigaction(SIGTSTP, &state_->previousStop, nullptr);
+  if (state_->continueInstalled) sigaction(SIGCONT, &state_->previousContinue, nullptr);
+  if (state_->windowInstalled) sigaction(SIGWINCH, &state_->previousWindow, nullptr);
+  state_->stopInstalled = false;
+  state_->continueInstalled = false;
+  state_->windowInstalled = false;
+  state_->owned = 0;
+  active = nullptr;
+}
+
+void TerminalSignals::setOwned(bool owned) {
+  state_->owned = owned ? 1 : 0;
+  runTick(owned);
+}
+
+void TerminalSignals::setStopBytes(std::string_view bytes) {
+  const std::size_t length = std::min(bytes.size(), state_->stopBytes.size());
+  std::memcpy(state_->stopBytes.data(), bytes.data(), length);
+  state_->stopLength = static_cast<std::sig_atomic_t>(length);
+}
+
+bool TerminalSignals::inForeground() {
+  if (state_->background == 0) return true;
+  // Blocked, SIGTTOU cannot stop the run should it go back to the background meanwhile.
+  sigset_t terminalOutput;
+  sigset_t previous;
+  sigemptyset(&terminalOutput);
+  sigaddset(&terminalOutput, SIGTTOU);
+  sigprocmask(SIG_BLOCK, &terminalOutput, &previous);
+  if (tcgetpgrp(state_->fd) == getpgrp()) {
+    tcsetattr(state_->fd, TCSANOW, &state_->programModes);
+    state_->background = 0;
+    state_->resumed = 1;
+  }
+  sigprocmask(SIG_SETMASK, &previous, nullptr);
+  return state_->background == 0;
+}
+
+bool TerminalSignals::takeResumed() {
+  const bool resumed = state_->resumed != 0;
+  state_->resumed = 0;
+  return resumed;
+}
+
+bool TerminalSignals::takeResized() {
+  const bool resized = state_->resized != 0;
+  state_->resized = 0;
+  return resized;
+}
+
+bool TerminalSignals::refreshDue() const {
+  return state_->ticked != 0 || state_->resumed != 0 || state_->resized != 0 || !state_->tickMade;
+}
+
+void TerminalSignals::refreshed() { state_->ticked = 0; }
+
+TerminalSignalsHeld::TerminalSignalsHeld() {
+  sigset_t held;
+  sigemptyset(&held);
+  sigaddset(&held, SIGTSTP);
+  sigaddset(&held, SIGCONT);
+  sigaddset(&held, SIGWINCH);
+  sigprocmask(SIG_BLOCK, &held, &previous_);
+}
+
+TerminalSignalsHeld::~TerminalSignalsHeld() { sigprocmask(SIG_SETMASK, &previous_, nullptr); }
+
+}  // namespace decolor

@@ -1,0 +1,72 @@
+#pragma once
+
+#include <signal.h>
+#include <termios.h>
+
+#include <chrono>
+#include <memory>
+#include <string_view>
+
+namespace decolor {
+
+/// What the handlers of TerminalSignals read and write.
+struct TerminalSignalState;
+
+/// The signals that concern the terminal during a run, private to the POSIX terminal session.
+/// Ctrl+Z (SIGTSTP) and resuming (SIGCONT): while the program is stopped the user's shell finds
+/// the terminal as the user had it (modes, visible cursor), and on a resume in the foreground the
+/// program takes it back and asks for a full redraw, since the shell may have written over the
+/// screen; resumed in the background, it leaves the terminal alone until it is its own again. A new
+/// window size (SIGWINCH) asks for a new layout. A timer signal (SIGRTMIN) ticks at the refresh
+/// rate while the terminal is the program's, so that a change need not read a clock to know
+/// whether to draw. One instance at a time, which owns the handlers' state; a stop or resume
+/// signal ignored at start stays ignored.
+class TerminalSignals {
+ public:
+  /// Installs the handlers for the terminal `fd`, with the user's modes and the program's own,
+  /// and starts the tick every `refreshInterval`.
+  TerminalSignals(int fd, const termios& userModes, const termios& programModes,
+                  std::chrono::milliseconds refreshInterval);
+  /// Stops the tick and puts the handlers back as they were.
+  ~TerminalSignals();
+  TerminalSignals(const TerminalSignals&) = delete;
+  TerminalSignals& operator=(const TerminalSignals&) = delete;
+
+  /// Whether the terminal is the program's now; while it is handed over or given back for good,
+  /// a stop or resume leaves it alone and the tick rests. Call with the signals held.
+  void setOwned(bool owned);
+  /// The bytes a stop writes before giving the modes back (colours, the cursor shown on the
+  /// prompt's line); at most 64. Call with the signals held.
+  void setStopBytes(std::string_view bytes);
+  /// Whether the run may use the terminal: false after a resume in the background until the
+  /// terminal is the run's process group's again, when it takes the program's modes back (and
+  /// counts as a resume). Call with the signals held.
+  bool inForeground();
+  /// True when the program was resumed since the last call. Call with the signals held.
+  bool takeResumed();
+  /// True when the window's size changed since the last call. Call with the signals held.
+  bool takeResized();
+  /// True when a refresh is due: a tick came since the last one, or a resume or a new size waits
+  /// to be taken. Cheap enough for every console change.
+  bool refreshDue() const;
+  /// Notes a refresh: the next one is due at the next tick.
+  void refreshed();
+
+ private:
+  std::unique_ptr<TerminalSignalState> state_;
+};
+
+/// Holds back the terminal's signals for a scope, so that a stop never cuts a sequence of
+/// terminal bytes in two, nor comes between the renderer's bytes and a change of modes.
+class TerminalSignalsHeld {
+ public:
+  TerminalSignalsHeld();
+  ~TerminalSignalsHeld();
+  TerminalSignalsHeld(const TerminalSignalsHeld&) = delete;
+  TerminalSignalsHeld& operator=(const TerminalSignalsHeld&) = delete;
+
+ private:
+  sigset_t previous_;
+};
+
+}  // namespace decolor
