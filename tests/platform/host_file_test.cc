@@ -1,5 +1,6 @@
 #include "platform/host_file.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -49,6 +50,18 @@ TEST_F(HostFileTest, OtherLettersAreLookedForOnlyWhenTheNameIsNotThereAsTyped) {
                          ErrorNumber::AccessRefused));
   EXPECT_EQ(testing::readFile("\x90.TXT"), "kept");
   EXPECT_FALSE(testing::fileExists("NOWHERE.TXT"));
+}
+
+// After the run's own creations the kept names are not checked against the directory for every
+// copy; a file to read that they miss is still looked for afresh, as another process may have
+// added it in the meantime.
+TEST_F(HostFileTest, AFileAddedInOtherLettersWhileTheRunCreatesCopiesIsStillFound) {
+  HostFile::openForWriting("@a.txt").close();  // looked for, so the names are kept
+  HostFile::openForWriting("@b.txt").close();
+  testing::writeFile("late.bbs", "late");
+  HostFile late = HostFile::openForReading("LATE.BBS");
+  EXPECT_EQ(readAll(late), "late");
+  EXPECT_TRUE(testing::fileExists("@A.TXT") && testing::fileExists("@B.TXT"));
 }
 
 TEST_F(HostFileTest, WriteLineReachesTheFileAtOnce) {
