@@ -46,9 +46,8 @@ bool isOpenForReading(const OwnFileStatus& status) {
 }
 
 void forgetOpenForReading(int descriptor) {
-  std::erase_if(filesOpenForReading(), [descriptor](const FileOpenForReading& file) {
-    return file.descriptor == descriptor;
-  });
+  std::erase_if(filesOpenForReading(),
+                [descriptor](const FileOpenForReading& file) { return file.descriptor == descriptor; });
 }
 
 [[noreturn]] void refuse(int descriptor) {
