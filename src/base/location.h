@@ -6,7 +6,7 @@ namespace decolor {
 /// tell which step failed. Each call site has its own number, and memory running out is reported
 /// at the step in hand; the README and the manual page list them.
 enum class Location : int {
-  Unknown = 0,  ///< no step in hand: the program starting or ending around the run
+  Unknown = 0,  ///< no step in hand (the program starting or ending around the run), or not yet set
 
   // Run driver
   CommandTail = 100,        ///< taking the command tail

@@ -15,13 +15,16 @@ namespace decolor {
 /// writes the error report and ends the program.
 class RunError : public std::exception {
  public:
+  /// An operation's failure: the step it runs in (see runStep) says where.
+  explicit RunError(ErrorNumber number) : errorNumber(number) {}
   RunError(ErrorNumber number, Location location) : errorNumber(number), location(location) {}
 
   /// A short description for logs and test failures; the report itself shows only the numbers.
   const char* what() const noexcept override { return "decolor run error"; }
 
   ErrorNumber errorNumber;
-  Location location;
+  /// Unknown until the innermost step it is raised in sets it.
+  Location location = Location::Unknown;
   /// The file the failing step was working on, in the bytes the program named it by, so that a
   /// run without a screen can say which file failed; none for a step that handles no file.
   std::optional<Text> fileName;
@@ -31,13 +34,15 @@ class RunError : public std::exception {
 };
 
 /// Runs `step`, one step of the run at `at` on the file `fileName` (nullptr: a step that handles
-/// no file): a RunError from it is given the file's name, and memory running out in it becomes
-/// error 14 at `at`, so that every failure names the step in hand.
+/// no file): a RunError from it is given `at` and the file's name unless a step inside it gave
+/// them already, and memory running out in it becomes error 14 at `at`, so that every failure
+/// names the step in hand while the operations below it raise only the error number.
 template <typename Step>
 decltype(auto) runStep(Location at, const Text* fileName, Step&& step) {
   try {
     return std::forward<Step>(step)();
   } catch (RunError& error) {
+    if (error.location == Location::Unknown) error.location = at;
     if (fileName != nullptr && !error.fileName) error.fileName = *fileName;
     throw;
   } catch (const std::bad_alloc&) {

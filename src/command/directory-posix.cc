@@ -82,7 +82,7 @@ std::string otherEntryOpenedFor(const std::string& dosName, const std::string& h
   // A name that is its own DOS name, with no dot for DOS to drop, is opened as it is, found there
   // first: no look at the disk for each of thousands of entries.
   if (dosName == hostName && !hostName.ends_with('.')) return {};
-  const std::string opened = resolveDosName(dosName, Reach::Inside, kInterpreterLocation);
+  const std::string opened = resolveDosName(dosName, Reach::Inside);
   return opened == hostName ? std::string() : opened;
 }
 

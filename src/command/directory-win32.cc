@@ -84,7 +84,7 @@ DirectoryContents currentDirectoryContents(const std::string& shownName) {
 // NTFS and FAT match names without regard to case themselves, so only a name whose trailing dot
 // DOS drops opens another entry.
 std::string otherEntryOpenedFor(const std::string& dosName, const std::string& hostName) {
-  const std::string opened = resolveDosName(dosName, Reach::Inside, kInterpreterLocation);
+  const std::string opened = resolveDosName(dosName, Reach::Inside);
   return upperCaseName(opened) == upperCaseName(hostName) ? std::string() : opened;
 }
 

@@ -5,7 +5,7 @@
 namespace decolor::command {
 
 RunError failure(ErrorNumber number, std::optional<std::string> subject, std::string words) {
-  RunError error(number, kInterpreterLocation);
+  RunError error(number);
   error.fileName = std::move(subject);
   error.detail = std::move(words);
   return error;

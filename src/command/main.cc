@@ -66,7 +66,7 @@ void runDir(const std::vector<std::string>& args) {
     }
   };
   std::optional<HostFile> out;
-  if (!args.empty()) onFile([&] { out = HostFile::openForWriting(args[1], kInterpreterLocation); });
+  if (!args.empty()) onFile([&] { out = HostFile::openForWriting(args[1]); });
   const DirListing listing = dirListing(directory);
   if (out) {
     // The listing is the interpreter's output, read only once it is whole, not a file of lines
@@ -75,8 +75,8 @@ void runDir(const std::vector<std::string>& args) {
     std::string whole;
     for (const std::string& line : listing.lines) whole.append(line).append("\r\n");
     whole.resize(whole.size() - 2);
-    onFile([&] { out->writeLine(whole, kInterpreterLocation); });
-    onFile([&] { out->close(kInterpreterLocation); });
+    onFile([&] { out->writeLine(whole); });
+    onFile([&] { out->close(); });
   } else {
     for (const std::string& line : listing.lines) {
       if (std::fputs((line + "\r\n").c_str(), stdout) < 0) {

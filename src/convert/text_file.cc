@@ -34,33 +34,31 @@ void TextFile::openReading(const Text& name, Location at, const OpenHostFile& op
 }
 
 void TextFile::openForReading(const Text& name, Location at, Reach reach) {
-  openReading(name, at, [&] { return HostFile::openForReading(name, at, reach); });
+  openReading(name, at, [&] { return HostFile::openForReading(name, reach); });
 }
 
 void TextFile::openWrittenForReading(const Text& name, const FileIdentity& written, Location at) {
-  openReading(name, at, [&] { return HostFile::openWrittenForReading(name, written, at); });
+  openReading(name, at, [&] { return HostFile::openWrittenForReading(name, written); });
 }
 
 void TextFile::openForWriting(const Text& name, Location at, const TextFile* copyOf) {
   close(at);
-  runStep(at, &name, [&] {
-    // The file is created with a-z in capitals; a failure names it so, as the user will find it.
-    Text created = upperCaseAscii(name);
-    runStep(at, &created, [&] {
-      file_ = HostFile::openForWriting(created, at, copyOf == nullptr ? nullptr : &copyOf->file_);
-    });
-    name_ = std::move(created);
+  // The file is created with a-z in capitals; a failure names it so, as the user will find it.
+  Text created = runStep(at, &name, [&] { return upperCaseAscii(name); });
+  runStep(at, &created, [&] {
+    file_ = HostFile::openForWriting(created, copyOf == nullptr ? nullptr : &copyOf->file_);
   });
+  name_ = std::move(created);
 }
 
 FileIdentity TextFile::identity(Location at) const {
-  return runStep(at, &name_, [&] { return file_.identity(at); });
+  return runStep(at, &name_, [&] { return file_.identity(); });
 }
 
-bool TextFile::refill(Location at) {
+bool TextFile::refill() {
   // Only a file open for reading has a block; any other has nothing to read.
   if (dataEnded_ || !block_) return false;
-  filled_ = file_.readBlock(block_.get(), kBlockSize, at);
+  filled_ = file_.readBlock(block_.get(), kBlockSize);
   next_ = 0;
   // The data ends at the first Ctrl-Z: the block is cut there and nothing after it is read.
   if (const auto* ctrlZ = static_cast<const char*>(std::memchr(block_.get(), kCtrlZ, filled_))) {
@@ -72,22 +70,22 @@ bool TextFile::refill(Location at) {
 }
 
 bool TextFile::refillNamed(Location at) {
-  return runStep(at, &name_, [&] { return refill(at); });
+  return runStep(at, &name_, [&] { return refill(); });
 }
 
-void TextFile::dropLineFeeds(Location at) {
-  while (peekByte(at) == kLineFeed) ++next_;
+void TextFile::dropLineFeeds() {
+  while (peekByte() == kLineFeed) ++next_;
 }
 
 Text TextFile::readLine(Location at) {
   Text line;
-  runStep(at, &name_, [&] { readLineInto(line, at); });
+  runStep(at, &name_, [&] { readLineInto(line); });
   return line;
 }
 
 std::string_view TextFile::readLine(Text& spare, Location at) {
   if (const std::optional<std::string_view> line = takeLineInBlock()) return *line;
-  runStep(at, &name_, [&] { readLineInto(spare, at); });
+  runStep(at, &name_, [&] { readLineInto(spare); });
   return spare;
 }
 
@@ -108,16 +106,16 @@ std::optional<std::string_view> TextFile::takeLineInBlock() {
   return std::string_view(begin, carriageReturn);
 }
 
-void TextFile::readLineInto(Text& line, Location at) {
-  if (peekByte(at) < 0) throw RunError(ErrorNumber::InputPastEnd, at);
+void TextFile::readLineInto(Text& line) {
+  if (peekByte() < 0) throw RunError(ErrorNumber::InputPastEnd);
   line.clear();
   bool afterLineFeed = std::exchange(cutAfterLineFeed_, false);
-  while (peekByte(at) >= 0) {
+  while (peekByte() >= 0) {
     if (line.size() == kMaxLineLength) {
       // A line end right after the cut belongs to this line; any other byte starts the next.
       if (block_[next_] == kCarriageReturn && !afterLineFeed) {
         ++next_;
-        dropLineFeeds(at);
+        dropLineFeeds();
       } else {
         cutAfterLineFeed_ = afterLineFeed;
       }
@@ -136,7 +134,7 @@ void TextFile::readLineInto(Text& line, Location at) {
     if (carriageReturn == nullptr) continue;
     ++next_;
     if (!afterLineFeed) {
-      dropLineFeeds(at);
+      dropLineFeeds();
       return;
     }
     // A CR directly after an LF is an ordinary byte.
@@ -146,14 +144,14 @@ void TextFile::readLineInto(Text& line, Location at) {
 }
 
 void TextFile::writeLine(std::string_view line, Location at) {
-  runStep(at, &name_, [&] { file_.writeLine(line, at); });
+  runStep(at, &name_, [&] { file_.writeLine(line); });
 }
 
 void TextFile::close(Location at) {
   next_ = filled_ = 0;
   dataEnded_ = cutAfterLineFeed_ = false;
   block_.reset();
-  runStep(at, &name_, [&] { file_.close(at); });
+  runStep(at, &name_, [&] { file_.close(); });
 }
 
 }  // namespace decolor

@@ -14,6 +14,8 @@ namespace decolor {
 /// A file of text lines, the way every file of the program is read and written: lines end in
 /// CR (with any LF bytes after it), hold at most 255 bytes, and the data ends at the end of the
 /// file or its first Ctrl-Z; lines are written as their bytes and CR LF, straight to the file.
+/// Each operation is a step of its own at the caller's `at` on this file (see runStep), so that
+/// the conversion's loop names its steps without a wrapper around each line.
 class TextFile {
  public:
   /// Longest line reading delivers; the rest of a longer line comes as the next lines.
@@ -53,17 +55,17 @@ class TextFile {
   template <typename OpenHostFile>
   void openReading(const Text& name, Location at, const OpenHostFile& open);
   /// The next byte without taking it, or -1 at the end of the data.
-  int peekByte(Location at) {
-    return next_ == filled_ && !refill(at) ? -1 : static_cast<unsigned char>(block_[next_]);
+  int peekByte() {
+    return next_ == filled_ && !refill() ? -1 : static_cast<unsigned char>(block_[next_]);
   }
   /// Reads the next block; false when the data has ended.
-  bool refill(Location at);
-  /// refill for atEnd, naming the file in its failures.
+  bool refill();
+  /// refill for atEnd, as the step at `at` on this file.
   bool refillNamed(Location at);
   /// Takes every LF that directly follows a line-ending CR.
-  void dropLineFeeds(Location at);
-  /// The work of readLine, without naming the file in its failures.
-  void readLineInto(Text& line, Location at);
+  void dropLineFeeds();
+  /// The work of readLine, outside its step.
+  void readLineInto(Text& line);
   /// The next line where it ends in the block in hand, no LF before its CR and no cut in it
   /// or before it, and the next line's first byte is in the block too (so that no LF after the
   /// CR can be waiting in the next block); else nothing is taken.

@@ -19,7 +19,7 @@ const Text kList = "ZZZZ.DAT";
 DirectoryList buildDirectoryList(TerminalHandover* terminal) {
   // A failure of the interpreter is a listing not made: it names the listing.
   runStep(Location::RunListingCommand, &kListing,
-          [&] { runCommandLine("DIR > " + kListing, terminal, Location::RunListingCommand); });
+          [&] { runCommandLine("DIR > " + kListing, terminal); });
   TextFile listing;
   // The interpreter wrote it; a link in its place could hand the run another directory's list.
   listing.openForReading(kListing, Location::OpenListing, Reach::Inside);
@@ -33,8 +33,7 @@ DirectoryList buildDirectoryList(TerminalHandover* terminal) {
     if (entry) list.writeLine(*entry, Location::WriteList);
   }
   // The listing goes while still open, as DOS allows; closing it afterwards is harmless.
-  runStep(Location::DeleteListing, &kListing,
-          [&] { deleteFile(kListing, Location::DeleteListing); });
+  runStep(Location::DeleteListing, &kListing, [&] { deleteFile(kListing); });
   listing.close(Location::CloseListing);
   list.close(Location::CloseList);
   return {kList, written};

@@ -44,7 +44,7 @@ std::string parentOf(const std::string& directory) {
 // The bundled interpreter, beside decolor (build tree) or in the install's libexec. Missing, it is
 // a file not found, as a COMSPEC naming a missing program is, and the message says where it was
 // looked for.
-std::string bundledInterpreter(Location at) {
+std::string bundledInterpreter() {
   const std::optional<std::string> directory = executableDirectory();
   std::vector<std::string> candidates;
   if (directory) {
@@ -54,7 +54,7 @@ std::string bundledInterpreter(Location at) {
   for (const std::string& candidate : candidates) {
     if (isExecutableFile(candidate)) return candidate;
   }
-  RunError error(ErrorNumber::FileNotFound, at);
+  RunError error(ErrorNumber::FileNotFound);
   error.fileName = kBundledInterpreter;
   error.detail = "looked for";
   for (std::size_t index = 0; index < candidates.size(); ++index) {
@@ -65,18 +65,18 @@ std::string bundledInterpreter(Location at) {
 
 // DOS always names an interpreter in COMSPEC; here the bundled one stands in when the
 // environment has none. A COMSPEC that is set but empty names none at all.
-std::string interpreterPath(Location at) {
+std::string interpreterPath() {
   const char* comspec = std::getenv("COMSPEC");
-  if (comspec == nullptr) return bundledInterpreter(at);
+  if (comspec == nullptr) return bundledInterpreter();
   while (*comspec == ' ') ++comspec;
-  if (*comspec == '\0') throw RunError(ErrorNumber::IllegalFunctionCall, at);
+  if (*comspec == '\0') throw RunError(ErrorNumber::IllegalFunctionCall);
   return comspec;
 }
 
 // How a failure met while the interpreter ran reaches the run, once it has ended: its exit
 // status is the error number (the bundled interpreter exits with decolor's numbers), a signal of
 // the terminal that ended it ends the run too, and any other end is a failure of its own.
-void checkInterpreterEnd(int status, Location at) {
+void checkInterpreterEnd(int status) {
   // Ctrl+C, Ctrl+\ and a closed terminal now reach only the interpreter, which holds the
   // terminal: the signal is passed on to decolor's own handling, as if it had come to it too.
   const int signalNumber = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
@@ -84,15 +84,15 @@ void checkInterpreterEnd(int status, Location at) {
     raise(signalNumber);
     throw UserBreak{};
   }
-  if (!WIFEXITED(status)) throw RunError(ErrorNumber::OtherFailure, at);
+  if (!WIFEXITED(status)) throw RunError(ErrorNumber::OtherFailure);
   if (WEXITSTATUS(status) == 0) return;
-  throw RunError(errorNumberOf(WEXITSTATUS(status)).value_or(ErrorNumber::OtherFailure), at);
+  throw RunError(errorNumberOf(WEXITSTATUS(status)).value_or(ErrorNumber::OtherFailure));
 }
 
 }  // namespace
 
-void runCommandLine(const Text& commandLine, TerminalHandover* terminal, Location at) {
-  const std::string path = interpreterPath(at);
+void runCommandLine(const Text& commandLine, TerminalHandover* terminal) {
+  const std::string path = interpreterPath();
 
   if (terminal != nullptr) terminal->handOver();
   // With a screen drawn, what the interpreter says on standard error would be wiped by it.
@@ -102,11 +102,11 @@ void runCommandLine(const Text& commandLine, TerminalHandover* terminal, Locatio
 
   if (end.endingSignal != 0) throw UserBreak{};
   if (end.startError != 0) {
-    RunError error(hostErrorNumber(end.startError, HostCall::Start, path), at);
+    RunError error(hostErrorNumber(end.startError, HostCall::Start, path));
     error.fileName = path;
     throw error;
   }
-  checkInterpreterEnd(end.waitStatus, at);
+  checkInterpreterEnd(end.waitStatus);
 }
 
 }  // namespace decolor

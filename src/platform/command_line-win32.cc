@@ -42,25 +42,25 @@ struct Interpreter {
 
 // COMSPEC as Windows spells it (its names of variables ignore case), blanks after the "="
 // skipped; a missing one or the system's cmd.exe gives the bundled interpreter, an empty one none.
-Interpreter interpreterToStart(Location at) {
+Interpreter interpreterToStart() {
   SetLastError(ERROR_SUCCESS);
   std::wstring value(GetEnvironmentVariableW(L"COMSPEC", nullptr, 0), L'\0');
   if (value.empty() && GetLastError() == ERROR_ENVVAR_NOT_FOUND)
     return {bundledInterpreter(), true};
   value.resize(GetEnvironmentVariableW(L"COMSPEC", value.data(), static_cast<DWORD>(value.size())));
   value.erase(0, std::min(value.find_first_not_of(L' '), value.size()));
-  if (value.empty()) throw RunError(ErrorNumber::IllegalFunctionCall, at);
+  if (value.empty()) throw RunError(ErrorNumber::IllegalFunctionCall);
   if (isSystemInterpreter(value)) return {bundledInterpreter(), true};
   return {value, false};
 }
 
 // A missing bundled interpreter is a file not found, as a COMSPEC naming a missing program is,
 // and the message says where it was looked for.
-void checkBundledInterpreter(const Interpreter& interpreter, Location at) {
+void checkBundledInterpreter(const Interpreter& interpreter) {
   if (!interpreter.bundled) return;
   const DWORD attributes = GetFileAttributesW(interpreter.path.c_str());
   if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0) return;
-  RunError error(ErrorNumber::FileNotFound, at);
+  RunError error(ErrorNumber::FileNotFound);
   error.fileName = utf8FromWide(kBundledInterpreter);
   error.detail = "looked for as " + utf8FromWide(interpreter.path);
   throw error;
@@ -198,19 +198,19 @@ DWORD startAndWait(const std::wstring& path, const std::wstring& arguments, Erro
 // How a failure met while the interpreter ran reaches the run, once it has ended: its exit code
 // is the error number (the bundled interpreter exits with decolor's numbers), a Ctrl+C that
 // ended it is the user's break, and any other end is a failure of its own.
-void checkInterpreterEnd(DWORD exitCode, Location at) {
+void checkInterpreterEnd(DWORD exitCode) {
   if (exitCode == STATUS_CONTROL_C_EXIT) throw UserBreak{};
   if (exitCode == 0) return;
   const std::optional<ErrorNumber> number =
       exitCode <= 255 ? errorNumberOf(static_cast<int>(exitCode)) : std::nullopt;
-  throw RunError(number.value_or(ErrorNumber::OtherFailure), at);
+  throw RunError(number.value_or(ErrorNumber::OtherFailure));
 }
 
 }  // namespace
 
-void runCommandLine(const Text& commandLine, TerminalHandover* terminal, Location at) {
-  const Interpreter interpreter = interpreterToStart(at);
-  checkBundledInterpreter(interpreter, at);
+void runCommandLine(const Text& commandLine, TerminalHandover* terminal) {
+  const Interpreter interpreter = interpreterToStart();
+  checkBundledInterpreter(interpreter);
 
   if (terminal != nullptr) terminal->handOver();
   SetConsoleCtrlHandler(letBreakPass, TRUE);
@@ -224,11 +224,11 @@ void runCommandLine(const Text& commandLine, TerminalHandover* terminal, Locatio
 
   if (error != ERROR_SUCCESS) {
     const std::string path = utf8FromWide(interpreter.path);
-    RunError failure(hostErrorNumber(static_cast<int>(error), HostCall::Start, path), at);
+    RunError failure(hostErrorNumber(static_cast<int>(error), HostCall::Start, path));
     failure.fileName = path;
     throw failure;
   }
-  checkInterpreterEnd(exitCode, at);
+  checkInterpreterEnd(exitCode);
 }
 
 }  // namespace decolor

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "base/location.h"
 #include "base/text.h"
 
 namespace decolor {
@@ -18,11 +17,11 @@ class TerminalHandover {
 
 /// Runs "/C" and `commandLine` through the interpreter named by COMSPEC (or the bundled one)
 /// and waits for it, with `terminal` handed over meanwhile (nullptr: the run has no terminal). A
-/// failed start raises a RunError at `at`, and so does an interpreter that did not end with
+/// failed start raises a RunError, and so does an interpreter that did not end with
 /// status 0: an exit status that is an error number stands for that error, any other end for
 /// 51. The user's break is raised instead when the interpreter was ended by the terminal (Ctrl+C;
 /// on POSIX also Ctrl+\ and a hang-up) or a signal that ends this program came meanwhile; on
 /// POSIX that signal is first raised again for the program's own handling.
-void runCommandLine(const Text& commandLine, TerminalHandover* terminal, Location at);
+void runCommandLine(const Text& commandLine, TerminalHandover* terminal);
 
 }  // namespace decolor

@@ -1,17 +1,14 @@
-#include "base/run_error.h"
 #include "platform/command_tail.h"
 
 namespace decolor {
 
-Text commandTail(int argc, char** argv, Location at) {
-  return runStep(at, nullptr, [&] {
-    std::string typed;
-    for (int word = 1; word < argc; ++word) {
-      if (word > 1) typed.push_back(' ');
-      typed += argv[word];
-    }
-    return typedTail(typed, at);
-  });
+Text commandTail(int argc, char** argv) {
+  std::string typed;
+  for (int word = 1; word < argc; ++word) {
+    if (word > 1) typed.push_back(' ');
+    typed += argv[word];
+  }
+  return typedTail(typed);
 }
 
 }  // namespace decolor

@@ -1,6 +1,5 @@
 #include <windows.h>
 
-#include "base/run_error.h"
 #include "platform/command_tail.h"
 #include "platform/wide_text-win32.h"
 
@@ -8,10 +7,8 @@ namespace decolor {
 
 // Windows hands a program its command line whole, as DOS did; the C library's word splitting
 // would lose the blanks and quotes that DOS passes on.
-Text commandTail(int, char**, Location at) {
-  return runStep(at, nullptr, [&] {
-    return typedTail(std::string(textAfterProgramName(utf8FromWide(GetCommandLineW()))), at);
-  });
+Text commandTail(int, char**) {
+  return typedTail(std::string(textAfterProgramName(utf8FromWide(GetCommandLineW()))));
 }
 
 }  // namespace decolor

@@ -6,9 +6,9 @@
 
 namespace decolor {
 
-Text typedTail(const std::string& typed, Location at) {
+Text typedTail(const std::string& typed) {
   // Kept as typed: a name must reach the file system in the bytes the user gave it.
-  if (typed.size() > kMaxTextLength) throw RunError(ErrorNumber::StringTooLong, at);
+  if (typed.size() > kMaxTextLength) throw RunError(ErrorNumber::StringTooLong);
   return typed;
 }
 

@@ -20,18 +20,18 @@ bool cannotLockHere(int error) {
 
 }  // namespace
 
-DirectoryLock::DirectoryLock(Location at) {
+DirectoryLock::DirectoryLock() {
   // Not passed on to the interpreter: a program it leaves behind must not hold the lock.
   const int descriptor = ::open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (descriptor < 0) raiseHostError(errno, HostCall::Open, ".", at);
+  if (descriptor < 0) raiseHostError(errno, HostCall::Open, ".");
   if (::flock(descriptor, LOCK_EX | LOCK_NB) == 0) {
     descriptor_ = descriptor;
     return;
   }
   const int error = errno;
   ::close(descriptor);
-  if (error == EWOULDBLOCK) throw heldByAnotherRun(at);
-  if (!cannotLockHere(error)) raiseHostError(error, HostCall::Open, ".", at);
+  if (error == EWOULDBLOCK) throw heldByAnotherRun();
+  if (!cannotLockHere(error)) raiseHostError(error, HostCall::Open, ".");
 }
 
 DirectoryLock::~DirectoryLock() {

@@ -10,12 +10,12 @@ namespace decolor {
 
 // Windows locks no directory, so the lock is a named mutex for the directory's identity (its
 // volume and file number), which lives exactly as long as a run holds its handle.
-DirectoryLock::DirectoryLock(Location at) {
+DirectoryLock::DirectoryLock() {
   const HANDLE directory = CreateFileW(L".", FILE_READ_ATTRIBUTES,
                                        FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                                        nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
   if (directory == INVALID_HANDLE_VALUE) {
-    raiseHostError(static_cast<int>(GetLastError()), HostCall::Open, ".", at);
+    raiseHostError(static_cast<int>(GetLastError()), HostCall::Open, ".");
   }
   BY_HANDLE_FILE_INFORMATION identity{};
   const bool known = GetFileInformationByHandle(directory, &identity);
@@ -27,10 +27,10 @@ DirectoryLock::DirectoryLock(Location at) {
                 identity.dwVolumeSerialNumber, identity.nFileIndexHigh, identity.nFileIndexLow);
   // Not inherited: a program the interpreter leaves behind must not hold the lock.
   const HANDLE lock = CreateMutexW(nullptr, FALSE, name);
-  if (lock == nullptr) raiseHostError(static_cast<int>(GetLastError()), HostCall::Open, ".", at);
+  if (lock == nullptr) raiseHostError(static_cast<int>(GetLastError()), HostCall::Open, ".");
   if (GetLastError() == ERROR_ALREADY_EXISTS) {
     CloseHandle(lock);
-    throw heldByAnotherRun(at);
+    throw heldByAnotherRun();
   }
   descriptor_ = reinterpret_cast<std::intptr_t>(lock);
 }

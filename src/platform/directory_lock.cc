@@ -2,8 +2,8 @@
 
 namespace decolor {
 
-RunError heldByAnotherRun(Location at) {
-  RunError error(ErrorNumber::WriteProtected, at);
+RunError heldByAnotherRun() {
+  RunError error(ErrorNumber::WriteProtected);
   error.detail = "another directory run is working in this directory";
   return error;
 }

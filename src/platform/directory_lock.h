@@ -2,7 +2,6 @@
 
 #include <cstdint>
 
-#include "base/location.h"
 #include "base/run_error.h"
 
 namespace decolor {
@@ -13,9 +12,9 @@ namespace decolor {
 class DirectoryLock {
  public:
   /// Locks the current directory. When another run holds it, this run stops at once with error
-  /// 70 at `at`, having touched nothing. A file system that cannot lock a directory (some
+  /// 70, having touched nothing. A file system that cannot lock a directory (some
   /// network file systems) gives no lock and no error.
-  explicit DirectoryLock(Location at);
+  DirectoryLock();
   ~DirectoryLock();
   DirectoryLock(const DirectoryLock&) = delete;
   DirectoryLock& operator=(const DirectoryLock&) = delete;
@@ -27,6 +26,6 @@ class DirectoryLock {
 
 /// The stop of a directory run that finds the lock held: 70, as DOS gave for a disk it could
 /// not write, with words that say what is in the way.
-RunError heldByAnotherRun(Location at);
+RunError heldByAnotherRun();
 
 }  // namespace decolor

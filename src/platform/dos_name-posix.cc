@@ -25,9 +25,9 @@ std::string joinPath(const std::string& directory, const std::string& part) {
 
 std::string hostNameBytes(const Text& name) { return name; }
 
-std::string resolveDosDirectories(const Text& name, Reach reach, Location at) {
+std::string resolveDosDirectories(const Text& name, Reach reach) {
   if (name.empty() || name.find('\0') != Text::npos) {
-    throw RunError(ErrorNumber::BadFileName, at);
+    throw RunError(ErrorNumber::BadFileName);
   }
   const std::string hostName = upperCaseAscii(name);
   const bool absolute = hostName.front() == '/' || hostName.front() == '\\';
@@ -35,15 +35,15 @@ std::string resolveDosDirectories(const Text& name, Reach reach, Location at) {
   // A file of the run's own never lies above the working directory: refused before any look-up.
   if (reach == Reach::Inside &&
       (absolute || std::find(parts.begin(), parts.end(), "..") != parts.end())) {
-    throw RunError(ErrorNumber::PathNotFound, at);
+    throw RunError(ErrorNumber::PathNotFound);
   }
   std::string path = absolute ? "/" : "";
   for (std::size_t index = 0; index < parts.size(); ++index) {
     std::string& part = parts[index];
     if (!dropEmptyExtension(part)) {
-      if (index + 1 < parts.size()) throw RunError(ErrorNumber::PathNotFound, at);
+      if (index + 1 < parts.size()) throw RunError(ErrorNumber::PathNotFound);
       // 53, or 76 when its directory is missing.
-      raiseHostError(ENOENT, HostCall::Open, joinPath(path, part), at);
+      raiseHostError(ENOENT, HostCall::Open, joinPath(path, part));
     }
     const std::string exact = joinPath(path, part);
     if (index + 1 == parts.size()) return exact;
@@ -58,8 +58,8 @@ std::string resolveDosDirectories(const Text& name, Reach reach, Location at) {
   return path;
 }
 
-std::string resolveDosName(const Text& name, Reach reach, Location at) {
-  const std::string path = resolveDosDirectories(name, reach, at);
+std::string resolveDosName(const Text& name, Reach reach) {
+  const std::string path = resolveDosDirectories(name, reach);
   struct stat status {};
   if (::lstat(path.c_str(), &status) == 0) return path;
   const std::string folded = findFoldedPath(path);

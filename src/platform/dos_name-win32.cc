@@ -44,16 +44,16 @@ std::string hostNameBytes(const Text& name) {
 
 // NTFS and FAT match names without regard to case themselves, so the name needs no search: only
 // the DOS spelling turned into a Windows path.
-std::string resolveDosName(const Text& name, Reach reach, Location at) {
+std::string resolveDosName(const Text& name, Reach reach) {
   if (name.empty() || name.find('\0') != Text::npos) {
-    throw RunError(ErrorNumber::BadFileName, at);
+    throw RunError(ErrorNumber::BadFileName);
   }
   const std::string hostName = hostNameBytes(upperCaseAscii(name));
   std::vector<std::string> parts = splitNameParts(hostName);
   // A file of the run's own never lies outside the working directory: refused before any look-up.
   if (reach == Reach::Inside && (leavesTheWorkingDirectory(hostName) ||
                                  std::find(parts.begin(), parts.end(), "..") != parts.end())) {
-    throw RunError(ErrorNumber::PathNotFound, at);
+    throw RunError(ErrorNumber::PathNotFound);
   }
   // A root or share keeps its leading separators; the rest are single backslashes.
   const std::size_t separators = hostName.find_first_not_of("/\\");
@@ -63,9 +63,9 @@ std::string resolveDosName(const Text& name, Reach reach, Location at) {
     // Windows itself would drop every trailing dot; DOS drops one.
     if (!dropEmptyExtension(part)) {
       if (index + 1 < parts.size() || !isDirectory(path)) {
-        throw RunError(ErrorNumber::PathNotFound, at);
+        throw RunError(ErrorNumber::PathNotFound);
       }
-      throw RunError(ErrorNumber::FileNotFound, at);
+      throw RunError(ErrorNumber::FileNotFound);
     }
     if (index > 0) path.push_back('\\');
     path += part;

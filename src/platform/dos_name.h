@@ -4,7 +4,6 @@
 #include <string_view>
 #include <vector>
 
-#include "base/location.h"
 #include "base/text.h"
 
 namespace decolor {
@@ -45,15 +44,15 @@ bool dropEmptyExtension(std::string& part);
 /// each part matched first exactly, then without regard to case; a part that matches nothing
 /// keeps its capitals, which is the name a created file gets. A part's one trailing dot is an
 /// empty extension and is dropped ("README." is README); a part ending in two dots or more other
-/// than "." and ".." names nothing: 53 as the file, 76 as a directory. Raises 64 at `at` for an
+/// than "." and ".." names nothing: 53 as the file, 76 as a directory. Raises 64 for an
 /// empty name or one holding NUL, and for Reach::Inside 76 for an absolute path or a ".." part,
 /// before any file is looked at.
-std::string resolveDosName(const Text& name, Reach reach, Location at);
+std::string resolveDosName(const Text& name, Reach reach);
 
 /// resolveDosName with the last part as typed (in capitals, its empty extension dropped), not
 /// looked up: for a caller that opens it as it is, and looks for it in other letters
 /// (findFoldedPath) only when that names nothing, so a name given as it is on disk costs no
 /// look-up of its own.
-std::string resolveDosDirectories(const Text& name, Reach reach, Location at);
+std::string resolveDosDirectories(const Text& name, Reach reach);
 
 }  // namespace decolor

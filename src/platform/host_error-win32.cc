@@ -55,8 +55,8 @@ ErrorNumber hostErrorNumber(int hostError, HostCall call, const std::string&) {
   }
 }
 
-void raiseHostError(int hostError, HostCall call, const std::string& hostPath, Location at) {
-  throw RunError(hostErrorNumber(hostError, call, hostPath), at);
+void raiseHostError(int hostError, HostCall call, const std::string& hostPath) {
+  throw RunError(hostErrorNumber(hostError, call, hostPath));
 }
 
 }  // namespace decolor

@@ -3,7 +3,6 @@
 #include <string>
 
 #include "base/error_number.h"
-#include "base/location.h"
 
 namespace decolor {
 
@@ -23,8 +22,7 @@ enum class HostCall {
 /// told from a missing directory.
 ErrorNumber hostErrorNumber(int hostError, HostCall call, const std::string& hostPath);
 
-/// Raises the RunError that stands for a failed host call, at `at`.
-[[noreturn]] void raiseHostError(int hostError, HostCall call, const std::string& hostPath,
-                                 Location at);
+/// Raises the RunError that stands for a failed host call; the step in hand gives its place.
+[[noreturn]] void raiseHostError(int hostError, HostCall call, const std::string& hostPath);
 
 }  // namespace decolor

@@ -50,16 +50,16 @@ void forgetOpenForReading(int descriptor) {
                 [descriptor](const FileOpenForReading& file) { return file.descriptor == descriptor; });
 }
 
-[[noreturn]] void refuse(int descriptor, Location at) {
+[[noreturn]] void refuse(int descriptor) {
   ::close(descriptor);
-  throw RunError(ErrorNumber::AccessRefused, at);
+  throw RunError(ErrorNumber::AccessRefused);
 }
 
-void failUnless(bool succeeded, int descriptor, Location at) {
+void failUnless(bool succeeded, int descriptor) {
   if (succeeded) return;
   const int error = errno;
   ::close(descriptor);
-  raiseHostError(error, HostCall::Open, {}, at);
+  raiseHostError(error, HostCall::Open, {});
 }
 
 // `name` in `directory`, retried only when a signal interrupted it; -1 and errno on failure.
@@ -85,9 +85,8 @@ bool mayBeWritten(const OwnFileStatus& status) {
 // follows a link, on the way or at the end. A name not there as typed may be there in other
 // letters (`asTyped` then tells to look once); where the kept names of its directory already
 // show it missing in every case, it is created at once.
-int openExistingOrCreate(const std::string& path, const WantedAccess& wanted, Location at,
-                         bool asTyped = true) {
-  const ParentDirectory parent(path, at);
+int openExistingOrCreate(const std::string& path, const WantedAccess& wanted, bool asTyped = true) {
+  const ParentDirectory parent(path);
   const auto openInParent = [&parent](int flags, mode_t mode = 0) {
     return openRetrying(parent.descriptor(), parent.entry(), flags | O_NOFOLLOW, mode);
   };
@@ -95,28 +94,28 @@ int openExistingOrCreate(const std::string& path, const WantedAccess& wanted, Lo
     if (!(asTyped && attempt == 1 && isKnownMissing(path))) {
       if (const int existing = openInParent(O_WRONLY); existing >= 0) {
         OwnFileStatus status;
-        failUnless(readOwnFileStatus(existing, status), existing, at);
-        if (!mayBeWritten(status)) refuse(existing, at);
-        failUnless(narrowExistingFile(existing, status, wanted), existing, at);
+        failUnless(readOwnFileStatus(existing, status), existing);
+        if (!mayBeWritten(status)) refuse(existing);
+        failUnless(narrowExistingFile(existing, status, wanted), existing);
         // An empty file needs no emptying.
-        if (status.size != 0) failUnless(::ftruncate(existing, 0) == 0, existing, at);
+        if (status.size != 0) failUnless(::ftruncate(existing, 0) == 0, existing);
         return existing;
       }
-      if (errno != ENOENT) raiseHostError(errno, HostCall::Open, path, at);
+      if (errno != ENOENT) raiseHostError(errno, HostCall::Open, path);
       if (asTyped && attempt == 1) {
         if (const std::string folded = findFoldedPath(path); !folded.empty()) {
-          return openExistingOrCreate(folded, wanted, at, false);
+          return openExistingOrCreate(folded, wanted, false);
         }
       }
     }
     if (const int created = openInParent(O_WRONLY | O_CREAT | O_EXCL, creationMode(wanted));
         created >= 0) {
       noteCreatedEntry(path);
-      failUnless(widenNewFile(created, wanted), created, at);
+      failUnless(widenNewFile(created, wanted), created);
       return created;
     }
     // Made by someone else since it was looked for: checked like any existing file, once.
-    if (errno != EEXIST || attempt == 2) raiseHostError(errno, HostCall::Open, path, at);
+    if (errno != EEXIST || attempt == 2) raiseHostError(errno, HostCall::Open, path);
   }
 }
 
@@ -133,16 +132,16 @@ bool isOwnScratchFile(int descriptor) {
 }
 
 // `path` opened for reading, from anywhere or only inside (see Reach); -1 and errno on failure.
-int openSource(const std::string& path, Reach reach, Location at) {
+int openSource(const std::string& path, Reach reach) {
   if (reach == Reach::Anywhere) return openRetrying(AT_FDCWD, path, O_RDONLY);
-  const ParentDirectory parent(path, at);
+  const ParentDirectory parent(path);
   return openRetrying(parent.descriptor(), parent.entry(), O_RDONLY | O_NOFOLLOW);
 }
 
 // openSource, and when the name is not there as typed, the entry that matches it in other
 // letters; `path` becomes the name opened. A link that leads nowhere is there as typed.
-int openSourceFolded(std::string& path, Reach reach, Location at) {
-  const int descriptor = openSource(path, reach, at);
+int openSourceFolded(std::string& path, Reach reach) {
+  const int descriptor = openSource(path, reach);
   if (descriptor >= 0 || errno != ENOENT) return descriptor;
   struct stat status {};
   std::string folded;
@@ -150,7 +149,7 @@ int openSourceFolded(std::string& path, Reach reach, Location at) {
   errno = ENOENT;
   if (folded.empty()) return -1;
   path = std::move(folded);
-  return openSource(path, reach, at);
+  return openSource(path, reach);
 }
 
 }  // namespace
@@ -180,25 +179,23 @@ void HostFile::closeIgnoringFailures() noexcept {
   ::close(std::exchange(descriptor_, -1));
 }
 
-HostFile HostFile::openForReading(const Text& name, Location at, Reach reach) {
-  return openReadOnly(name, at, reach, nullptr);
+HostFile HostFile::openForReading(const Text& name, Reach reach) {
+  return openReadOnly(name, reach, nullptr);
 }
 
-HostFile HostFile::openWrittenForReading(const Text& name, const FileIdentity& written,
-                                         Location at) {
-  return openReadOnly(name, at, Reach::Inside, &written);
+HostFile HostFile::openWrittenForReading(const Text& name, const FileIdentity& written) {
+  return openReadOnly(name, Reach::Inside, &written);
 }
 
-HostFile HostFile::openReadOnly(const Text& name, Location at, Reach reach,
-                                const FileIdentity* written) {
-  std::string path = resolveDosDirectories(name, reach, at);
-  const int descriptor = openSourceFolded(path, reach, at);
-  if (descriptor < 0) raiseHostError(errno, HostCall::Open, path, at);
+HostFile HostFile::openReadOnly(const Text& name, Reach reach, const FileIdentity* written) {
+  std::string path = resolveDosDirectories(name, reach);
+  const int descriptor = openSourceFolded(path, reach);
+  if (descriptor < 0) raiseHostError(errno, HostCall::Open, path);
   struct stat status {};
-  failUnless(::fstat(descriptor, &status) == 0, descriptor, at);
-  if (!S_ISREG(status.st_mode)) refuse(descriptor, at);
-  if (reach == Reach::Inside && !isOwnScratchFile(descriptor)) refuse(descriptor, at);
-  if (written != nullptr && identityOf(status) != *written) refuse(descriptor, at);
+  failUnless(::fstat(descriptor, &status) == 0, descriptor);
+  if (!S_ISREG(status.st_mode)) refuse(descriptor);
+  if (reach == Reach::Inside && !isOwnScratchFile(descriptor)) refuse(descriptor);
+  if (written != nullptr && identityOf(status) != *written) refuse(descriptor);
   filesOpenForReading().push_back({descriptor, status.st_dev, status.st_ino});
   HostFile file(descriptor);
   file.sourceMode_ = status.st_mode;
@@ -206,30 +203,30 @@ HostFile HostFile::openReadOnly(const Text& name, Location at, Reach reach,
   return file;
 }
 
-HostFile HostFile::openForWriting(const Text& name, Location at, const HostFile* copyOf) {
+HostFile HostFile::openForWriting(const Text& name, const HostFile* copyOf) {
   const WantedAccess wanted =
       copyOf == nullptr ? scratchAccess() : copyAccess(copyOf->sourceMode_, copyOf->sourceGroup_);
-  return HostFile(openExistingOrCreate(resolveDosDirectories(name, Reach::Inside, at), wanted, at));
+  return HostFile(openExistingOrCreate(resolveDosDirectories(name, Reach::Inside), wanted));
 }
 
-FileIdentity HostFile::identity(Location at) const {
+FileIdentity HostFile::identity() const {
   struct stat status {};
   if (::fstat(static_cast<int>(descriptor_), &status) != 0) {
-    raiseHostError(errno, HostCall::Read, {}, at);
+    raiseHostError(errno, HostCall::Read, {});
   }
   return identityOf(status);
 }
 
-std::size_t HostFile::readBlock(char* buffer, std::size_t size, Location at) {
+std::size_t HostFile::readBlock(char* buffer, std::size_t size) {
   ssize_t count;
   do {
     count = ::read(descriptor_, buffer, size);
   } while (count < 0 && errno == EINTR);
-  if (count < 0) raiseHostError(errno, HostCall::Read, {}, at);
+  if (count < 0) raiseHostError(errno, HostCall::Read, {});
   return static_cast<std::size_t>(count);
 }
 
-void HostFile::writeLine(std::string_view text, Location at) {
+void HostFile::writeLine(std::string_view text) {
   // One write of one piece, from a buffer kept between lines: the kernel takes it for less than
   // the same bytes gathered by writev.
   static std::string line;
@@ -242,39 +239,39 @@ void HostFile::writeLine(std::string_view text, Location at) {
   do {
     count = ::write(static_cast<int>(descriptor_), line.data(), size);
   } while (count < 0 && errno == EINTR);
-  if (count < 0) raiseHostError(errno, HostCall::Write, {}, at);
-  if (static_cast<std::size_t>(count) < size) throw RunError(ErrorNumber::DiskFull, at);
+  if (count < 0) raiseHostError(errno, HostCall::Write, {});
+  if (static_cast<std::size_t>(count) < size) throw RunError(ErrorNumber::DiskFull);
 }
 
-void HostFile::close(Location at) {
+void HostFile::close() {
   if (!isOpen()) return;
   forgetOpenForReading(descriptor_);
   // The descriptor is gone even when close fails, so it is never closed twice.
   const int descriptor = std::exchange(descriptor_, -1);
-  if (::close(descriptor) != 0 && errno != EINTR) raiseHostError(errno, HostCall::Write, {}, at);
+  if (::close(descriptor) != 0 && errno != EINTR) raiseHostError(errno, HostCall::Write, {});
 }
 
-bool fileExists(const Text& name, Location at) {
-  const std::string path = resolveDosName(name, Reach::Anywhere, at);
+bool fileExists(const Text& name) {
+  const std::string path = resolveDosName(name, Reach::Anywhere);
   struct stat status {};
   return ::stat(path.c_str(), &status) == 0 && !S_ISDIR(status.st_mode);
 }
 
-void deleteFile(const Text& name, Location at) {
-  const std::string path = resolveDosName(name, Reach::Inside, at);
-  const ParentDirectory parent(path, at);
+void deleteFile(const Text& name) {
+  const std::string path = resolveDosName(name, Reach::Inside);
+  const ParentDirectory parent(path);
   const char* const entry = parent.entry().c_str();
   OwnFileStatus status;
   if (!readOwnFileStatus(parent.descriptor(), status, entry)) {
-    raiseHostError(errno, HostCall::Delete, path, at);
+    raiseHostError(errno, HostCall::Delete, path);
   }
   if (S_ISDIR(status.mode) || (S_ISREG(status.mode) && (status.mode & kWriteBits) == 0) ||
       hasOtherNames(status)) {
-    throw RunError(ErrorNumber::AccessRefused, at);
+    throw RunError(ErrorNumber::AccessRefused);
   }
   // A link is removed itself; what it points to is never looked at.
   if (::unlinkat(parent.descriptor(), entry, 0) != 0) {
-    raiseHostError(errno, HostCall::Delete, path, at);
+    raiseHostError(errno, HostCall::Delete, path);
   }
 }
 

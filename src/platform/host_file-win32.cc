@@ -17,21 +17,21 @@ namespace {
 
 HANDLE handleOf(std::intptr_t descriptor) { return reinterpret_cast<HANDLE>(descriptor); }
 
-[[noreturn]] void raiseLastError(HostCall call, Location at) {
-  raiseHostError(static_cast<int>(GetLastError()), call, {}, at);
+[[noreturn]] void raiseLastError(HostCall call) {
+  raiseHostError(static_cast<int>(GetLastError()), call, {});
 }
 
-[[noreturn]] void refuse(HANDLE handle, Location at) {
+[[noreturn]] void refuse(HANDLE handle) {
   CloseHandle(handle);
-  throw RunError(ErrorNumber::AccessRefused, at);
+  throw RunError(ErrorNumber::AccessRefused);
 }
 
-BY_HANDLE_FILE_INFORMATION informationOf(HANDLE handle, Location at) {
+BY_HANDLE_FILE_INFORMATION informationOf(HANDLE handle) {
   BY_HANDLE_FILE_INFORMATION information{};
   if (!GetFileInformationByHandle(handle, &information)) {
     const DWORD error = GetLastError();
     CloseHandle(handle);
-    raiseHostError(static_cast<int>(error), HostCall::Open, {}, at);
+    raiseHostError(static_cast<int>(error), HostCall::Open, {});
   }
   return information;
 }
@@ -42,12 +42,12 @@ BY_HANDLE_FILE_INFORMATION informationOf(HANDLE handle, Location at) {
 // for a link meanwhile.
 class ContainedPath {
  public:
-  ContainedPath(const Text& name, Location at) {
-    const std::string path = resolveDosName(name, Reach::Inside, at);
+  ContainedPath(const Text& name) {
+    const std::string path = resolveDosName(name, Reach::Inside);
     try {
       for (std::size_t slash = path.find('\\'); slash != std::string::npos;
            slash = path.find('\\', slash + 1)) {
-        holdDirectory(path.substr(0, slash), at);
+        holdDirectory(path.substr(0, slash));
       }
     } catch (...) {
       release();
@@ -62,20 +62,20 @@ class ContainedPath {
   const wchar_t* wide() const { return wide_.c_str(); }
 
  private:
-  void holdDirectory(const std::string& directory, Location at) {
+  void holdDirectory(const std::string& directory) {
     const HANDLE handle = CreateFileW(
         wideFromUtf8(directory).c_str(), FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE,
         nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
     if (handle == INVALID_HANDLE_VALUE) {
       const DWORD error = GetLastError();
-      if (error == ERROR_FILE_NOT_FOUND) throw RunError(ErrorNumber::PathNotFound, at);
-      raiseHostError(static_cast<int>(error), HostCall::Open, {}, at);
+      if (error == ERROR_FILE_NOT_FOUND) throw RunError(ErrorNumber::PathNotFound);
+      raiseHostError(static_cast<int>(error), HostCall::Open, {});
     }
     // Held from here on, also when it is refused below; closed if asking it fails.
-    const DWORD attributes = informationOf(handle, at).dwFileAttributes;
+    const DWORD attributes = informationOf(handle).dwFileAttributes;
     directories_.push_back(handle);
-    if (attributes & FILE_ATTRIBUTE_REPARSE_POINT) throw RunError(ErrorNumber::AccessRefused, at);
-    if (!(attributes & FILE_ATTRIBUTE_DIRECTORY)) throw RunError(ErrorNumber::PathNotFound, at);
+    if (attributes & FILE_ATTRIBUTE_REPARSE_POINT) throw RunError(ErrorNumber::AccessRefused);
+    if (!(attributes & FILE_ATTRIBUTE_DIRECTORY)) throw RunError(ErrorNumber::PathNotFound);
   }
 
   void release() {
@@ -94,8 +94,8 @@ FileIdentity identityOf(const BY_HANDLE_FILE_INFORMATION& information) {
 
 // Only a file on a disk: a device (CON, NUL, COM1) or a pipe could hold the run or swallow the
 // copy.
-void refuseUnlessDiskFile(HANDLE handle, Location at) {
-  if (GetFileType(handle) != FILE_TYPE_DISK) refuse(handle, at);
+void refuseUnlessDiskFile(HANDLE handle) {
+  if (GetFileType(handle) != FILE_TYPE_DISK) refuse(handle);
 }
 
 }  // namespace
@@ -123,40 +123,38 @@ void HostFile::closeIgnoringFailures() noexcept {
   if (isOpen()) CloseHandle(handleOf(std::exchange(descriptor_, kClosed)));
 }
 
-HostFile HostFile::openForReading(const Text& name, Location at, Reach reach) {
-  return openReadOnly(name, at, reach, nullptr);
+HostFile HostFile::openForReading(const Text& name, Reach reach) {
+  return openReadOnly(name, reach, nullptr);
 }
 
-HostFile HostFile::openWrittenForReading(const Text& name, const FileIdentity& written,
-                                         Location at) {
-  return openReadOnly(name, at, Reach::Inside, &written);
+HostFile HostFile::openWrittenForReading(const Text& name, const FileIdentity& written) {
+  return openReadOnly(name, Reach::Inside, &written);
 }
 
-HostFile HostFile::openReadOnly(const Text& name, Location at, Reach reach,
-                                const FileIdentity* written) {
+HostFile HostFile::openReadOnly(const Text& name, Reach reach, const FileIdentity* written) {
   // Shared for reading and deleting only: while this run reads a file, opening it for writing
   // (the source as its own copy, a list named like a copy) fails instead of emptying it. A
   // scratch file of the run's own is read as it is written: inside, and not through a link.
   std::optional<ContainedPath> inside;
   std::wstring anywhere;
   if (reach == Reach::Inside) {
-    inside.emplace(name, at);
+    inside.emplace(name);
   } else {
-    anywhere = wideFromUtf8(resolveDosName(name, Reach::Anywhere, at));
+    anywhere = wideFromUtf8(resolveDosName(name, Reach::Anywhere));
   }
   const HANDLE handle = CreateFileW(inside ? inside->wide() : anywhere.c_str(), GENERIC_READ,
                                     FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
                                     FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN |
                                         (inside ? FILE_FLAG_OPEN_REPARSE_POINT : 0),
                                     nullptr);
-  if (handle == INVALID_HANDLE_VALUE) raiseLastError(HostCall::Open, at);
-  refuseUnlessDiskFile(handle, at);
+  if (handle == INVALID_HANDLE_VALUE) raiseLastError(HostCall::Open);
+  refuseUnlessDiskFile(handle);
   if (inside) {
-    const BY_HANDLE_FILE_INFORMATION information = informationOf(handle, at);
+    const BY_HANDLE_FILE_INFORMATION information = informationOf(handle);
     if ((information.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) ||
         information.nNumberOfLinks > 1 ||
         (written != nullptr && identityOf(information) != *written)) {
-      refuse(handle, at);
+      refuse(handle);
     }
   }
   return HostFile(reinterpret_cast<Descriptor>(handle));
@@ -164,50 +162,50 @@ HostFile HostFile::openReadOnly(const Text& name, Location at, Reach reach,
 
 // A new file, copy or scratch file, takes the permissions its folder passes on to any file made
 // there (the folder's inheritable ACL); nothing of the source's own ACL is copied.
-HostFile HostFile::openForWriting(const Text& name, Location at, const HostFile* /*copyOf*/) {
-  const ContainedPath path(name, at);
+HostFile HostFile::openForWriting(const Text& name, const HostFile* /*copyOf*/) {
+  const ContainedPath path(name);
   // Opened without emptying, so that it can be checked first; a read-only file, a directory or
   // a file this run reads is refused by the open itself.
   const HANDLE handle =
       CreateFileW(path.wide(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, OPEN_ALWAYS,
                   FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
-  if (handle == INVALID_HANDLE_VALUE) raiseLastError(HostCall::Open, at);
-  refuseUnlessDiskFile(handle, at);
+  if (handle == INVALID_HANDLE_VALUE) raiseLastError(HostCall::Open);
+  refuseUnlessDiskFile(handle);
   // The attributes are asked again: a file system that lets an administrator write a read-only
   // file (wine as root) must still leave it as it is. A file with another name (a hard link)
   // is refused too: writing it would change the file of that other name.
-  const BY_HANDLE_FILE_INFORMATION information = informationOf(handle, at);
+  const BY_HANDLE_FILE_INFORMATION information = informationOf(handle);
   if ((information.dwFileAttributes &
        (FILE_ATTRIBUTE_REPARSE_POINT | FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_READONLY)) ||
       information.nNumberOfLinks > 1) {
-    refuse(handle, at);
+    refuse(handle);
   }
   if (!SetEndOfFile(handle)) {
     const DWORD error = GetLastError();
     CloseHandle(handle);
-    raiseHostError(static_cast<int>(error), HostCall::Open, {}, at);
+    raiseHostError(static_cast<int>(error), HostCall::Open, {});
   }
   return HostFile(reinterpret_cast<Descriptor>(handle));
 }
 
-FileIdentity HostFile::identity(Location at) const {
+FileIdentity HostFile::identity() const {
   BY_HANDLE_FILE_INFORMATION information{};
   if (!GetFileInformationByHandle(handleOf(descriptor_), &information)) {
-    raiseLastError(HostCall::Read, at);
+    raiseLastError(HostCall::Read);
   }
   return identityOf(information);
 }
 
-std::size_t HostFile::readBlock(char* buffer, std::size_t size, Location at) {
+std::size_t HostFile::readBlock(char* buffer, std::size_t size) {
   DWORD count = 0;
   if (!ReadFile(handleOf(descriptor_), buffer, static_cast<DWORD>(size), &count, nullptr)) {
     if (GetLastError() == ERROR_HANDLE_EOF) return 0;
-    raiseLastError(HostCall::Read, at);
+    raiseLastError(HostCall::Read);
   }
   return count;
 }
 
-void HostFile::writeLine(std::string_view text, Location at) {
+void HostFile::writeLine(std::string_view text) {
   // One write for the text and its line end, from a buffer kept between lines.
   static std::string line;
   line.assign(text);
@@ -215,47 +213,46 @@ void HostFile::writeLine(std::string_view text, Location at) {
   DWORD count = 0;
   if (!WriteFile(handleOf(descriptor_), line.data(), static_cast<DWORD>(line.size()), &count,
                  nullptr)) {
-    raiseLastError(HostCall::Write, at);
+    raiseLastError(HostCall::Write);
   }
-  if (count < line.size()) throw RunError(ErrorNumber::DiskFull, at);
+  if (count < line.size()) throw RunError(ErrorNumber::DiskFull);
 }
 
-void HostFile::close(Location at) {
+void HostFile::close() {
   if (!isOpen()) return;
   // The handle is gone even when closing fails, so it is never closed twice.
-  if (!CloseHandle(handleOf(std::exchange(descriptor_, kClosed))))
-    raiseLastError(HostCall::Write, at);
+  if (!CloseHandle(handleOf(std::exchange(descriptor_, kClosed)))) raiseLastError(HostCall::Write);
 }
 
-bool fileExists(const Text& name, Location at) {
+bool fileExists(const Text& name) {
   const DWORD attributes =
-      GetFileAttributesW(wideFromUtf8(resolveDosName(name, Reach::Anywhere, at)).c_str());
+      GetFileAttributesW(wideFromUtf8(resolveDosName(name, Reach::Anywhere)).c_str());
   return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
 }
 
-void deleteFile(const Text& name, Location at) {
-  const ContainedPath path(name, at);
+void deleteFile(const Text& name) {
+  const ContainedPath path(name);
   const HANDLE handle =
       CreateFileW(path.wide(), DELETE | FILE_READ_ATTRIBUTES,
                   FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
                   FILE_FLAG_OPEN_REPARSE_POINT | FILE_FLAG_BACKUP_SEMANTICS, nullptr);
-  if (handle == INVALID_HANDLE_VALUE) raiseLastError(HostCall::Delete, at);
-  refuseUnlessDiskFile(handle, at);
+  if (handle == INVALID_HANDLE_VALUE) raiseLastError(HostCall::Delete);
+  refuseUnlessDiskFile(handle);
   // The name itself is removed, never what a link points to; a directory or a read-only file
   // is refused as DOS refuses it, and so is a file with another name.
-  const BY_HANDLE_FILE_INFORMATION information = informationOf(handle, at);
+  const BY_HANDLE_FILE_INFORMATION information = informationOf(handle);
   if ((information.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_READONLY)) ||
       information.nNumberOfLinks > 1) {
-    refuse(handle, at);
+    refuse(handle);
   }
   FILE_DISPOSITION_INFO disposition{};
   disposition.DeleteFile = TRUE;
   if (!SetFileInformationByHandle(handle, FileDispositionInfo, &disposition, sizeof disposition)) {
     const DWORD error = GetLastError();
     CloseHandle(handle);
-    raiseHostError(static_cast<int>(error), HostCall::Delete, {}, at);
+    raiseHostError(static_cast<int>(error), HostCall::Delete, {});
   }
-  if (!CloseHandle(handle)) raiseLastError(HostCall::Delete, at);
+  if (!CloseHandle(handle)) raiseLastError(HostCall::Delete);
 }
 
 }  // namespace decolor

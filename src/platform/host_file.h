@@ -4,7 +4,6 @@
 #include <cstdint>
 #include <string_view>
 
-#include "base/location.h"
 #include "base/text.h"
 #include "platform/dos_name.h"
 
@@ -23,8 +22,8 @@ struct FileIdentity {
 };
 
 /// One open file of the host, named by DOS rules (see resolveDosName): read in blocks, or written
-/// a line at a time straight to the file system. Every failure raises a RunError at the caller's
-/// Location.
+/// a line at a time straight to the file system. Every failure raises a RunError, which the
+/// caller's step places.
 class HostFile {
  public:
   HostFile() = default;
@@ -39,11 +38,11 @@ class HostFile {
   /// kind of file is refused (75), and nothing waits on a FIFO or device. A scratch file of the
   /// run's own is read only Reach::Inside: a link to it (symbolic or hard), or on the way, is
   /// refused (75).
-  static HostFile openForReading(const Text& name, Location at, Reach reach = Reach::Anywhere);
+  static HostFile openForReading(const Text& name, Reach reach = Reach::Anywhere);
 
   /// Opens for reading, Reach::Inside, a scratch file this run wrote: anything else now in its
   /// place (renamed over it, a link) is refused (75), so the run reads back its own data.
-  static HostFile openWrittenForReading(const Text& name, const FileIdentity& written, Location at);
+  static HostFile openWrittenForReading(const Text& name, const FileIdentity& written);
 
   /// Creates the file, or empties an existing one, for writing, inside the working directory
   /// (Reach::Inside). Refused with 75, before anything is emptied: a symbolic link or a mount
@@ -52,23 +51,23 @@ class HostFile {
   /// file this run holds open for reading. The copy of `copyOf` (open for reading) may be read by
   /// no more users than its source; any other file is the user's alone. A bit that an existing
   /// file must lose goes before it is emptied.
-  static HostFile openForWriting(const Text& name, Location at, const HostFile* copyOf = nullptr);
+  static HostFile openForWriting(const Text& name, const HostFile* copyOf = nullptr);
 
   /// Which file this is, for openWrittenForReading.
-  FileIdentity identity(Location at) const;
+  FileIdentity identity() const;
 
   /// Whether the file is open.
   bool isOpen() const { return descriptor_ != kClosed; }
 
   /// Reads up to `size` bytes into `buffer`; 0 means the end of the file.
-  std::size_t readBlock(char* buffer, std::size_t size, Location at);
+  std::size_t readBlock(char* buffer, std::size_t size);
 
   /// Writes `text` and CR LF in one call, unbuffered; when fewer bytes are written than given,
   /// what fit stays in the file and the disk is full (61).
-  void writeLine(std::string_view text, Location at);
+  void writeLine(std::string_view text);
 
   /// Closes the file; a file that is not open is left alone.
-  void close(Location at);
+  void close();
 
  private:
   /// The host's own name of an open file: a file descriptor, or the value of a Windows handle.
@@ -77,8 +76,7 @@ class HostFile {
 
   explicit HostFile(Descriptor descriptor) : descriptor_(descriptor) {}
   /// The work of both openings for reading; `written`, when given, is the only file accepted.
-  static HostFile openReadOnly(const Text& name, Location at, Reach reach,
-                               const FileIdentity* written);
+  static HostFile openReadOnly(const Text& name, Reach reach, const FileIdentity* written);
   void closeIgnoringFailures() noexcept;
 
   Descriptor descriptor_ = kClosed;
@@ -90,12 +88,12 @@ class HostFile {
 
 /// Whether a file other than a directory has this name, found by DOS rules as a file to read is:
 /// a word that is a switch (--help) is one only when no file is named so.
-bool fileExists(const Text& name, Location at);
+bool fileExists(const Text& name);
 
 /// Deletes one named file inside the working directory (Reach::Inside) by DOS rules: missing
 /// 53, missing directory 76; a link or mount point on the way, a directory, a file with another
 /// name (a hard link), a file without write permission bits, or one the host will not remove is
 /// refused with 75. A symbolic link of that name goes itself.
-void deleteFile(const Text& name, Location at);
+void deleteFile(const Text& name);
 
 }  // namespace decolor

@@ -83,7 +83,7 @@ int openPartByPart(const std::string& directory) {
 
 }  // namespace
 
-ParentDirectory::ParentDirectory(const std::string& hostPath, Location at)
+ParentDirectory::ParentDirectory(const std::string& hostPath)
     : descriptor_(AT_FDCWD), entry_(hostPath) {
   const std::size_t slash = hostPath.rfind('/');
   if (slash == std::string::npos) return;
@@ -91,7 +91,7 @@ ParentDirectory::ParentDirectory(const std::string& hostPath, Location at)
   entry_ = hostPath.substr(slash + 1);
   descriptor_ = openInOneCall(directory);
   if (descriptor_ < 0 && openat2Missing) descriptor_ = openPartByPart(directory);
-  if (descriptor_ < 0) raiseHostError(errno, HostCall::Open, hostPath, at);
+  if (descriptor_ < 0) raiseHostError(errno, HostCall::Open, hostPath);
 }
 
 ParentDirectory::~ParentDirectory() {

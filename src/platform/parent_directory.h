@@ -2,8 +2,6 @@
 
 #include <string>
 
-#include "base/location.h"
-
 namespace decolor {
 
 /// The directory that holds the last part of a relative host path without "..", opened from the
@@ -13,8 +11,8 @@ namespace decolor {
 class ParentDirectory {
  public:
   /// Opens the directory; a link on the way raises 75, a missing directory or a file on the way
-  /// 76, at `at`.
-  ParentDirectory(const std::string& hostPath, Location at);
+  /// 76.
+  explicit ParentDirectory(const std::string& hostPath);
   ~ParentDirectory();
   ParentDirectory(const ParentDirectory&) = delete;
   ParentDirectory& operator=(const ParentDirectory&) = delete;

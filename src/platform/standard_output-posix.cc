@@ -11,7 +11,7 @@
 
 namespace decolor {
 
-void writeOutputLines(const std::vector<Text>& lines, Location at) {
+void writeOutputLines(const std::vector<Text>& lines) {
   std::string out;
   for (const Text& line : lines) {
     for (const char byte : line) appendUtf8(out, cp437ToUnicode(static_cast<std::uint8_t>(byte)));
@@ -22,7 +22,7 @@ void writeOutputLines(const std::vector<Text>& lines, Location at) {
     const ssize_t written = ::write(STDOUT_FILENO, rest.data(), rest.size());
     if (written < 0) {
       if (errno == EINTR) continue;
-      raiseHostError(errno, HostCall::Write, {}, at);
+      raiseHostError(errno, HostCall::Write, {});
     }
     rest.remove_prefix(static_cast<std::size_t>(written));
   }

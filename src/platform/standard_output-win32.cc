@@ -9,7 +9,7 @@
 
 namespace decolor {
 
-void writeOutputLines(const std::vector<Text>& lines, Location at) {
+void writeOutputLines(const std::vector<Text>& lines) {
   const HANDLE output = GetStdHandle(STD_OUTPUT_HANDLE);
   if (output == nullptr || output == INVALID_HANDLE_VALUE) return;  // started without one
   std::wstring wide;
@@ -35,7 +35,7 @@ void writeOutputLines(const std::vector<Text>& lines, Location at) {
     if (!WriteFile(output, bytes.data() + done, static_cast<DWORD>(bytes.size() - done), &written,
                    nullptr) ||
         written == 0) {
-      raiseHostError(static_cast<int>(GetLastError()), HostCall::Write, {}, at);
+      raiseHostError(static_cast<int>(GetLastError()), HostCall::Write, {});
     }
     done += written;
   }

@@ -2,6 +2,7 @@
 #include <memory>
 #include <new>
 
+#include "base/run_error.h"
 #include "platform/command_tail.h"
 #include "platform/host_file.h"
 #include "run/run_driver.h"
@@ -34,7 +35,8 @@ bool startMemoryAvailable() {
     terminal = Terminal::open();
     if (terminal) terminal->attach(console);
     installBreakHandlers(console);
-    runDriver(commandTail(argc, argv, Location::CommandTail), console, terminal.get());
+    runDriver(runStep(Location::CommandTail, nullptr, [&] { return commandTail(argc, argv); }),
+              console, terminal.get());
   } catch (const RunError& error) {
     stopOnError(error, console, terminal.get());
   } catch (const std::bad_alloc&) {

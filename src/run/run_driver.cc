@@ -121,22 +121,21 @@ void writeHelpText(const Console& console) {
       text.erase(text.find_last_not_of(' ') + 1);
       rows.push_back(std::move(text));
     }
-    writeOutputLines(rows, Location::HelpText);
+    writeOutputLines(rows);
   });
 }
 
 void writeVersion() {
   runStep(Location::WriteVersion, nullptr, [] {
-    writeOutputLines({Text("decolor ") + kBuildVersion + " (" DECOLOR_HOST_NAME ")"},
-                     Location::WriteVersion);
+    writeOutputLines({Text("decolor ") + kBuildVersion + " (" DECOLOR_HOST_NAME ")"});
   });
 }
 
 // A switch counts only when no file is named like it: the tail is one file name by design.
 RunMode chooseRun(const Text& argument) {
   const std::optional<RunMode> asked = switchRunOf(argument);
-  if (asked && !runStep(Location::LookForSwitchFile, &argument,
-                        [&] { return fileExists(argument, Location::LookForSwitchFile); })) {
+  if (asked &&
+      !runStep(Location::LookForSwitchFile, &argument, [&] { return fileExists(argument); })) {
     return *asked;
   }
   return runModeOf(argument);
@@ -186,12 +185,12 @@ void runDriver(Text commandTail, Console& console, TerminalHandover* terminal) {
       return;
     case RunMode::Directory: {
       // One directory run at a time here, from before the listing until its list is gone.
-      const DirectoryLock lock(Location::LockDirectory);
+      std::optional<DirectoryLock> lock;
+      runStep(Location::LockDirectory, nullptr, [&] { lock.emplace(); });
       const DirectoryList list = buildDirectoryList(terminal);
       convertList({list.name, list.written}, console);
       // Only a list this run built is removed: a user's own ZZZZ.DAT named with "@" is kept.
-      runStep(Location::EndDeleteList, &list.name,
-              [&] { deleteFile(list.name, Location::EndDeleteList); });
+      runStep(Location::EndDeleteList, &list.name, [&] { deleteFile(list.name); });
       return;
     }
   }

@@ -57,7 +57,7 @@ Text errorMessageText(const RunError& error) {
 }
 
 void reportRunError(Console& console, const RunError& error) {
-  console.setColours(7, 0, Location::ReportColours);
+  runStep(Location::ReportColours, nullptr, [&] { console.setColours(7, 0); });
   console.endLine();
   console.writeUnchecked(errorReportText(error));
 }

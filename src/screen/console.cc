@@ -88,18 +88,18 @@ void Console::clearScreen() {
   notifyChanged();
 }
 
-void Console::setColours(int foreground, int background, Location at) {
+void Console::setColours(int foreground, int background) {
   // The foreground is taken before the background is checked, as the PC's colour call does.
-  if (foreground < 0 || foreground > 31) throw RunError(ErrorNumber::IllegalFunctionCall, at);
+  if (foreground < 0 || foreground > 31) throw RunError(ErrorNumber::IllegalFunctionCall);
   attribute_ = static_cast<std::uint8_t>((attribute_ & kBackgroundBits) | (foreground & 15) |
                                          (foreground > 15 ? kBlinkBit : 0));
-  if (background < 0 || background > 15) throw RunError(ErrorNumber::IllegalFunctionCall, at);
+  if (background < 0 || background > 15) throw RunError(ErrorNumber::IllegalFunctionCall);
   attribute_ = static_cast<std::uint8_t>((attribute_ & ~kBackgroundBits) | ((background & 7) << 4));
 }
 
-void Console::moveCursor(int row, int column, Location at) {
+void Console::moveCursor(int row, int column) {
   if (row < 1 || row > kRows || column < 1 || column > kColumns) {
-    throw RunError(ErrorNumber::IllegalFunctionCall, at);
+    throw RunError(ErrorNumber::IllegalFunctionCall);
   }
   cursorRow_ = row;
   cursorColumn_ = column;

@@ -6,7 +6,6 @@
 #include <cstdint>
 #include <string_view>
 
-#include "base/location.h"
 #include "base/text.h"
 
 namespace decolor {
@@ -59,10 +58,10 @@ class Console {
 
   /// Blanks all 25 rows in the current attribute and homes the cursor.
   void clearScreen();
-  /// Sets foreground 0-31 (16-31 blink) and background 0-15; out of range is error 5 at `at`.
-  void setColours(int foreground, int background, Location at);
-  /// Places the cursor at row 1-25, column 1-80; out of range is error 5 at `at`.
-  void moveCursor(int row, int column, Location at);
+  /// Sets foreground 0-31 (16-31 blink) and background 0-15; out of range is error 5.
+  void setColours(int foreground, int background);
+  /// Places the cursor at row 1-25, column 1-80; out of range is error 5.
+  void moveCursor(int row, int column);
   /// Break test, fit rule, then the bytes by the character rules.
   void writeText(const Text& text);
   /// Break test, then the number form (sign blank, digits, blank) written like a text.

@@ -85,7 +85,7 @@ constexpr std::array<BoxRow, 8> kStatusBox{{
 void drawRows(Console& console, std::span<const BoxRow> rows) {
   for (const BoxRow& row : rows) {
     runStep(row.at, nullptr, [&] {
-      console.moveCursor(row.row, kBoxColumn, row.at);
+      console.moveCursor(row.row, kBoxColumn);
       console.writeText(Text(row.text.begin(), row.text.end()));
       console.endLine();
     });
@@ -93,13 +93,13 @@ void drawRows(Console& console, std::span<const BoxRow> rows) {
 }
 
 void setColours(Console& console, int foreground, int background, Location at) {
-  runStep(at, nullptr, [&] { console.setColours(foreground, background, at); });
+  runStep(at, nullptr, [&] { console.setColours(foreground, background); });
 }
 
 // Values are never blanked first: a shorter number leaves the last digits of a longer one.
 void showValue(Console& console, int row, Count value, Location at) {
   runStep(at, nullptr, [&] {
-    console.moveCursor(row, kValueColumn, at);
+    console.moveCursor(row, kValueColumn);
     console.writeNumber(value.value());
     console.endLine();
   });
@@ -108,7 +108,7 @@ void showValue(Console& console, int row, Count value, Location at) {
 // Writes `text` into the name field from its start.
 void writeNameField(Console& console, const Text& text, Location at) {
   runStep(at, nullptr, [&] {
-    console.moveCursor(kNameRow, kValueColumn, at);
+    console.moveCursor(kNameRow, kValueColumn);
     console.writeText(text);
     console.endLine();
   });
@@ -119,7 +119,7 @@ void writeNameField(Console& console, const Text& text, Location at) {
 void showStatusFrame(Console& console, Count total) {
   runStep(Location::TitleColours, nullptr, [&] {
     console.clearScreen();
-    console.setColours(kWhite, kGreen, Location::TitleColours);
+    console.setColours(kWhite, kGreen);
   });
   drawRows(console, kTitleBox);
   setColours(console, kWhite, kRed, Location::StatusColours);

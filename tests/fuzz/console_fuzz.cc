@@ -11,8 +11,8 @@
 #include <string>
 #include <string_view>
 
-#include "fuzz_support.h"
 #include "base/run_error.h"
+#include "fuzz_support.h"
 #include "screen/console.h"
 
 namespace decolor {
@@ -21,7 +21,6 @@ namespace {
 constexpr int kRows = 25;
 constexpr int kColumns = 80;
 constexpr int kScrollRows = 24;
-constexpr Location kAt = Location::TitleColours;
 
 // What the console holds, as the rules describe it.
 struct Screen {
@@ -262,7 +261,7 @@ class ConsoleRun {
           static_cast<std::uint8_t>((expected.attribute & 0x8F) | ((background & 7) << 4));
     }
     expectRangeError(operation, !(foregroundValid && backgroundValid),
-                     [&] { console_.setColours(foreground, background, kAt); });
+                     [&] { console_.setColours(foreground, background); });
     return operation;
   }
 
@@ -277,7 +276,7 @@ class ConsoleRun {
       expected.column = column;
       expected.wrapPending = false;
     }
-    expectRangeError(operation, !valid, [&] { console_.moveCursor(row, column, kAt); });
+    expectRangeError(operation, !valid, [&] { console_.moveCursor(row, column); });
     return operation;
   }
 
@@ -290,7 +289,7 @@ class ConsoleRun {
     return "blanks(" + std::to_string(count) + ")";
   }
 
-  // Error 5 at the caller's Location exactly when an argument is out of range.
+  // Error 5, its place left to the caller's step, exactly when an argument is out of range.
   template <typename Call>
   void expectRangeError(const std::string& operation, bool outOfRange, Call call) {
     bool raised = false;
@@ -298,7 +297,8 @@ class ConsoleRun {
       call();
     } catch (const RunError& error) {
       raised = true;
-      if (error.errorNumber != ErrorNumber::IllegalFunctionCall || error.location != kAt) {
+      if (error.errorNumber != ErrorNumber::IllegalFunctionCall ||
+          error.location != Location::Unknown) {
         fuzz::mismatch(operation + " raised " +
                        std::to_string(static_cast<int>(error.errorNumber)));
       }

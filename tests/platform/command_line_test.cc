@@ -41,10 +41,10 @@ class RunCommandLineTest : public ::testing::Test {
 
   std::optional<ErrorNumber> errorOf(const std::string& comspec) {
     setenv("COMSPEC", comspec.c_str(), 1);
-    const std::optional<RunError> error = runErrorOf(
-        [this] { runCommandLine("DIR > ZZZZ.ZZZ", &terminal_, Location::RunListingCommand); });
+    const std::optional<RunError> error =
+        runErrorOf([this] { runCommandLine("DIR > ZZZZ.ZZZ", &terminal_); });
     if (!error) return std::nullopt;
-    EXPECT_EQ(error->location, Location::RunListingCommand);
+    EXPECT_EQ(error->location, Location::Unknown);
     return error->errorNumber;
   }
 
@@ -105,9 +105,9 @@ TEST_P(InterpreterEndTest, DecidesTheRun) {
   std::optional<ErrorNumber> error;
   bool userBreak = false;
   try {
-    runCommandLine("DIR > ZZZZ.ZZZ", &terminal_, Location::RunListingCommand);
+    runCommandLine("DIR > ZZZZ.ZZZ", &terminal_);
   } catch (const RunError& failure) {
-    EXPECT_EQ(failure.location, Location::RunListingCommand);
+    EXPECT_EQ(failure.location, Location::Unknown);
     error = failure.errorNumber;
   } catch (const UserBreak&) {
     userBreak = true;
@@ -156,15 +156,14 @@ TEST_F(RunCommandLineTest, HoldsTheInterpretersMessagesOnlyWhileAScreenIsDrawn) 
   for (const bool screen : {true, false}) {
     SCOPED_TRACE(screen ? "with a screen" : "without one");
     ::testing::internal::CaptureStderr();
-    const std::optional<RunError> error = runErrorOf([&] {
-      runCommandLine("DIR > ZZZZ.ZZZ", screen ? &terminal_ : nullptr, Location::RunListingCommand);
-    });
+    const std::optional<RunError> error =
+        runErrorOf([&] { runCommandLine("DIR > ZZZZ.ZZZ", screen ? &terminal_ : nullptr); });
     const std::string meanwhile = ::testing::internal::GetCapturedStderr();
     ::testing::internal::CaptureStderr();
     writeHeldDiagnostics();
     const std::string atTheEnd = ::testing::internal::GetCapturedStderr();
 
-    EXPECT_TRUE(isRunError(error, ErrorNumber::PathNotFound, Location::RunListingCommand));
+    EXPECT_TRUE(isRunError(error, ErrorNumber::PathNotFound));
     EXPECT_EQ(meanwhile, screen ? "" : "NOTE.: left out\n");
     EXPECT_EQ(atTheEnd, screen ? "NOTE.: left out\n" : "");
   }
@@ -204,7 +203,7 @@ TEST_P(EndingSignalTest, EndsTheInterpretersGroupAndThenTheRun) {
   setenv("COMSPEC", (scratch_.path() + "/hang.sh").c_str(), 1);
   bool userBreak = false;
   try {
-    runCommandLine("DIR > ZZZZ.ZZZ", &terminal_, Location::RunListingCommand);
+    runCommandLine("DIR > ZZZZ.ZZZ", &terminal_);
   } catch (const UserBreak&) {
     userBreak = true;
   }
@@ -297,7 +296,7 @@ TEST_F(RunCommandLineTest, AFailedStartGivesTheTerminalBack) {
 TEST_F(RunCommandLineTest, FindsTheBundledInterpreterWithoutComspec) {
   unsetenv("COMSPEC");
   setenv("comspec", "/nonexistent/COMMAND.COM", 1);
-  runCommandLine("DIR > ZZZZ.ZZZ", &terminal_, Location::RunListingCommand);
+  runCommandLine("DIR > ZZZZ.ZZZ", &terminal_);
   unsetenv("comspec");
   EXPECT_NE(readFile("ZZZZ.ZZZ").find("\r\nZZZZ     ZZZ        0 "), std::string::npos);
   EXPECT_EQ(terminal_.events, (std::vector<std::string>{"release", "reclaim"}));

@@ -25,13 +25,13 @@ TEST(CommandLineWin32Test, TheInterpretersMessagesAreHeldWhileAScreenIsDrawn) {
   testing::RecordingHandover terminal;
   ::testing::internal::CaptureStderr();
   const std::optional<RunError> error =
-      runErrorOf([&] { runCommandLine(kFailingListing, &terminal, Location::RunListingCommand); });
+      runErrorOf([&] { runCommandLine(kFailingListing, &terminal); });
   const std::string meanwhile = ::testing::internal::GetCapturedStderr();
   ::testing::internal::CaptureStderr();
   writeHeldDiagnostics();
   const std::string atTheEnd = ::testing::internal::GetCapturedStderr();
 
-  EXPECT_TRUE(isRunError(error, ErrorNumber::PathNotFound, Location::RunListingCommand));
+  EXPECT_TRUE(isRunError(error, ErrorNumber::PathNotFound));
   EXPECT_EQ(meanwhile, "");
   EXPECT_NE(atTheEnd.find("decolor-cmd: "), std::string::npos) << atTheEnd;
   EXPECT_EQ(terminal.events, (std::vector<std::string>{"release", "reclaim"}));
@@ -41,13 +41,13 @@ TEST(CommandLineWin32Test, WithoutAScreenTheInterpretersMessagesPassStraightOn) 
   testing::ScratchDirectory scratch;
   ::testing::internal::CaptureStderr();
   const std::optional<RunError> error =
-      runErrorOf([&] { runCommandLine(kFailingListing, nullptr, Location::RunListingCommand); });
+      runErrorOf([&] { runCommandLine(kFailingListing, nullptr); });
   const std::string meanwhile = ::testing::internal::GetCapturedStderr();
   ::testing::internal::CaptureStderr();
   writeHeldDiagnostics();
   const std::string atTheEnd = ::testing::internal::GetCapturedStderr();
 
-  EXPECT_TRUE(isRunError(error, ErrorNumber::PathNotFound, Location::RunListingCommand));
+  EXPECT_TRUE(isRunError(error, ErrorNumber::PathNotFound));
   EXPECT_NE(meanwhile.find("decolor-cmd: "), std::string::npos) << meanwhile;
   EXPECT_EQ(atTheEnd, "");
 }

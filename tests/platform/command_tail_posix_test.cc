@@ -13,7 +13,7 @@ Text tailOf(std::vector<std::string> words) {
   std::vector<char*> argv;
   for (std::string& word : words) argv.push_back(word.data());
   argv.push_back(nullptr);
-  return commandTail(static_cast<int>(words.size()), argv.data(), Location::CommandTail);
+  return commandTail(static_cast<int>(words.size()), argv.data());
 }
 
 TEST(CommandTailTest, TheWordsAreJoinedWithOneBlankAndTakenAsTyped) {

@@ -16,19 +16,17 @@ TEST(CommandTailTest, TypedTextKeepsItsBytes) {
   for (const std::string typed :
        {"", " menu.bbs", "\xC3\xA9.txt", "\xE2\x94\x9C\xE2\x8C\x90.TXT", "\xE2\x82\xAC\xC3\xA9",
         "caf\xE9.bbs", "MEN\x82.BBS", "\x82\xFF"}) {
-    EXPECT_EQ(typedTail(typed, Location::CommandTail), typed) << typed;
+    EXPECT_EQ(typedTail(typed), typed) << typed;
   }
 }
 
 TEST(CommandTailTest, LongestTextIsTheLimit) {
-  EXPECT_EQ(typedTail(std::string(kMaxTextLength, 'a'), Location::CommandTail).size(),
-            kMaxTextLength);
+  EXPECT_EQ(typedTail(std::string(kMaxTextLength, 'a')).size(), kMaxTextLength);
   // The limit counts bytes: é typed in UTF-8 takes two.
   std::string accents;
   for (std::size_t i = 0; i < (kMaxTextLength + 1) / 2; ++i) accents += "\xC3\xA9";
   for (const std::string& tooLong : {std::string(kMaxTextLength + 1, 'a'), accents}) {
-    EXPECT_TRUE(isRunError(runErrorOf([&] { typedTail(tooLong, Location::FileName); }),
-                           ErrorNumber::StringTooLong, Location::FileName));
+    EXPECT_TRUE(isRunError(runErrorOf([&] { typedTail(tooLong); }), ErrorNumber::StringTooLong));
   }
 }
 

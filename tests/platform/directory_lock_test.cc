@@ -11,22 +11,19 @@
 namespace decolor {
 namespace {
 
-constexpr Location kAt = Location::LockDirectory;
-
 TEST(DirectoryLockTest, OneRunAtATimeInADirectory) {
   testing::ScratchDirectory scratch;
   std::filesystem::create_directory("OTHER");
-  std::optional<DirectoryLock> first(std::in_place, kAt);
-  EXPECT_TRUE(
-      isRunError(runErrorOf([] { DirectoryLock second(kAt); }), ErrorNumber::WriteProtected, kAt));
+  std::optional<DirectoryLock> first(std::in_place);
+  EXPECT_TRUE(isRunError(runErrorOf([] { DirectoryLock second; }), ErrorNumber::WriteProtected));
   {
     // Another directory is another lock.
     std::filesystem::current_path("OTHER");
-    const DirectoryLock other(kAt);
+    const DirectoryLock other;
     std::filesystem::current_path("..");
   }
   first.reset();
-  EXPECT_FALSE(runErrorOf([] { DirectoryLock again(kAt); }).has_value());
+  EXPECT_FALSE(runErrorOf([] { DirectoryLock again; }).has_value());
 }
 
 }  // namespace

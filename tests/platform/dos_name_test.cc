@@ -104,8 +104,7 @@ TEST_P(ResolveDosNameTest, FindsTheFileDosWouldOpen) {
                                             : std::filesystem::path(file).parent_path());
     testing::writeFile(file, "x");
   }
-  EXPECT_EQ(resolveDosName(GetParam().name, Reach::Anywhere, Location::OpenSource),
-            GetParam().path);
+  EXPECT_EQ(resolveDosName(GetParam().name, Reach::Anywhere), GetParam().path);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -171,8 +170,7 @@ TEST(ResolveDosNameErrorTest, NamesThatNameNothingOrLeadOutAreRefused) {
       {"/tmp/x.bbs", Reach::Inside, ErrorNumber::PathNotFound},
   };
   for (const Case& c : cases) {
-    EXPECT_TRUE(isRunError(runErrorOf([&] { resolveDosName(c.name, c.reach, Location::OpenCopy); }),
-                           c.number, Location::OpenCopy))
+    EXPECT_TRUE(isRunError(runErrorOf([&] { resolveDosName(c.name, c.reach); }), c.number))
         << c.name;
   }
 }

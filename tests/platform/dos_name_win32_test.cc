@@ -11,8 +11,6 @@
 namespace decolor {
 namespace {
 
-constexpr Location kAt = Location::OpenSource;
-
 // Windows names are Unicode: a name's bytes are decoded once, as UTF-8 when they are, else CP437.
 TEST(DosNameWin32Test, HostNameBytesDecodeANameOnce) {
   EXPECT_EQ(hostNameBytes("MENU.BBS"), "MENU.BBS");
@@ -40,7 +38,7 @@ TEST(DosNameWin32Test, NamesBecomeWindowsPathsInCapitals) {
       {"\xC3\xA9t\xC3\xA9.txt", "\xC3\xA9T\xC3\xA9.TXT"},  // already UTF-8
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(resolveDosName(c.name, Reach::Anywhere, kAt), c.path) << c.name;
+    EXPECT_EQ(resolveDosName(c.name, Reach::Anywhere), c.path) << c.name;
   }
 }
 
@@ -65,11 +63,10 @@ TEST(DosNameWin32Test, NamesThatNameNothingOrLeaveTheWorkingDirectory) {
       {"menu.bbs:stream", Reach::Inside, ErrorNumber::PathNotFound},
   };
   for (const auto& c : cases) {
-    EXPECT_TRUE(
-        isRunError(runErrorOf([&] { resolveDosName(c.name, c.reach, kAt); }), c.number, kAt))
+    EXPECT_TRUE(isRunError(runErrorOf([&] { resolveDosName(c.name, c.reach); }), c.number))
         << c.name;
   }
-  EXPECT_EQ(resolveDosName("sub\\menu.bbs", Reach::Inside, kAt), "SUB\\MENU.BBS");
+  EXPECT_EQ(resolveDosName("sub\\menu.bbs", Reach::Inside), "SUB\\MENU.BBS");
 }
 
 }  // namespace

@@ -58,7 +58,7 @@ TEST(FoldedDirectoryTest, FilesThisRunCreatesAreFoundAtOnce) {
   ScratchDirectory scratch;
   writeFile("a.txt", "");
   EXPECT_EQ(findFoldedEntry("", "@A.TXT"), "");
-  HostFile copy = HostFile::openForWriting("@a.txt", Location::OpenCopy);
+  HostFile copy = HostFile::openForWriting("@a.txt");
   EXPECT_EQ(findFoldedEntry("", "@a.txt"), "@A.TXT");
   // Another process adding an entry afterwards is still seen, once the directory's timestamp
   // can tell the two changes apart (older kernels stamp directories at timer-tick resolution).

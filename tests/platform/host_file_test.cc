@@ -15,8 +15,6 @@
 namespace decolor {
 namespace {
 
-constexpr Location kAt = Location::OpenCopy;
-
 class HostFileTest : public ::testing::Test {
  protected:
   testing::ScratchDirectory scratch_;
@@ -26,30 +24,30 @@ using testing::readAll;
 
 TEST_F(HostFileTest, ReadsAFileFoundWithoutRegardToCase) {
   testing::writeFile("Menu.Bbs", std::string("a\0b\r\n\xFF tail", 10));
-  HostFile file = HostFile::openForReading("menu.bbs", kAt);
-  EXPECT_EQ(readAll(file, kAt), std::string("a\0b\r\n\xFF tail", 10));
-  file.close(kAt);
+  HostFile file = HostFile::openForReading("menu.bbs");
+  EXPECT_EQ(readAll(file), std::string("a\0b\r\n\xFF tail", 10));
+  file.close();
   EXPECT_FALSE(file.isOpen());
-  file.close(kAt);  // closing again does nothing
+  file.close();  // closing again does nothing
 }
 
 // The name as typed comes first, even as a link that leads nowhere; only a name that is not there
 // as typed is found in other letters, for writing as for reading, from anywhere or inside.
 TEST_F(HostFileTest, OtherLettersAreLookedForOnlyWhenTheNameIsNotThereAsTyped) {
   testing::writeFile("Menu.Bbs", "old menu");
-  HostFile::openForWriting("menu.bbs", kAt).writeLine("new", kAt);
+  HostFile::openForWriting("menu.bbs").writeLine("new");
   EXPECT_EQ(testing::readFile("Menu.Bbs"), "new\r\n");
   EXPECT_FALSE(testing::fileExists("MENU.BBS"));
-  HostFile inside = HostFile::openForReading("menu.bbs", kAt, Reach::Inside);
-  EXPECT_EQ(readAll(inside, kAt), "new\r\n");
+  HostFile inside = HostFile::openForReading("menu.bbs", Reach::Inside);
+  EXPECT_EQ(readAll(inside), "new\r\n");
 
   // CP437 é (82h) as typed is a link that leads nowhere; É (90h), which sorts first, is a file.
   testing::writeFile("\x90.TXT", "kept");
   std::filesystem::create_symlink("NOWHERE.TXT", "\x82.TXT");
-  EXPECT_TRUE(isRunError(runErrorOf([] { HostFile::openForReading("\x82.txt", kAt); }),
-                         ErrorNumber::FileNotFound, kAt));
-  EXPECT_TRUE(isRunError(runErrorOf([] { HostFile::openForWriting("\x82.txt", kAt); }),
-                         ErrorNumber::AccessRefused, kAt));
+  EXPECT_TRUE(isRunError(runErrorOf([] { HostFile::openForReading("\x82.txt"); }),
+                         ErrorNumber::FileNotFound));
+  EXPECT_TRUE(isRunError(runErrorOf([] { HostFile::openForWriting("\x82.txt"); }),
+                         ErrorNumber::AccessRefused));
   EXPECT_EQ(testing::readFile("\x90.TXT"), "kept");
   EXPECT_FALSE(testing::fileExists("NOWHERE.TXT"));
 }
@@ -58,28 +56,28 @@ TEST_F(HostFileTest, OtherLettersAreLookedForOnlyWhenTheNameIsNotThereAsTyped) {
 // copy; a file to read that they miss is still looked for afresh, as another process may have
 // added it in the meantime.
 TEST_F(HostFileTest, AFileAddedInOtherLettersWhileTheRunCreatesCopiesIsStillFound) {
-  HostFile::openForWriting("@a.txt", kAt).close(kAt);  // looked for, so the names are kept
-  HostFile::openForWriting("@b.txt", kAt).close(kAt);
+  HostFile::openForWriting("@a.txt").close();  // looked for, so the names are kept
+  HostFile::openForWriting("@b.txt").close();
   testing::writeFile("late.bbs", "late");
-  HostFile late = HostFile::openForReading("LATE.BBS", kAt);
-  EXPECT_EQ(readAll(late, kAt), "late");
+  HostFile late = HostFile::openForReading("LATE.BBS");
+  EXPECT_EQ(readAll(late), "late");
   EXPECT_TRUE(testing::fileExists("@A.TXT") && testing::fileExists("@B.TXT"));
 }
 
 TEST_F(HostFileTest, WriteLineReachesTheFileAtOnce) {
   testing::writeFile("OUT.TXT", "old contents that must go");
-  HostFile file = HostFile::openForWriting("out.txt", kAt);
+  HostFile file = HostFile::openForWriting("out.txt");
   EXPECT_EQ(testing::readFile("OUT.TXT"), "");
-  file.writeLine("first", kAt);
-  file.writeLine("", kAt);
+  file.writeLine("first");
+  file.writeLine("");
   EXPECT_EQ(testing::readFile("OUT.TXT"), "first\r\n\r\n");  // still open: nothing is held back
-  file.writeLine(std::string("\0\x1A@", 3), kAt);
-  file.close(kAt);
+  file.writeLine(std::string("\0\x1A@", 3));
+  file.close();
   EXPECT_EQ(testing::readFile("OUT.TXT"), std::string("first\r\n\r\n\0\x1A@\r\n", 14));
 }
 
 TEST_F(HostFileTest, CreatesANewFileInCapitals) {
-  HostFile::openForWriting("new.txt", kAt).writeLine("x", kAt);
+  HostFile::openForWriting("new.txt").writeLine("x");
   EXPECT_EQ(testing::readFile("NEW.TXT"), "x\r\n");
   EXPECT_FALSE(std::filesystem::exists("new.txt"));
 }
@@ -100,11 +98,9 @@ TEST_F(HostFileTest, OpeningFailuresHaveTheirDosNumbers) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    EXPECT_TRUE(
-        isRunError(runErrorOf([&] { HostFile::openForReading(c.name, kAt); }), c.reading, kAt));
+    EXPECT_TRUE(isRunError(runErrorOf([&] { HostFile::openForReading(c.name); }), c.reading));
     if (c.writing != ErrorNumber::FileNotFound) {  // writing creates a missing file
-      EXPECT_TRUE(
-          isRunError(runErrorOf([&] { HostFile::openForWriting(c.name, kAt); }), c.writing, kAt));
+      EXPECT_TRUE(isRunError(runErrorOf([&] { HostFile::openForWriting(c.name); }), c.writing));
     }
   }
   EXPECT_TRUE(std::filesystem::is_directory("DIR"));
@@ -113,11 +109,11 @@ TEST_F(HostFileTest, OpeningFailuresHaveTheirDosNumbers) {
 TEST_F(HostFileTest, ReadOnlyFileIsRefusedForWritingEvenForRoot) {
   testing::writeFile("LOCKED.TXT", "keep me");
   ::chmod("LOCKED.TXT", 0444);
-  EXPECT_TRUE(isRunError(runErrorOf([] { HostFile::openForWriting("locked.txt", kAt); }),
-                         ErrorNumber::AccessRefused, kAt));
+  EXPECT_TRUE(isRunError(runErrorOf([] { HostFile::openForWriting("locked.txt"); }),
+                         ErrorNumber::AccessRefused));
   EXPECT_EQ(testing::readFile("LOCKED.TXT"), "keep me");
-  HostFile reading = HostFile::openForReading("locked.txt", kAt);  // reading it is fine
-  EXPECT_EQ(readAll(reading, kAt), "keep me");
+  HostFile reading = HostFile::openForReading("locked.txt");  // reading it is fine
+  EXPECT_EQ(readAll(reading), "keep me");
 }
 
 TEST_F(HostFileTest, SymbolicLinkIsNeverFollowedForWriting) {
@@ -125,8 +121,8 @@ TEST_F(HostFileTest, SymbolicLinkIsNeverFollowedForWriting) {
   std::filesystem::create_symlink("TARGET.TXT", "LINK.TXT");
   std::filesystem::create_symlink("NOWHERE.TXT", "DANGLING.TXT");
   for (const char* name : {"link.txt", "dangling.txt"}) {
-    EXPECT_TRUE(isRunError(runErrorOf([&] { HostFile::openForWriting(name, kAt); }),
-                           ErrorNumber::AccessRefused, kAt))
+    EXPECT_TRUE(
+        isRunError(runErrorOf([&] { HostFile::openForWriting(name); }), ErrorNumber::AccessRefused))
         << name;
   }
   EXPECT_EQ(testing::readFile("TARGET.TXT"), "precious");
@@ -158,39 +154,37 @@ TEST_F(HostFileTest, OwnFilesAreReachedOnlyInsideWithoutALinkOnTheWay) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
+    EXPECT_TRUE(isRunError(runErrorOf([&] { HostFile::openForWriting(c.name); }), c.number));
+    EXPECT_TRUE(isRunError(runErrorOf([&] { deleteFile(c.name); }), c.number));
     EXPECT_TRUE(
-        isRunError(runErrorOf([&] { HostFile::openForWriting(c.name, kAt); }), c.number, kAt));
-    EXPECT_TRUE(isRunError(runErrorOf([&] { deleteFile(c.name, kAt); }), c.number, kAt));
-    EXPECT_TRUE(isRunError(
-        runErrorOf([&] { HostFile::openForReading(c.name, kAt, Reach::Inside); }), c.number, kAt));
+        isRunError(runErrorOf([&] { HostFile::openForReading(c.name, Reach::Inside); }), c.number));
   }
   // A link at the end is read only as a user's file; deleting it removes the link alone.
-  EXPECT_TRUE(
-      isRunError(runErrorOf([] { HostFile::openForReading("filelink", kAt, Reach::Inside); }),
-                 ErrorNumber::AccessRefused, kAt));
-  EXPECT_NO_THROW(HostFile::openForReading("filelink", kAt));
-  deleteFile("filelink", kAt);
+  EXPECT_TRUE(isRunError(runErrorOf([] { HostFile::openForReading("filelink", Reach::Inside); }),
+                         ErrorNumber::AccessRefused));
+  EXPECT_NO_THROW(HostFile::openForReading("filelink"));
+  deleteFile("filelink");
   EXPECT_FALSE(testing::fileExists("FILELINK"));
   EXPECT_EQ(testing::readFile("../OUTSIDE/X.TXT"), "outside");
   EXPECT_EQ(testing::readFile("../OUTSIDE/DEEP/X.TXT"), "deep outside");
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator("../OUTSIDE"), {}), 2);
   // A file inside, in a real directory, is reached; reading goes anywhere.
-  HostFile::openForWriting("real\\x.txt", kAt).writeLine("own", kAt);
-  HostFile own = HostFile::openForReading("real\\x.txt", kAt, Reach::Inside);
-  EXPECT_EQ(readAll(own, kAt), "own\r\n");
+  HostFile::openForWriting("real\\x.txt").writeLine("own");
+  HostFile own = HostFile::openForReading("real\\x.txt", Reach::Inside);
+  EXPECT_EQ(readAll(own), "own\r\n");
   for (const char* name : {"link\\deep\\x.txt", "..\\outside\\x.txt"}) {
-    EXPECT_NO_THROW(HostFile::openForReading(name, kAt)) << name;
+    EXPECT_NO_THROW(HostFile::openForReading(name)) << name;
   }
 }
 
 TEST_F(HostFileTest, FileOpenForReadingIsRefusedForWritingUntilClosed) {
   testing::writeFile("SOURCE.TXT", "source");
-  HostFile source = HostFile::openForReading("source.txt", kAt);
-  EXPECT_TRUE(isRunError(runErrorOf([] { HostFile::openForWriting("SOURCE.TXT", kAt); }),
-                         ErrorNumber::AccessRefused, kAt));
+  HostFile source = HostFile::openForReading("source.txt");
+  EXPECT_TRUE(isRunError(runErrorOf([] { HostFile::openForWriting("SOURCE.TXT"); }),
+                         ErrorNumber::AccessRefused));
   EXPECT_EQ(testing::readFile("SOURCE.TXT"), "source");
-  source.close(kAt);
-  HostFile::openForWriting("source.txt", kAt).writeLine("new", kAt);
+  source.close();
+  HostFile::openForWriting("source.txt").writeLine("new");
   EXPECT_EQ(testing::readFile("SOURCE.TXT"), "new\r\n");
 }
 
@@ -205,32 +199,31 @@ TEST_F(HostFileTest, FileWithAnotherNameIsNeitherWrittenNorDeleted) {
     SCOPED_TRACE(name);
     testing::writeFile("../OUTSIDE/KEEP.TXT", "kept");
     std::filesystem::create_hard_link("../OUTSIDE/KEEP.TXT", name);
-    EXPECT_TRUE(isRunError(runErrorOf([&] { HostFile::openForWriting(name, kAt); }),
-                           ErrorNumber::AccessRefused, kAt));
-    EXPECT_TRUE(
-        isRunError(runErrorOf([&] { deleteFile(name, kAt); }), ErrorNumber::AccessRefused, kAt));
+    EXPECT_TRUE(isRunError(runErrorOf([&] { HostFile::openForWriting(name); }),
+                           ErrorNumber::AccessRefused));
+    EXPECT_TRUE(isRunError(runErrorOf([&] { deleteFile(name); }), ErrorNumber::AccessRefused));
     EXPECT_EQ(testing::readFile("../OUTSIDE/KEEP.TXT"), "kept");
     EXPECT_EQ(testing::readFile(name), "kept");
     std::filesystem::remove("../OUTSIDE/KEEP.TXT");
-    HostFile::openForWriting(name, kAt).writeLine("own", kAt);
+    HostFile::openForWriting(name).writeLine("own");
     EXPECT_EQ(testing::readFile(name), "own\r\n");
-    deleteFile(name, kAt);
+    deleteFile(name);
     EXPECT_FALSE(testing::fileExists(name));
   }
 }
 
 TEST_F(HostFileTest, DestroyedReaderNoLongerBlocksWriting) {
   testing::writeFile("SOURCE.TXT", "source");
-  { HostFile source = HostFile::openForReading("source.txt", kAt); }
+  { HostFile source = HostFile::openForReading("source.txt"); }
   HostFile moved;
   {
-    HostFile source = HostFile::openForReading("source.txt", kAt);
+    HostFile source = HostFile::openForReading("source.txt");
     moved = std::move(source);
   }
-  EXPECT_TRUE(isRunError(runErrorOf([] { HostFile::openForWriting("source.txt", kAt); }),
-                         ErrorNumber::AccessRefused, kAt));
+  EXPECT_TRUE(isRunError(runErrorOf([] { HostFile::openForWriting("source.txt"); }),
+                         ErrorNumber::AccessRefused));
   moved = HostFile();
-  EXPECT_NO_THROW(HostFile::openForWriting("source.txt", kAt));
+  EXPECT_NO_THROW(HostFile::openForWriting("source.txt"));
 }
 
 mode_t modeOf(const std::string& path) {
@@ -268,8 +261,8 @@ void writeCopy(const CopyModeCase& c, gid_t group = static_cast<gid_t>(-1)) {
     testing::writeFile("@S.TXT", "old copy");
     ASSERT_EQ(::chmod("@S.TXT", c.existingCopy), 0);
   }
-  HostFile source = HostFile::openForReading("s.txt", kAt);
-  HostFile::openForWriting("@s.txt", kAt, &source).writeLine("copy", kAt);
+  HostFile source = HostFile::openForReading("s.txt");
+  HostFile::openForWriting("@s.txt", &source).writeLine("copy");
   EXPECT_EQ(testing::readFile("@S.TXT"), "copy\r\n");
 }
 
@@ -325,27 +318,27 @@ TEST_F(HostFileTest, ACopyOfAnotherGroupGivesGroupAndOthersOnlyWhatTheSourceGive
 // Scratch files are the user's alone, new or rewritten.
 TEST_F(HostFileTest, ScratchFilesAreTheUsersAlone) {
   const UmaskSetting umask(0);
-  HostFile::openForWriting("zzzz.dat", kAt).close(kAt);
+  HostFile::openForWriting("zzzz.dat").close();
   EXPECT_EQ(modeOf("ZZZZ.DAT"), 0600u);
   ASSERT_EQ(::chmod("ZZZZ.DAT", 0666), 0);
-  HostFile::openForWriting("zzzz.dat", kAt).close(kAt);
+  HostFile::openForWriting("zzzz.dat").close();
   EXPECT_EQ(modeOf("ZZZZ.DAT"), 0600u);
 }
 
 TEST_F(HostFileTest, FifoIsRefusedWithoutWaiting) {
   ASSERT_EQ(::mkfifo("PIPE", 0666), 0);
   ::alarm(10);  // a hang kills the test instead of stalling the run
-  EXPECT_TRUE(isRunError(runErrorOf([] { HostFile::openForReading("pipe", kAt); }),
-                         ErrorNumber::AccessRefused, kAt));
-  EXPECT_TRUE(isRunError(runErrorOf([] { HostFile::openForWriting("pipe", kAt); }),
-                         ErrorNumber::AccessRefused, kAt));
+  EXPECT_TRUE(
+      isRunError(runErrorOf([] { HostFile::openForReading("pipe"); }), ErrorNumber::AccessRefused));
+  EXPECT_TRUE(
+      isRunError(runErrorOf([] { HostFile::openForWriting("pipe"); }), ErrorNumber::AccessRefused));
   ::alarm(0);
 }
 
 TEST_F(HostFileTest, DeleteFileRemovesOneNamedFile) {
   testing::writeFile("ZZZZ.DAT", "list");
   testing::writeFile("OTHER", "x");
-  deleteFile("zzzz.dat", kAt);
+  deleteFile("zzzz.dat");
   EXPECT_FALSE(std::filesystem::exists("ZZZZ.DAT"));
   EXPECT_TRUE(std::filesystem::exists("OTHER"));
 }
@@ -363,7 +356,7 @@ TEST_F(HostFileTest, DeleteFailuresHaveTheirDosNumbers) {
       {"locked", ErrorNumber::AccessRefused},
   };
   for (const Case& c : cases) {
-    EXPECT_TRUE(isRunError(runErrorOf([&] { deleteFile(c.name, kAt); }), c.number, kAt)) << c.name;
+    EXPECT_TRUE(isRunError(runErrorOf([&] { deleteFile(c.name); }), c.number)) << c.name;
   }
   EXPECT_TRUE(std::filesystem::exists("DIR"));
   EXPECT_TRUE(std::filesystem::exists("LOCKED"));

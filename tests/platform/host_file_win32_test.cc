@@ -15,8 +15,6 @@
 namespace decolor {
 namespace {
 
-constexpr Location kAt = Location::OpenCopy;
-
 class HostFileWin32Test : public ::testing::Test {
  protected:
   testing::ScratchDirectory scratch_;
@@ -37,30 +35,30 @@ TEST_F(HostFileWin32Test, NamesFollowTheDosRules) {
       {"\x90t\x90.txt", "accents"},  // CP437 É: the file system matches it without case
   };
   for (const auto& c : cases) {
-    HostFile file = HostFile::openForReading(c.name, kAt);
-    EXPECT_EQ(readAll(file, kAt), c.bytes) << c.name;
-    file.close(kAt);
+    HostFile file = HostFile::openForReading(c.name);
+    EXPECT_EQ(readAll(file), c.bytes) << c.name;
+    file.close();
   }
 }
 
 TEST_F(HostFileWin32Test, WritesLinesAndEmptiesAnExistingFile) {
   testing::writeFile("@COPY.TXT", "an older and longer copy");
-  HostFile file = HostFile::openForWriting("@copy.txt", kAt);
-  file.writeLine("one", kAt);
-  file.writeLine("", kAt);
-  file.close(kAt);
+  HostFile file = HostFile::openForWriting("@copy.txt");
+  file.writeLine("one");
+  file.writeLine("");
+  file.close();
   EXPECT_EQ(testing::readFile("@COPY.TXT"), "one\r\n\r\n");
-  file.close(kAt);  // closing again does nothing
+  file.close();  // closing again does nothing
 }
 
 TEST_F(HostFileWin32Test, AFileBeingReadIsNotWrittenButMayBeDeleted) {
   testing::writeFile("ZZZZ.ZZZ", "listing");
-  HostFile reading = HostFile::openForReading("ZZZZ.ZZZ", kAt);
-  EXPECT_TRUE(isRunError(runErrorOf([] { HostFile::openForWriting("zzzz.zzz", kAt); }),
-                         ErrorNumber::AccessRefused, kAt));
+  HostFile reading = HostFile::openForReading("ZZZZ.ZZZ");
+  EXPECT_TRUE(isRunError(runErrorOf([] { HostFile::openForWriting("zzzz.zzz"); }),
+                         ErrorNumber::AccessRefused));
   EXPECT_EQ(testing::readFile("ZZZZ.ZZZ"), "listing");
-  deleteFile("ZZZZ.ZZZ", kAt);
-  reading.close(kAt);
+  deleteFile("ZZZZ.ZZZ");
+  reading.close();
   EXPECT_FALSE(testing::fileExists("ZZZZ.ZZZ"));
 }
 
@@ -68,10 +66,10 @@ TEST_F(HostFileWin32Test, AFileBeingReadIsNotWrittenButMayBeDeleted) {
 TEST_F(HostFileWin32Test, AFileWithAnotherNameIsNeitherWrittenNorDeleted) {
   testing::writeFile("SOURCE.BBS", "source");
   std::filesystem::create_hard_link("SOURCE.BBS", "@SOURCE.BBS");
-  EXPECT_TRUE(isRunError(runErrorOf([] { HostFile::openForWriting("@source.bbs", kAt); }),
-                         ErrorNumber::AccessRefused, kAt));
-  EXPECT_TRUE(isRunError(runErrorOf([] { deleteFile("@source.bbs", kAt); }),
-                         ErrorNumber::AccessRefused, kAt));
+  EXPECT_TRUE(isRunError(runErrorOf([] { HostFile::openForWriting("@source.bbs"); }),
+                         ErrorNumber::AccessRefused));
+  EXPECT_TRUE(
+      isRunError(runErrorOf([] { deleteFile("@source.bbs"); }), ErrorNumber::AccessRefused));
   EXPECT_EQ(testing::readFile("SOURCE.BBS"), "source");
   EXPECT_TRUE(testing::fileExists("@SOURCE.BBS"));
 }
@@ -105,10 +103,9 @@ TEST_F(HostFileWin32Test, RefusalsLeaveEverythingAsItWas) {
       {"two trailing dots on the way", "@SUB..\\X.TXT", ErrorNumber::PathNotFound},
   };
   for (const auto& c : writes) {
-    EXPECT_TRUE(
-        isRunError(runErrorOf([&] { HostFile::openForWriting(c.name, kAt); }), c.number, kAt))
+    EXPECT_TRUE(isRunError(runErrorOf([&] { HostFile::openForWriting(c.name); }), c.number))
         << c.what;
-    EXPECT_TRUE(isRunError(runErrorOf([&] { deleteFile(c.name, kAt); }), c.number, kAt)) << c.what;
+    EXPECT_TRUE(isRunError(runErrorOf([&] { deleteFile(c.name); }), c.number)) << c.what;
   }
   const struct {
     const char* what;
@@ -123,12 +120,10 @@ TEST_F(HostFileWin32Test, RefusalsLeaveEverythingAsItWas) {
       {"two trailing dots in a missing directory", "NONE\\KEPT.TXT..", ErrorNumber::PathNotFound},
   };
   for (const auto& c : reads) {
-    EXPECT_TRUE(
-        isRunError(runErrorOf([&] { HostFile::openForReading(c.name, kAt); }), c.number, kAt))
+    EXPECT_TRUE(isRunError(runErrorOf([&] { HostFile::openForReading(c.name); }), c.number))
         << c.what;
   }
-  EXPECT_TRUE(
-      isRunError(runErrorOf([] { deleteFile("NONE.TXT", kAt); }), ErrorNumber::FileNotFound, kAt));
+  EXPECT_TRUE(isRunError(runErrorOf([] { deleteFile("NONE.TXT"); }), ErrorNumber::FileNotFound));
   EXPECT_EQ(testing::readFile("KEPT.TXT"), "kept");
   EXPECT_EQ(testing::readFile("@LOCKED.TXT"), "locked");
   EXPECT_TRUE(std::filesystem::is_directory("@SUB"));

@@ -13,24 +13,21 @@
 namespace decolor {
 namespace {
 
-constexpr Location kAt = Location::CountOpenList;
-
 // A list renamed over the one the run wrote, between its writing and its reading, is refused.
 TEST(HostFileWrittenTest, AWrittenFileIsReadBackOnlyAsItself) {
   const testing::ScratchDirectory scratch;
-  HostFile written = HostFile::openForWriting("zzzz.dat", kAt);
-  written.writeLine("MENU.BBS", kAt);
-  const FileIdentity identity = written.identity(kAt);
-  written.close(kAt);
-  HostFile again = HostFile::openWrittenForReading("zzzz.dat", identity, kAt);
-  EXPECT_EQ(testing::readAll(again, kAt), "MENU.BBS\r\n");
-  again.close(kAt);
+  HostFile written = HostFile::openForWriting("zzzz.dat");
+  written.writeLine("MENU.BBS");
+  const FileIdentity identity = written.identity();
+  written.close();
+  HostFile again = HostFile::openWrittenForReading("zzzz.dat", identity);
+  EXPECT_EQ(testing::readAll(again), "MENU.BBS\r\n");
+  again.close();
 
   testing::writeFile("OTHER.DAT", "OTHER.BBS\r\n");
   std::filesystem::rename("OTHER.DAT", "ZZZZ.DAT");
-  EXPECT_TRUE(
-      isRunError(runErrorOf([&] { HostFile::openWrittenForReading("zzzz.dat", identity, kAt); }),
-                 ErrorNumber::AccessRefused, kAt));
+  EXPECT_TRUE(isRunError(runErrorOf([&] { HostFile::openWrittenForReading("zzzz.dat", identity); }),
+                         ErrorNumber::AccessRefused));
 }
 
 }  // namespace

@@ -7,10 +7,10 @@
 namespace decolor::testing {
 
 /// Everything left in `file`, read in blocks of a few bytes so that a file takes several.
-inline std::string readAll(HostFile& file, Location at) {
+inline std::string readAll(HostFile& file) {
   std::string bytes;
   char block[7];
-  while (const std::size_t count = file.readBlock(block, sizeof block, at)) {
+  while (const std::size_t count = file.readBlock(block, sizeof block)) {
     bytes.append(block, count);
   }
   return bytes;

@@ -22,10 +22,10 @@ class ConsoleTest : public ::testing::Test {
   void SetUp() override {
     fresh_.emplace();
     for (int row = 1; row <= Console::kRows; ++row) {
-      console.moveCursor(row, 1, Location::Unknown);
+      console.moveCursor(row, 1);
       console.writeUnchecked(filled(row));
     }
-    console.moveCursor(1, 1, Location::Unknown);
+    console.moveCursor(1, 1);
     console.attach(&device);
   }
 
@@ -51,9 +51,7 @@ class ConsoleTest : public ::testing::Test {
   FakeDevice device;
 };
 
-void moveTo(Console& console, int row, int column) {
-  console.moveCursor(row, column, Location::Unknown);
-}
+void moveTo(Console& console, int row, int column) { console.moveCursor(row, column); }
 
 struct CursorCase {
   const char* name;
@@ -90,7 +88,7 @@ TEST_F(ConsoleTest, ControlCharactersMoveTheCursorWithoutWritingCells) {
   for (const CursorCase& c : cases) {
     SCOPED_TRACE(c.name);
     SetUp();
-    console.moveCursor(c.row, c.column, Location::Unknown);
+    console.moveCursor(c.row, c.column);
     console.writeText(c.bytes);
     expectCursor(c.endRow, c.endColumn);
     expectScrolled(c.scrolls);
@@ -105,15 +103,15 @@ TEST_F(ConsoleTest, BellRingsTheDevice) {
 
 TEST_F(ConsoleTest, OtherLowBytesAreGlyphs) {
   const std::string glyphs = {'\x00', '\x06', '\x08', '\x0e', '\x1b', '\x7f', '\x80', '\xff'};
-  console.moveCursor(5, 10, Location::Unknown);
+  console.moveCursor(5, 10);
   console.writeText(glyphs);
   EXPECT_EQ(rowText(console, 5).substr(9, glyphs.size()), glyphs);
   expectCursor(5, 10 + static_cast<int>(glyphs.size()));
 }
 
 TEST_F(ConsoleTest, TabWritesBlanksToTheNextStop) {
-  console.setColours(15, 4, Location::Unknown);
-  console.moveCursor(3, 42, Location::Unknown);
+  console.setColours(15, 4);
+  console.moveCursor(3, 42);
   console.writeText("\t");
   expectCursor(3, 49);
   for (int column = 42; column <= 48; ++column) {
@@ -131,14 +129,14 @@ TEST_F(ConsoleTest, TabStops) {
   };
   for (const CursorCase& c : cases) {
     SCOPED_TRACE(c.name);
-    console.moveCursor(c.row, c.column, Location::Unknown);
+    console.moveCursor(c.row, c.column);
     console.writeText(c.bytes);
     expectCursor(c.endRow, c.endColumn);
   }
 }
 
 TEST_F(ConsoleTest, TabEndingRow24WaitsForTheNextWrite) {
-  console.moveCursor(24, 75, Location::Unknown);
+  console.moveCursor(24, 75);
   console.writeText("\t");
   EXPECT_TRUE(console.wrapPending());
   EXPECT_EQ(rowText(console, 1), filled(1));
@@ -146,7 +144,7 @@ TEST_F(ConsoleTest, TabEndingRow24WaitsForTheNextWrite) {
 }
 
 TEST_F(ConsoleTest, FormFeedClearsInTheMiddleOfAWrite) {
-  console.moveCursor(7, 7, Location::Unknown);
+  console.moveCursor(7, 7);
   console.writeText("ab\x0cxy");
   EXPECT_EQ(rowText(console, 1), paddedRow("xy"));
   for (int row = 2; row <= 25; ++row) EXPECT_EQ(rowText(console, row), paddedRow("")) << row;
@@ -171,7 +169,7 @@ TEST_F(ConsoleTest, FitRuleMovesOnlyTextsThatWouldPassColumn80) {
     SetUp();
     std::string text;
     for (int i = 0; i < c.length; ++i) text += static_cast<char>('0' + i % 10);
-    console.moveCursor(10, c.column, Location::Unknown);
+    console.moveCursor(10, c.column);
     console.writeText(text);
 
     int row = c.startRow;
@@ -194,11 +192,11 @@ TEST_F(ConsoleTest, FitRuleMovesOnlyTextsThatWouldPassColumn80) {
 
 TEST_F(ConsoleTest, EmptyTextWritesNothing) {
   Console alone;
-  alone.moveCursor(10, 50, Location::Unknown);
+  alone.moveCursor(10, 50);
   alone.endLine();
 
   Console withEmpty;
-  withEmpty.moveCursor(10, 50, Location::Unknown);
+  withEmpty.moveCursor(10, 50);
   withEmpty.writeText("");
   withEmpty.endLine();
 
@@ -206,7 +204,7 @@ TEST_F(ConsoleTest, EmptyTextWritesNothing) {
   EXPECT_EQ(withEmpty.cursorRow(), alone.cursorRow());
   EXPECT_EQ(withEmpty.cursorColumn(), alone.cursorColumn());
 
-  console.moveCursor(24, 1, Location::Unknown);
+  console.moveCursor(24, 1);
   console.writeText(std::string(80, 'x'));
   console.writeText("");
   EXPECT_TRUE(console.wrapPending());
@@ -214,13 +212,13 @@ TEST_F(ConsoleTest, EmptyTextWritesNothing) {
 }
 
 TEST_F(ConsoleTest, EndLineScrollsOnlyFromRows24And25) {
-  console.moveCursor(23, 40, Location::Unknown);
+  console.moveCursor(23, 40);
   console.endLine();
   expectCursor(24, 1);
   expectScrolled(0);
 
-  console.setColours(15, 4, Location::Unknown);
-  console.moveCursor(24, 40, Location::Unknown);
+  console.setColours(15, 4);
+  console.moveCursor(24, 40);
   console.endLine();
   expectCursor(24, 1);
   expectScrolled(1);
@@ -229,7 +227,7 @@ TEST_F(ConsoleTest, EndLineScrollsOnlyFromRows24And25) {
   EXPECT_EQ(console.cell(25, 1), (Cell{'Y', 7}));
 
   SetUp();
-  console.moveCursor(25, 40, Location::Unknown);
+  console.moveCursor(25, 40);
   console.endLine();
   expectCursor(24, 1);
   expectScrolled(1);
@@ -237,7 +235,7 @@ TEST_F(ConsoleTest, EndLineScrollsOnlyFromRows24And25) {
 
 TEST_F(ConsoleTest, FullRowThenEndLineLeavesOneEmptyRow) {
   console.clearScreen();
-  console.moveCursor(10, 1, Location::Unknown);
+  console.moveCursor(10, 1);
   console.writeText(std::string(80, 'x'));
   EXPECT_FALSE(console.wrapPending());
   console.endLine();
@@ -247,7 +245,7 @@ TEST_F(ConsoleTest, FullRowThenEndLineLeavesOneEmptyRow) {
 }
 
 TEST_F(ConsoleTest, FullRow24ThenEndLineScrollsTwice) {
-  console.moveCursor(24, 1, Location::Unknown);
+  console.moveCursor(24, 1);
   console.writeText(std::string(80, 'x'));
   EXPECT_TRUE(console.wrapPending());
   expectCursor(24, 80);
@@ -264,7 +262,7 @@ TEST_F(ConsoleTest, FullRow24ThenEndLineScrollsTwice) {
 }
 
 TEST_F(ConsoleTest, PendingWrapScrollsOnceAndSkipsTheFitRule) {
-  console.moveCursor(25, 1, Location::Unknown);
+  console.moveCursor(25, 1);
   console.writeText(std::string(80, 'x'));
   EXPECT_TRUE(console.wrapPending());
   EXPECT_EQ(rowText(console, 25), std::string(80, 'x'));
@@ -278,7 +276,7 @@ TEST_F(ConsoleTest, PendingWrapScrollsOnceAndSkipsTheFitRule) {
 
 TEST_F(ConsoleTest, LongTextScrollsWithinTheWriteOnRow24) {
   const std::string text = std::string(39, 'a') + std::string(61, 'b');
-  console.moveCursor(24, 42, Location::Unknown);
+  console.moveCursor(24, 42);
   console.writeText(text);
   EXPECT_FALSE(console.wrapPending());
   EXPECT_EQ(rowText(console, 22), filled(23));
@@ -289,7 +287,7 @@ TEST_F(ConsoleTest, LongTextScrollsWithinTheWriteOnRow24) {
 }
 
 TEST_F(ConsoleTest, GlyphInColumn80OfRow23WrapsWithoutScrolling) {
-  console.moveCursor(23, 80, Location::Unknown);
+  console.moveCursor(23, 80);
   console.writeText("x");
   EXPECT_FALSE(console.wrapPending());
   expectCursor(24, 1);
@@ -309,39 +307,39 @@ TEST_F(ConsoleTest, ScrollCountCountsEveryScrollOfTheRun) {
        77},
       {"full row 24, then a line break",
        [](Console& c) {
-         c.moveCursor(24, 1, Location::Unknown);
+         c.moveCursor(24, 1);
          c.writeText(std::string(80, 'x'));
          c.endLine();
        },
        2},
       {"a pending wrap is not counted before it is taken",
        [](Console& c) {
-         c.moveCursor(25, 80, Location::Unknown);
+         c.moveCursor(25, 80);
          c.writeText("x");
        },
        0},
       {"a pending wrap is counted when the next write takes it",
        [](Console& c) {
-         c.moveCursor(25, 80, Location::Unknown);
+         c.moveCursor(25, 80);
          c.writeText("x");
          c.writeText("y");
        },
        1},
       {"long text on row 24",
        [](Console& c) {
-         c.moveCursor(24, 42, Location::Unknown);
+         c.moveCursor(24, 42);
          c.writeText(std::string(100, 'x'));
        },
        1},
       {"moves of the cursor never scroll",
        [](Console& c) {
-         c.moveCursor(24, 80, Location::Unknown);
+         c.moveCursor(24, 80);
          c.writeUnchecked("\x1c\x1f\x1e\x1f\x1f");
        },
        0},
       {"clearing keeps the count",
        [](Console& c) {
-         c.moveCursor(25, 1, Location::Unknown);
+         c.moveCursor(25, 1);
          c.endLine();
          c.clearScreen();
          c.writeText("\x0c");
@@ -357,15 +355,15 @@ TEST_F(ConsoleTest, ScrollCountCountsEveryScrollOfTheRun) {
 }
 
 TEST_F(ConsoleTest, MoveAndClearDropAPendingWrap) {
-  console.moveCursor(24, 80, Location::Unknown);
+  console.moveCursor(24, 80);
   console.writeText("x");
   ASSERT_TRUE(console.wrapPending());
-  console.moveCursor(5, 5, Location::Unknown);
+  console.moveCursor(5, 5);
   EXPECT_FALSE(console.wrapPending());
   console.writeText("y");
   EXPECT_EQ(rowText(console, 1), filled(1));
 
-  console.moveCursor(24, 80, Location::Unknown);
+  console.moveCursor(24, 80);
   console.writeText("x");
   ASSERT_TRUE(console.wrapPending());
   console.clearScreen();
@@ -398,7 +396,7 @@ TEST(ConsoleNumberTest, NumberForms) {
   for (const auto& c : cases) {
     EXPECT_EQ(Console::numberForm(c.value), c.form);
     Console console;
-    console.moveCursor(4, 1, Location::Unknown);
+    console.moveCursor(4, 1);
     console.writeNumber(c.value);
     EXPECT_EQ(rowText(console, 4), paddedRow(c.form)) << c.value;
   }
@@ -406,12 +404,12 @@ TEST(ConsoleNumberTest, NumberForms) {
 
 TEST(ConsoleNumberTest, NumbersFollowTheFitRule) {
   Console console;
-  console.moveCursor(4, 78, Location::Unknown);
+  console.moveCursor(4, 78);
   console.writeNumber(12);
   EXPECT_EQ(rowText(console, 4), paddedRow(""));
   EXPECT_EQ(rowText(console, 5), paddedRow(" 12 "));
 
-  console.moveCursor(6, 77, Location::Unknown);
+  console.moveCursor(6, 77);
   console.writeNumber(12);
   EXPECT_EQ(rowText(console, 6).substr(76), " 12 ");
 }
@@ -500,7 +498,7 @@ TEST_F(ConsoleTest, NumbersReadBackExactlyWhateverFollows) {
   SetUp();
   moveTo(console, 14, 42);
   console.writeNumber(123);
-  console.setColours(13, 4, Location::Unknown);
+  console.setColours(13, 4);
   EXPECT_EQ(console.cell(14, 43), (Cell{'1', 0x07}));
   moveTo(console, 14, 42);
   console.writeNumber(4);
@@ -524,8 +522,8 @@ TEST(ConsoleColourTest, ColourPairsGiveTheirAttributes) {
   };
   for (const auto& c : cases) {
     Console console;
-    console.setColours(31, 7, Location::Unknown);
-    console.setColours(c.foreground, c.background, Location::Unknown);
+    console.setColours(31, 7);
+    console.setColours(c.foreground, c.background);
     EXPECT_EQ(console.attribute(), c.attribute) << c.foreground << " on " << c.background;
     console.writeText("x");
     EXPECT_EQ(console.cell(1, 1), (Cell{'x', c.attribute}));
@@ -534,23 +532,24 @@ TEST(ConsoleColourTest, ColourPairsGiveTheirAttributes) {
 
 TEST(ConsoleColourTest, CellsKeepTheirColours) {
   Console console;
-  console.setColours(15, 4, Location::Unknown);
+  console.setColours(15, 4);
   console.clearScreen();
   for (int row = 1; row <= 25; ++row) {
     for (int column = 1; column <= 80; ++column)
       ASSERT_EQ(console.cell(row, column), (Cell{' ', 0x4F}));
   }
-  console.setColours(14, 1, Location::Unknown);
+  console.setColours(14, 1);
   console.writeText("ab");
-  console.setColours(7, 0, Location::Unknown);
+  console.setColours(7, 0);
   EXPECT_EQ(console.cell(1, 1), (Cell{'a', 0x1E}));
   EXPECT_EQ(console.cell(1, 2), (Cell{'b', 0x1E}));
   EXPECT_EQ(console.cell(1, 3), (Cell{' ', 0x4F}));
 }
 
+// Error 5, with no place of its own: the step the call runs in gives it.
 template <typename Call>
-void expectIllegalCall(Call call, Location at) {
-  EXPECT_TRUE(isRunError(runErrorOf(call), ErrorNumber::IllegalFunctionCall, at));
+void expectIllegalCall(Call call) {
+  EXPECT_TRUE(isRunError(runErrorOf(call), ErrorNumber::IllegalFunctionCall, Location::Unknown));
 }
 
 TEST(ConsoleRangeTest, ColoursOutOfRangeAreError5) {
@@ -561,8 +560,7 @@ TEST(ConsoleRangeTest, ColoursOutOfRangeAreError5) {
   } cases[] = {{32, 0, 0x07}, {-1, 0, 0x07}, {7, 16, 0x07}, {12, 16, 0x0C}, {12, -1, 0x0C}};
   for (const auto& c : cases) {
     Console console;
-    expectIllegalCall([&] { console.setColours(c.foreground, c.background, Location::FileName); },
-                      Location::FileName);
+    expectIllegalCall([&] { console.setColours(c.foreground, c.background); });
     EXPECT_EQ(console.attribute(), c.attributeAfter) << c.foreground << " on " << c.background;
   }
 }
@@ -574,14 +572,13 @@ TEST(ConsoleRangeTest, CursorOutOfRangeIsError5AndMovesNothing) {
   } cases[] = {{0, 1}, {26, 1}, {1, 0}, {1, 81}, {-3, 200}};
   for (const auto& c : cases) {
     Console console(7, 9);
-    expectIllegalCall([&] { console.moveCursor(c.row, c.column, Location::LineNumber); },
-                      Location::LineNumber);
+    expectIllegalCall([&] { console.moveCursor(c.row, c.column); });
     EXPECT_EQ(console.cursorRow(), 7);
     EXPECT_EQ(console.cursorColumn(), 9);
   }
   Console console;
-  console.moveCursor(25, 1, Location::Unknown);
-  console.moveCursor(25, 80, Location::Unknown);
+  console.moveCursor(25, 1);
+  console.moveCursor(25, 80);
   EXPECT_EQ(console.cursorRow(), 25);
   EXPECT_EQ(console.cursorColumn(), 80);
 }
@@ -626,7 +623,7 @@ TEST(ConsoleStartTest, AStartAtTheDevicesCursorIsAskedForOnlyByAWriteThatNeedsIt
        false, 2, 1},
       {"a move first",
        [](Console& c) {
-         c.moveCursor(3, 3, Location::Unknown);
+         c.moveCursor(3, 3);
          c.endLine();
        },
        false, 4, 1},
@@ -648,7 +645,7 @@ TEST(ConsoleStartTest, AStartAtTheDevicesCursorIsAskedForOnlyByAWriteThatNeedsIt
   FakeDevice device;
   Console console;
   console.startAtCursorOf(device);
-  console.setColours(1, 2, Location::Unknown);
+  console.setColours(1, 2);
   console.writeText("");
   EXPECT_EQ(device.startAsks, 0) << "colours and an empty text need no cursor";
   EXPECT_FALSE(console.cursorPlaced());
@@ -658,14 +655,14 @@ TEST(ConsoleWrittenTest, CellsAreMarkedWrittenAndTheMarksScrollWithTheRows) {
   Console console(24, 1);
   EXPECT_FALSE(console.written(24, 1)) << "a cell never written shows what the display showed";
   console.writeUnchecked("x");
-  console.setColours(7, 0, Location::Unknown);  // a grey blank, as an unwritten cell holds
+  console.setColours(7, 0);  // a grey blank, as an unwritten cell holds
   console.writeUnchecked(" ");
   EXPECT_TRUE(console.written(24, 1));
   EXPECT_TRUE(console.written(24, 2));
   EXPECT_FALSE(console.written(24, 3));
-  console.moveCursor(25, 1, Location::Unknown);
+  console.moveCursor(25, 1);
   console.writeUnchecked("z");
-  console.moveCursor(24, 1, Location::Unknown);
+  console.moveCursor(24, 1);
   console.endLine();
   EXPECT_TRUE(console.written(23, 1));
   EXPECT_TRUE(console.written(23, 2));
@@ -677,18 +674,18 @@ TEST(ConsoleWrittenTest, CellsAreMarkedWrittenAndTheMarksScrollWithTheRows) {
   EXPECT_FALSE(console.written(25, 2));
   EXPECT_FALSE(console.written(1, 1));
 
-  console.setColours(15, 4, Location::Unknown);
+  console.setColours(15, 4);
   console.writeUnchecked("");  // a form feed clears too
-  console.setColours(7, 0, Location::Unknown);
+  console.setColours(7, 0);
   console.clearScreen();
-  console.setColours(13, 2, Location::Unknown);
+  console.setColours(13, 2);
   for (int row = 1; row <= 25; ++row) EXPECT_TRUE(console.written(row, 80)) << row;
   EXPECT_EQ(console.clearCount(), 2u);
   EXPECT_EQ(console.clearAttribute(), 0x07) << "the colours of the latest clear";
 }
 
 TEST_F(ConsoleTest, BreakEndsTheNextWriteWithoutWriting) {
-  console.moveCursor(10, 5, Location::Unknown);
+  console.moveCursor(10, 5);
   console.requestBreak();
   EXPECT_THROW(console.writeText("abc"), UserBreak);
   EXPECT_FALSE(console.breakRequested());
@@ -711,8 +708,8 @@ TEST_F(ConsoleTest, BreakEndsTheNextWriteWithoutWriting) {
 TEST_F(ConsoleTest, OnlyTextAndNumberWritesTestTheBreak) {
   console.requestBreak();
   console.endLine();
-  console.moveCursor(3, 3, Location::Unknown);
-  console.setColours(15, 4, Location::Unknown);
+  console.moveCursor(3, 3);
+  console.setColours(15, 4);
   console.writeUnchecked("Error");
   console.clearScreen();
   EXPECT_TRUE(console.breakRequested());
@@ -721,7 +718,7 @@ TEST_F(ConsoleTest, OnlyTextAndNumberWritesTestTheBreak) {
 }
 
 TEST_F(ConsoleTest, UncheckedWritesSkipTheFitRule) {
-  console.moveCursor(10, 70, Location::Unknown);
+  console.moveCursor(10, 70);
   console.writeUnchecked(std::string(20, 'x'));
   EXPECT_EQ(rowText(console, 10), filled(10).substr(0, 69) + std::string(11, 'x'));
   EXPECT_EQ(rowText(console, 11), std::string(9, 'x') + filled(11).substr(9));
@@ -741,17 +738,17 @@ TEST_F(ConsoleTest, DeviceHearsOfEachChangeOfCellsOnce) {
       {"line break", [](Console& c) { c.endLine(); }, 0},
       {"line break that scrolls",
        [](Console& c) {
-         c.moveCursor(24, 1, Location::Unknown);
+         c.moveCursor(24, 1);
          c.endLine();
        },
        1},
-      {"cursor move", [](Console& c) { c.moveCursor(2, 2, Location::Unknown); }, 0},
+      {"cursor move", [](Console& c) { c.moveCursor(2, 2); }, 0},
       {"clear", [](Console& c) { c.clearScreen(); }, 1},
-      {"colours", [](Console& c) { c.setColours(1, 2, Location::Unknown); }, 0},
+      {"colours", [](Console& c) { c.setColours(1, 2); }, 0},
       {"empty text", [](Console& c) { c.writeText(""); }, 0},
   };
   for (const auto& c : cases) {
-    console.moveCursor(5, 10, Location::Unknown);
+    console.moveCursor(5, 10);
     device.changes = 0;
     c.operation(console);
     EXPECT_EQ(device.changes, c.changes) << c.name;

@@ -23,10 +23,10 @@ class HelpScreenTest : public ::testing::Test {
   void SetUp() override {
     // Whatever the shell left on screen, with the cursor low down, must not show through.
     for (int row = 1; row <= 25; ++row) {
-      console.moveCursor(row, 1, Location::Unknown);
+      console.moveCursor(row, 1);
       console.writeUnchecked(std::string(79, '#'));
     }
-    console.moveCursor(23, 1, Location::Unknown);
+    console.moveCursor(23, 1);
   }
 
   Console console;
@@ -62,7 +62,7 @@ TEST_F(HelpScreenTest, EndsAfterRow24WithoutScrolling) {
 }
 
 TEST_F(HelpScreenTest, WritesInTheColoursInForce) {
-  console.setColours(14, 1, Location::Unknown);
+  console.setColours(14, 1);
   showHelp(console);
   for (int row = 1; row <= 25; ++row) {
     for (int column = 1; column <= 80; ++column)

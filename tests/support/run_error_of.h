@@ -33,4 +33,11 @@ inline ::testing::AssertionResult isRunError(const std::optional<RunError>& erro
          << static_cast<int>(location);
 }
 
+/// Passes when `error` holds exactly this number and no place of its own: an operation's
+/// failure, which the step it runs in places (see runStep).
+inline ::testing::AssertionResult isRunError(const std::optional<RunError>& error,
+                                             ErrorNumber number) {
+  return isRunError(error, number, Location::Unknown);
+}
+
 }  // namespace decolor

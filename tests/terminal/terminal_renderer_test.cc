@@ -68,10 +68,8 @@ void runRandomOperations(Console& console, TerminalRenderer& renderer, VirtualTe
   for (int step = 0; step < 200; ++step) {
     if (step == clearAt || pick(0, 99) < 2) console.clearScreen();
     switch (pick(0, 3)) {
-      case 0: console.setColours(pick(0, 31), pick(0, 15), Location::Unknown); break;
-      case 1:
-        console.moveCursor(pick(1, Console::kRows), pick(1, Console::kColumns), Location::Unknown);
-        break;
+      case 0: console.setColours(pick(0, 31), pick(0, 15)); break;
+      case 1: console.moveCursor(pick(1, Console::kRows), pick(1, Console::kColumns)); break;
       case 2: {
         Text text(static_cast<std::size_t>(pick(0, 100)), ' ');
         for (char& byte : text) byte = static_cast<char>(pick(0, 255));
@@ -179,30 +177,30 @@ TEST(TerminalRenderer, TheProgramsScreensAreReproducedExactly) {
 TEST(TerminalRenderer, SendsOnlyWhatChanged) {
   Console console;
   TerminalRenderer renderer({25, 80}, 1, GlyphEncoding::Utf8);
-  console.setColours(13, 4, Location::Unknown);
+  console.setColours(13, 4);
   console.clearScreen();
   EXPECT_FALSE(renderer.refresh(console).empty());
   EXPECT_EQ(renderer.refresh(console), "");
 
-  console.moveCursor(14, 43, Location::Unknown);
+  console.moveCursor(14, 43);
   EXPECT_EQ(renderer.refresh(console), "") << "the hidden cursor is not followed";
 
   // Near changes are one run; the unchanged cells between them are sent again.
   console.writeUnchecked("12");
-  console.moveCursor(14, 47, Location::Unknown);
+  console.moveCursor(14, 47);
   console.writeUnchecked("9");
   EXPECT_EQ(renderer.refresh(console), "\x1b[14;43H12  9");
 
   // Far changes are two runs; colours are sent only when they change.
-  console.moveCursor(3, 1, Location::Unknown);
+  console.moveCursor(3, 1);
   console.writeUnchecked("A");
-  console.setColours(7, 0, Location::Unknown);
-  console.moveCursor(3, 60, Location::Unknown);
+  console.setColours(7, 0);
+  console.moveCursor(3, 60);
   console.writeUnchecked("B");
   EXPECT_EQ(renderer.refresh(console), "\x1b[3;1HA\x1b[3;60H\x1b[0;37;40mB");
 
   // Writing a cell with what it already holds sends nothing.
-  console.moveCursor(3, 60, Location::Unknown);
+  console.moveCursor(3, 60);
   console.writeUnchecked("B");
   EXPECT_EQ(renderer.refresh(console), "");
 }
@@ -380,7 +378,7 @@ TEST(TerminalRenderer, CellsShownBeforeAScrollMoveWithTheUsersText) {
   screen.feed(renderer.begin());
   console.writeUnchecked("X");
   screen.feed(renderer.refresh(console));
-  console.moveCursor(25, 1, Location::Unknown);
+  console.moveCursor(25, 1);
   console.endLine();
   console.writeUnchecked("Y");
   screen.feed(renderer.handOver(&console));
@@ -411,10 +409,10 @@ TEST(TerminalRenderer, AClearClearsTheWholeTerminalInItsColours) {
     console.endLine();
     console.writeUnchecked("before the clear");
     screen.feed(renderer.refresh(console));
-    console.setColours(c.foreground, c.background, Location::Unknown);
+    console.setColours(c.foreground, c.background);
     console.clearScreen();
-    console.setColours(14, 1, Location::Unknown);
-    console.moveCursor(3, 70, Location::Unknown);
+    console.setColours(14, 1);
+    console.moveCursor(3, 70);
     console.writeUnchecked("over the edge of the model");
     screen.feed(renderer.handOver(&console));
     expectShowsModel(screen, console);
@@ -491,7 +489,7 @@ TEST(TerminalRenderer, TheRunsLastBytesPutThePromptBelowTheLowestRowWritten) {
        {25, 80},
        [](Console& c) {
          statusRun(c);
-         c.moveCursor(13, 42, Location::Unknown);
+         c.moveCursor(13, 42);
        },
        16,
        15,
@@ -500,7 +498,7 @@ TEST(TerminalRenderer, TheRunsLastBytesPutThePromptBelowTheLowestRowWritten) {
        {25, 80},
        [](Console& c) {
          statusRun(c);
-         c.moveCursor(20, 1, Location::Unknown);
+         c.moveCursor(20, 1);
        },
        16,
        15,
@@ -511,7 +509,7 @@ TEST(TerminalRenderer, TheRunsLastBytesPutThePromptBelowTheLowestRowWritten) {
        {25, 80},
        [](Console& c) {
          c.clearScreen();
-         c.moveCursor(25, 1, Location::Unknown);
+         c.moveCursor(25, 1);
          c.writeUnchecked("last");
        },
        25,

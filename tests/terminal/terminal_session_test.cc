@@ -39,7 +39,7 @@ bool cursorHidden(const VirtualTerminal& screen) { return !screen.cursorVisible(
 
 // A text at a place of the console, as the status screen writes its fields.
 void writeAt(Console& console, int row, int column, const Text& text) {
-  console.moveCursor(row, column, Location::Unknown);
+  console.moveCursor(row, column);
   console.writeText(text);
 }
 
@@ -63,7 +63,7 @@ TEST(TerminalSession, ShowsTheConsoleOnTheTerminalOnlyAndGivesItBack) {
         Console console;
         terminal->attach(console);
         console.clearScreen();
-        console.setColours(15, 4, Location::Unknown);
+        console.setColours(15, 4);
         writeAt(console, 12, 42, "HELLO \xC9\xCD\xBB");
         console.endLine();
         terminal->finish();

@@ -304,8 +304,8 @@ TEST_F(DecolorInAConsole, OnlyTheCellsTheModelChangedAreWrittenAgain) {
   Console console;
   ConsoleCells cells(consoleOutput());
   console.clearScreen();
-  console.setColours(15, 4, Location::Unknown);
-  console.moveCursor(5, 10, Location::Unknown);
+  console.setColours(15, 4);
+  console.moveCursor(5, 10);
   console.writeText("HELLO");
   cells.refresh(console);
   const auto shownModel = [&](int row, int column) { return console.cell(row, column); };
@@ -322,7 +322,7 @@ TEST_F(DecolorInAConsole, OnlyTheCellsTheModelChangedAreWrittenAgain) {
   expectWindow(overwritten);
 
   // A changed cell is written again, and only that one.
-  console.moveCursor(5, 10, Location::Unknown);
+  console.moveCursor(5, 10);
   console.writeText("J");
   cells.refresh(console);
   expectWindow([&](int row, int column) {
@@ -362,14 +362,14 @@ TEST_F(DecolorInAConsole, AWindowResizedWhileItRunsIsLaidOutAgainAndDrawnWhole) 
   setUpConsole(Console::kRows, Console::kColumns);
   Console console;
   ConsoleCells cells(consoleOutput());
-  console.setColours(14, 1, Location::Unknown);
+  console.setColours(14, 1);
   console.clearScreen();
-  console.setColours(15, 4, Location::Unknown);
+  console.setColours(15, 4);
   for (int row = 1; row <= Console::kRows; ++row) {
-    console.moveCursor(row, 1, Location::Unknown);
+    console.moveCursor(row, 1);
     console.writeText("model row " + std::to_string(row));
   }
-  console.moveCursor(14, 1, Location::Unknown);
+  console.moveCursor(14, 1);
   cells.refresh(console);
   expectWindow([&](int row, int column) { return console.cell(row, column); });
 
