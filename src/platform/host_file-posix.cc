@@ -14,11 +14,12 @@
 
 #include "base/error_number.h"
 #include "base/run_error.h"
+#include "platform/dos_name-posix.h"
 #include "platform/dos_name.h"
-#include "platform/folded_directory.h"
+#include "platform/folded_directory-posix.h"
 #include "platform/host_error.h"
-#include "platform/own_file_checks-posix.h"
-#include "platform/parent_directory.h"
+#include "platform/own_file_checks-linux.h"
+#include "platform/parent_directory-linux.h"
 
 namespace decolor {
 namespace {
