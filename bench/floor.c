@@ -3,11 +3,14 @@
  * into one piece (with -v gathered by writev instead, which costs the kernel more). No
  * stripping, no screen, no checks. With @LIST, each file named in LIST (one name a line, CR LF)
  * is copied to its name with "@" in front, as a list run does. With -c the files are checked
- * with decolor's system calls: an fstat of each, and an existing copy opened without O_TRUNC and
- * emptied by ftruncate after its fstat (the checks themselves are left out).
- * Usage: floor [-v] [-c] SOURCE COPY | floor [-v] [-c] @LIST */
+ * with decolor's system calls where the copies exist: an fstat of each, and the copy opened
+ * without O_TRUNC and emptied by ftruncate after its fstat (the checks themselves are left out). With /D, each
+ * regular file of the working directory, as readdir gives them, is copied so.
+ * Usage: floor [-v] [-c] SOURCE COPY | floor [-v] [-c] @LIST | floor [-v] [-c] /D */
+#include <dirent.h>
 #include <fcntl.h>
 #include <stdio.h>
+#include <stdlib.h>
 #include <string.h>
 #include <sys/stat.h>
 #include <sys/uio.h>
@@ -98,6 +101,33 @@ static int copyListed(const char* listName) {
   return fclose(list) == 0 ? 0 : 1;
 }
 
+/* The names are read whole first, so that the copies made are not listed themselves. */
+static int copyDirectory(void) {
+  DIR* directory = opendir(".");
+  if (directory == NULL) return 1;
+  char* names = NULL;
+  size_t used = 0, room = 0;
+  const struct dirent* entry;
+  while ((entry = readdir(directory)) != NULL) {
+    if (entry->d_type != DT_REG) continue;
+    const size_t length = strlen(entry->d_name) + 1;
+    if (used + length > room) {
+      room = 2 * (used + length);
+      if ((names = realloc(names, room)) == NULL) return 1;
+    }
+    memcpy(names + used, entry->d_name, length);
+    used += length;
+  }
+  closedir(directory);
+  char copy[sizeof entry->d_name + 1] = "@";
+  for (size_t at = 0; at < used; at += strlen(names + at) + 1) {
+    strcpy(copy + 1, names + at);
+    if (copyFile(names + at, copy) != 0) return 1;
+  }
+  free(names);
+  return 0;
+}
+
 int main(int argc, char** argv) {
   for (; argc > 1 && argv[1][0] == '-'; --argc, ++argv) {
     if (strcmp(argv[1], "-v") == 0) {
@@ -108,8 +138,10 @@ int main(int argc, char** argv) {
       break;
     }
   }
+  if (argc == 2 && strcmp(argv[1], "/D") == 0) return copyDirectory();
   if (argc == 2 && argv[1][0] == '@') return copyListed(argv[1] + 1);
   if (argc == 3) return copyFile(argv[1], argv[2]);
-  fputs("usage: floor [-v] [-c] SOURCE COPY | floor [-v] [-c] @LIST\n", stderr);
+  fputs("usage: floor [-v] [-c] SOURCE COPY | floor [-v] [-c] @LIST | floor [-v] [-c] /D\n",
+        stderr);
   return 2;
 }

@@ -128,6 +128,11 @@ std::optional<std::u32string> decodeUtf8(std::string_view bytes) {
 }
 
 std::optional<std::string> cp437FromUtf8(std::string_view bytes) {
+  // ASCII, the bytes of most names, is its own CP437 form: the screen shows a name for each file.
+  if (std::ranges::all_of(bytes,
+                          [](char byte) { return static_cast<std::uint8_t>(byte) < 0x80; })) {
+    return std::string(bytes);
+  }
   const std::optional<std::u32string> codePoints = decodeUtf8(bytes);
   if (!codePoints) return std::nullopt;
   std::string cp437;

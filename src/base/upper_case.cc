@@ -2,10 +2,6 @@
 
 namespace decolor {
 
-char upperCaseAsciiByte(char byte) {
-  return byte >= 'a' && byte <= 'z' ? static_cast<char>(byte - 'a' + 'A') : byte;
-}
-
 Text upperCaseAscii(Text text) {
   for (char& byte : text) byte = upperCaseAsciiByte(byte);
   return text;

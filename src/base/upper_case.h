@@ -8,7 +8,10 @@ namespace decolor {
 
 /// The capital of an ASCII letter a-z; every other byte is its own: how the file services hand
 /// names over, and how words of a listing or a command are compared.
-char upperCaseAsciiByte(char byte);
+constexpr char upperCaseAsciiByte(char byte) {
+  // Here, to be inlined: names are cased byte by byte several times for every file.
+  return byte >= 'a' && byte <= 'z' ? static_cast<char>(byte - 'a' + 'A') : byte;
+}
 
 /// A text (or host string) with only the letters a to z in capitals, as the file services hand
 /// names over.

@@ -1,6 +1,7 @@
 #include "command/dir_listing.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
@@ -48,22 +49,39 @@ std::optional<ShortName> shortName(const std::string& fileName) {
   return result;
 }
 
+// `value` right-aligned in `width` columns after `pad` bytes, as printf's %*d and %0*d give it
+// for the widths used here: a listing of thousands of entries spent most of its time in printf.
+void appendRight(std::string& line, long long value, std::size_t width, char pad) {
+  char digits[24];
+  const char* const end = std::to_chars(digits, digits + sizeof digits, value).ptr;
+  const auto length = static_cast<std::size_t>(end - digits);
+  if (length < width) line.append(width - length, pad);
+  line.append(digits, length);
+}
+
 // Name in columns 1-8, extension in 10-12, the size's last digit (or "<DIR>") by column 21,
 // then the date and time of the last change.
 std::string entryLine(const ShortName& shortName, const DirectoryEntry& entry) {
-  char size[24];
+  std::string line = shortName.name;
+  line.resize(8, ' ');
+  line.append(" ").append(shortName.extension).resize(12, ' ');
   if (entry.isDirectory) {
-    std::snprintf(size, sizeof size, "%9s", "<DIR>");
+    line.append("    <DIR>");
   } else {
-    std::snprintf(size, sizeof size, "%9llu", static_cast<unsigned long long>(entry.size));
+    appendRight(line, static_cast<long long>(entry.size), 9, ' ');
   }
-  // One thread only: the C library's shared result is safe here.
-  const std::tm changed = *std::localtime(&entry.changed);
-  int hour = changed.tm_hour % 12 == 0 ? 12 : changed.tm_hour % 12;
-  char line[96];
-  std::snprintf(line, sizeof line, "%-8s %-3s%s %02d-%02d-%02d  %2d:%02d%c", shortName.name.c_str(),
-                shortName.extension.c_str(), size, changed.tm_mon + 1, changed.tm_mday,
-                changed.tm_year % 100, hour, changed.tm_min, changed.tm_hour < 12 ? 'a' : 'p');
+  const std::tm changed = localTimeOf(entry.changed);
+  line.push_back(' ');
+  appendRight(line, changed.tm_mon + 1, 2, '0');
+  line.push_back('-');
+  appendRight(line, changed.tm_mday, 2, '0');
+  line.push_back('-');
+  appendRight(line, changed.tm_year % 100, 2, '0');
+  line.append("  ");
+  appendRight(line, changed.tm_hour % 12 == 0 ? 12 : changed.tm_hour % 12, 2, ' ');
+  line.push_back(':');
+  appendRight(line, changed.tm_min, 2, '0');
+  line.push_back(changed.tm_hour < 12 ? 'a' : 'p');
   return line;
 }
 

@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <memory>
 #include <string>
 
@@ -78,8 +79,19 @@ DirectoryContents currentDirectoryContents(const std::string& shownName) {
 }
 
 std::string otherEntryOpenedFor(const std::string& dosName, const std::string& hostName) {
+  // A name that is its own DOS name, with no dot for DOS to drop, is opened as it is, found there
+  // first: no look at the disk for each of thousands of entries.
+  if (dosName == hostName && !hostName.ends_with('.')) return {};
   const std::string opened = resolveDosName(dosName, Reach::Inside, kInterpreterLocation);
   return opened == hostName ? std::string() : opened;
+}
+
+std::tm localTimeOf(std::time_t time) {
+  // localtime looks at the zone's file again on every call; localtime_r after one tzset does not.
+  [[maybe_unused]] static const bool zoneRead = (tzset(), true);
+  std::tm local{};
+  localtime_r(&time, &local);
+  return local;
 }
 
 std::uint64_t freeBytesHere() {

@@ -1,5 +1,6 @@
 #include <windows.h>
 
+#include <ctime>
 #include <memory>
 #include <optional>
 #include <string>
@@ -100,6 +101,11 @@ std::string currentDirectoryName() {
   }
   path.resize(length);
   return utf8FromWide(path);
+}
+
+std::tm localTimeOf(std::time_t time) {
+  // One thread only: the C library's shared result is safe here.
+  return *std::localtime(&time);
 }
 
 }  // namespace decolor::command

@@ -41,6 +41,10 @@ DirectoryContents currentDirectoryContents(const std::string& shownName);
 /// when it opens `hostName` itself.
 std::string otherEntryOpenedFor(const std::string& dosName, const std::string& hostName);
 
+/// `time` in the local time zone, for the listing's dates; the zone is read once, not once for
+/// every entry.
+std::tm localTimeOf(std::time_t time);
+
 /// The bytes free for the user on the current directory's disk; 0 when the host does not say.
 std::uint64_t freeBytesHere();
 

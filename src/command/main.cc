@@ -68,14 +68,22 @@ void runDir(const std::vector<std::string>& args) {
   std::optional<HostFile> out;
   if (!args.empty()) onFile([&] { out = HostFile::openForWriting(args[1], kInterpreterLocation); });
   const DirListing listing = dirListing(directory);
-  for (const std::string& line : listing.lines) {
-    if (out) {
-      onFile([&] { out->writeLine(line, kInterpreterLocation); });
-    } else if (std::fputs((line + "\r\n").c_str(), stdout) < 0) {
-      throw failure(ErrorNumber::OtherFailure, {}, "standard output cannot be written");
+  if (out) {
+    // The listing is the interpreter's output, read only once it is whole, not a file of lines
+    // that must each reach the disk as they come: one write takes it all, writeLine adding the
+    // last CR LF.
+    std::string whole;
+    for (const std::string& line : listing.lines) whole.append(line).append("\r\n");
+    whole.resize(whole.size() - 2);
+    onFile([&] { out->writeLine(whole, kInterpreterLocation); });
+    onFile([&] { out->close(kInterpreterLocation); });
+  } else {
+    for (const std::string& line : listing.lines) {
+      if (std::fputs((line + "\r\n").c_str(), stdout) < 0) {
+        throw failure(ErrorNumber::OtherFailure, {}, "standard output cannot be written");
+      }
     }
   }
-  if (out) onFile([&] { out->close(kInterpreterLocation); });
   if (std::fflush(stdout) != 0) {
     throw failure(ErrorNumber::OtherFailure, {}, "standard output cannot be written");
   }

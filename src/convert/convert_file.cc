@@ -1,6 +1,7 @@
 #include "convert/convert_file.h"
 
-#include <utility>
+#include <array>
+#include <string_view>
 
 #include "base/run_error.h"
 #include "convert/output_name.h"
@@ -16,15 +17,16 @@ void convertFile(const Text& name, const std::function<void(Count)>& reportLine)
   // Making the copy's name is part of creating the copy.
   const Text copyName = runStep(Location::OpenCopy, nullptr, [&] { return makeOutputName(name); });
   copy.openForWriting(copyName, Location::OpenCopy, &source);
+  // Storage kept from line to line: most lines are stripped straight out of the read block, and
+  // none needs memory of its own.
+  Text spare;
+  std::array<char, TextFile::kMaxLineLength> room;
   Count lines;
-  Text line;
   while (!source.atEnd(Location::SourceAtEnd)) {
-    source.readLine(line, Location::ReadSource);
+    const std::string_view line = source.readLine(spare, Location::ReadSource);
     ++lines;
     reportLine(lines);
-    // A line without "@" comes back as it is, after the one search that finds none.
-    line = stripColourCodes(std::move(line));
-    copy.writeLine(line, Location::WriteCopy);
+    copy.writeLine(stripColourCodes(line, room), Location::WriteCopy);
   }
   source.close(Location::CloseSource);
   copy.close(Location::CloseCopy);

@@ -81,12 +81,31 @@ void TextFile::dropLineFeeds(Location at) {
 
 Text TextFile::readLine(Location at) {
   Text line;
-  readLine(line, at);
+  runStep(at, &name_, [&] { readLineInto(line, at); });
   return line;
 }
 
-void TextFile::readLine(Text& line, Location at) {
-  runStep(at, &name_, [&] { readLineInto(line, at); });
+std::string_view TextFile::readLine(Text& spare, Location at) {
+  if (const std::optional<std::string_view> line = takeLineInBlock()) return *line;
+  runStep(at, &name_, [&] { readLineInto(spare, at); });
+  return spare;
+}
+
+std::optional<std::string_view> TextFile::takeLineInBlock() {
+  if (cutAfterLineFeed_ || next_ == filled_) return std::nullopt;
+  const char* const begin = block_.get() + next_;
+  const char* const end = block_.get() + filled_;
+  // A CR at the 256th byte or later ends a cut line, which readLineInto takes.
+  const auto* carriageReturn = static_cast<const char*>(
+      std::memchr(begin, kCarriageReturn, std::min<std::size_t>(end - begin, kMaxLineLength)));
+  if (carriageReturn == nullptr || (carriageReturn != begin && carriageReturn[-1] == kLineFeed)) {
+    return std::nullopt;
+  }
+  const char* after = carriageReturn + 1;
+  while (after != end && *after == kLineFeed) ++after;
+  if (after == end) return std::nullopt;
+  next_ = static_cast<std::size_t>(after - block_.get());
+  return std::string_view(begin, carriageReturn);
 }
 
 void TextFile::readLineInto(Text& line, Location at) {
@@ -126,7 +145,7 @@ void TextFile::readLineInto(Text& line, Location at) {
   }
 }
 
-void TextFile::writeLine(const Text& line, Location at) {
+void TextFile::writeLine(std::string_view line, Location at) {
   runStep(at, &name_, [&] { file_.writeLine(line, at); });
 }
 

@@ -2,6 +2,8 @@
 
 #include <cstddef>
 #include <memory>
+#include <optional>
+#include <string_view>
 
 #include "base/location.h"
 #include "base/text.h"
@@ -38,10 +40,11 @@ class TextFile {
   bool atEnd(Location at) { return next_ == filled_ && !refillNamed(at); }
   /// The next line; 62 when nothing is left.
   Text readLine(Location at);
-  /// The next line into `line`, reusing its storage: the conversion reads one per line.
-  void readLine(Text& line, Location at);
+  /// The next line, seen in the read block itself where it lies whole there, else assembled in
+  /// `spare`; valid until the next read. The conversion reads one per line, without a copy.
+  std::string_view readLine(Text& spare, Location at);
   /// Writes the line's bytes and CR LF, at once.
-  void writeLine(const Text& line, Location at);
+  void writeLine(std::string_view line, Location at);
   /// Ends the use of the file; a file that is not open is left alone.
   void close(Location at);
 
@@ -61,6 +64,10 @@ class TextFile {
   void dropLineFeeds(Location at);
   /// The work of readLine, without naming the file in its failures.
   void readLineInto(Text& line, Location at);
+  /// The next line where it ends in the block in hand, no LF before its CR and no cut in it
+  /// or before it, and the next line's first byte is in the block too (so that no LF after the
+  /// CR can be waiting in the next block); else nothing is taken.
+  std::optional<std::string_view> takeLineInBlock();
 
   HostFile file_;
   Text name_;                      ///< the name the file was opened by, which its failures carry

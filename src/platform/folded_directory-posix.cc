@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 
 #include <memory>
+#include <optional>
 #include <unordered_map>
 
 #include "platform/dos_name.h"
@@ -29,8 +30,18 @@ struct DirectoryState {
   }
 };
 
+// The kept names of one directory: its entries as listed, and the files this run has created
+// there since (noteCreatedEntry), so that a run making thousands of copies lists it once.
+// - A name to read is looked for in names that are current: the directory's `state` is compared
+//   first, and a directory changed by anyone else is listed again.
+// - After the run's own creations the state is unknown (`state` empty), to save a stat for every
+//   copy; the next look-up takes the state it finds as the one they made, and a name it then
+//   misses is looked for in a fresh listing, as another process may have added it meanwhile.
+// - A new file is checked against the kept names alone, without a stat (isKnownMissing): a twin
+//   in other letters that another process makes after the listing is not seen, and the file is
+//   created under its own name beside it, exclusively, so nothing else is emptied or followed.
 struct FoldedNames {
-  DirectoryState state;
+  std::optional<DirectoryState> state;
   std::unordered_map<std::string, std::string> entries;  ///< folded name -> name on disk
 
   void add(const std::string& name) {
@@ -46,9 +57,10 @@ bool stateOf(const std::string& directory, DirectoryState& state) {
   return true;
 }
 
+// Never destroyed: freeing thousands of names one by one as the process ends only costs time.
 std::unordered_map<std::string, FoldedNames>& keptDirectories() {
-  static std::unordered_map<std::string, FoldedNames> directories;
-  return directories;
+  static auto* const directories = new std::unordered_map<std::string, FoldedNames>;
+  return *directories;
 }
 
 // A directory that cannot be listed has no entries here: opening the name then reports why.
@@ -81,9 +93,14 @@ PathParts partsOf(const std::string& path) {
 std::string findFoldedEntry(const std::string& directory, const std::string& part) {
   DirectoryState state;
   if (!stateOf(directory, state)) return {};
-  FoldedNames& names = keptDirectories()[directory];
-  if (!(names.state == state)) names = listDirectory(directory, state);
-  const auto found = names.entries.find(upperCaseName(part));
+  const std::string folded = upperCaseName(part);
+  const auto [kept, added] = keptDirectories().try_emplace(directory);
+  FoldedNames& names = kept->second;
+  const bool changedByOthers = names.state && *names.state != state;
+  const bool missedAfterOwnChanges = !added && !names.state && !names.entries.contains(folded);
+  if (added || changedByOthers || missedAfterOwnChanges) names = listDirectory(directory, state);
+  names.state = state;
+  const auto found = names.entries.find(folded);
   return found == names.entries.end() ? std::string() : found->second;
 }
 
@@ -95,19 +112,18 @@ std::string findFoldedPath(const std::string& path) {
   return parts.directory + (parts.directory.back() == '/' ? "" : "/") + folded;
 }
 
+bool isKnownMissing(const std::string& path) {
+  const auto [directory, entry] = partsOf(path);
+  const auto kept = keptDirectories().find(directory);
+  return kept != keptDirectories().end() && !kept->second.entries.contains(upperCaseName(entry));
+}
+
 void noteCreatedEntry(const std::string& path) {
   const auto [directory, entry] = partsOf(path);
   const auto kept = keptDirectories().find(directory);
   if (kept == keptDirectories().end()) return;
-  // Only this run's own change is taken on; a change by another process at the same moment
-  // is seen when the directory changes next.
-  DirectoryState state;
-  if (!stateOf(directory, state)) {
-    keptDirectories().erase(kept);
-    return;
-  }
-  kept->second.state = state;
   kept->second.add(entry);
+  kept->second.state.reset();
 }
 
 }  // namespace decolor

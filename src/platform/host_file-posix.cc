@@ -83,7 +83,8 @@ bool mayBeWritten(const OwnFileStatus& status) {
 // An existing file is opened without O_CREAT first, so that it can be checked before it is
 // emptied; only a name that does not exist is created, and then exclusively. Neither open
 // follows a link, on the way or at the end. A name not there as typed may be there in other
-// letters (`asTyped` then tells to look once).
+// letters (`asTyped` then tells to look once); where the kept names of its directory already
+// show it missing in every case, it is created at once.
 int openExistingOrCreate(const std::string& path, const WantedAccess& wanted, Location at,
                          bool asTyped = true) {
   const ParentDirectory parent(path, at);
@@ -91,19 +92,21 @@ int openExistingOrCreate(const std::string& path, const WantedAccess& wanted, Lo
     return openRetrying(parent.descriptor(), parent.entry(), flags | O_NOFOLLOW, mode);
   };
   for (int attempt = 1;; ++attempt) {
-    if (const int existing = openInParent(O_WRONLY); existing >= 0) {
-      OwnFileStatus status;
-      failUnless(readOwnFileStatus(existing, status), existing, at);
-      if (!mayBeWritten(status)) refuse(existing, at);
-      failUnless(narrowExistingFile(existing, status, wanted), existing, at);
-      // An empty file needs no emptying.
-      if (status.size != 0) failUnless(::ftruncate(existing, 0) == 0, existing, at);
-      return existing;
-    }
-    if (errno != ENOENT) raiseHostError(errno, HostCall::Open, path, at);
-    if (asTyped && attempt == 1) {
-      if (const std::string folded = findFoldedPath(path); !folded.empty()) {
-        return openExistingOrCreate(folded, wanted, at, false);
+    if (!(asTyped && attempt == 1 && isKnownMissing(path))) {
+      if (const int existing = openInParent(O_WRONLY); existing >= 0) {
+        OwnFileStatus status;
+        failUnless(readOwnFileStatus(existing, status), existing, at);
+        if (!mayBeWritten(status)) refuse(existing, at);
+        failUnless(narrowExistingFile(existing, status, wanted), existing, at);
+        // An empty file needs no emptying.
+        if (status.size != 0) failUnless(::ftruncate(existing, 0) == 0, existing, at);
+        return existing;
+      }
+      if (errno != ENOENT) raiseHostError(errno, HostCall::Open, path, at);
+      if (asTyped && attempt == 1) {
+        if (const std::string folded = findFoldedPath(path); !folded.empty()) {
+          return openExistingOrCreate(folded, wanted, at, false);
+        }
       }
     }
     if (const int created = openInParent(O_WRONLY | O_CREAT | O_EXCL, creationMode(wanted));
@@ -112,7 +115,7 @@ int openExistingOrCreate(const std::string& path, const WantedAccess& wanted, Lo
       failUnless(widenNewFile(created, wanted), created, at);
       return created;
     }
-    // Made by someone else between the two opens: check it like any existing file, once.
+    // Made by someone else since it was looked for: checked like any existing file, once.
     if (errno != EEXIST || attempt == 2) raiseHostError(errno, HostCall::Open, path, at);
   }
 }

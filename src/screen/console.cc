@@ -54,6 +54,7 @@ std::string_view formNumber(std::int64_t number, NumberBuffer& buffer) {
 
 // The length of the number form, without making it: the bit width of the magnitude times
 // log10(2) (as 1233 / 4096) is the digit count or one less, and one comparison tells which.
+// Forming the number to count it costs the line counter about 65 instructions more a line.
 int formLength(std::int64_t number) {
   static constexpr auto kPowersOfTen = [] {
     std::array<std::uint64_t, 20> powers{};
@@ -170,7 +171,8 @@ void Console::placeCursor() {
 }
 
 void Console::testBreak() {
-  if (!breakRequested_.exchange(false)) return;
+  // A plain read first: the exchange is a locked instruction, and this runs for every line.
+  if (!breakRequested_.load(std::memory_order_relaxed) || !breakRequested_.exchange(false)) return;
   if (device_ != nullptr) device_->discardKeys();
   throw UserBreak{};
 }

@@ -114,7 +114,10 @@ class Console {
   static constexpr int kScrollRows = 24;
 
   // A number written inside one row whose form is not in `cells_` yet: the line counter rewrites
-  // its field for every line read, and only a refresh or the end of the run looks at it.
+  // its field for every line read, and only a refresh or the end of the run looks at it. The
+  // invariant: the cells of the field are read through `pending_` (cell, wasWritten), and every
+  // change that could reach other cells settles it into `cells_` first. Forming the digits for
+  // every line instead costs about 250 instructions a line, some 40 % of a conversion's own work.
   struct PendingNumber {
     int row = 0;
     int column = 0;

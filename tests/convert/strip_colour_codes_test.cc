@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <random>
+#include <string_view>
+#include <vector>
 
 #include "marked_spans.h"
 
@@ -10,6 +12,12 @@ namespace decolor {
 namespace {
 
 using testing::keepOutsideSpans;
+
+// The stripped line, from room of exactly the line's size, as little as it may be given.
+Text stripped(std::string_view line) {
+  std::vector<char> room(line.size());
+  return Text(stripColourCodes(line, room));
+}
 
 TEST(StripColourCodesTest, WorkedExamples) {
   struct Case {
@@ -34,7 +42,7 @@ TEST(StripColourCodesTest, WorkedExamples) {
       {Text("\0\t\x80\xFF@\0\xFF@\x1A", 9), Text("\0\t\x80\xFF\x1A", 5)},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(stripColourCodes(c.line), c.result) << c.line;
+    EXPECT_EQ(stripped(c.line), c.result) << c.line;
   }
 }
 
@@ -46,7 +54,7 @@ TEST(StripColourCodesTest, AgreesWithAlternatingMarkersOnGeneratedLines) {
   for (int round = 0; round < 20000; ++round) {
     Text line(length(random), ' ');
     for (char& byte : line) byte = alphabet[pick(random)];
-    ASSERT_EQ(stripColourCodes(line), keepOutsideSpans(line)) << ::testing::PrintToString(line);
+    ASSERT_EQ(stripped(line), keepOutsideSpans(line)) << ::testing::PrintToString(line);
   }
 }
 

@@ -15,14 +15,22 @@ constexpr Location kAt = Location::ReadSource;
 
 Text xs(std::size_t count) { return Text(count, 'x'); }
 
+// A line read into a text of its own, or seen in the read block as the conversion reads it.
+enum class Reading { Copied, Viewed };
+constexpr Reading kReadings[] = {Reading::Copied, Reading::Viewed};
+
 class TextFileTest : public ::testing::Test {
  protected:
-  std::vector<Text> linesOf(const std::string& bytes) {
+  std::vector<Text> linesOf(const std::string& bytes, Reading reading) {
     testing::writeFile("IN.TXT", bytes);
     TextFile file;
     file.openForReading("in.txt", kAt);
     std::vector<Text> lines;
-    while (!file.atEnd(kAt)) lines.push_back(file.readLine(kAt));
+    Text spare;
+    while (!file.atEnd(kAt)) {
+      lines.push_back(reading == Reading::Copied ? file.readLine(kAt)
+                                                 : Text(file.readLine(spare, kAt)));
+    }
     file.close(kAt);
     return lines;
   }
@@ -70,8 +78,10 @@ TEST_F(TextFileTest, ReadingRules) {
       {"LF after the cut starts the next line", xs(255) + "\n\r\n", {xs(255), "\n\r\n"}},
       {"cut after LF keeps CR", xs(254) + "\n\rB\r\n", {xs(254) + "\n", "\rB"}},
   };
-  for (const Case& c : cases) {
-    EXPECT_EQ(linesOf(c.bytes), c.lines) << c.what;
+  for (const Reading reading : kReadings) {
+    for (const Case& c : cases) {
+      EXPECT_EQ(linesOf(c.bytes, reading), c.lines) << c.what << ", reading " << int(reading);
+    }
   }
 }
 
@@ -86,14 +96,17 @@ TEST_F(TextFileTest, LineEndAndCtrlZAcrossBlockBoundaries) {
   bytes += Text(35, 'y') + "\r\nZ\r\n";
   lines.push_back(Text(35, 'y'));
   lines.push_back("Z");
-  EXPECT_EQ(linesOf(bytes), lines);
-
   // 256 lines of 256 bytes fill one block exactly; the Ctrl-Z opens the next.
   std::string full;
   for (int i = 0; i < 256; ++i) full += xs(254) + "\r\n";
-  EXPECT_EQ(linesOf(full + "\x1A"
-                           "after\r\n"),
-            std::vector<Text>(256, xs(254)));
+  for (const Reading reading : kReadings) {
+    EXPECT_EQ(linesOf(bytes, reading), lines) << int(reading);
+    EXPECT_EQ(linesOf(full + "\x1A"
+                             "after\r\n",
+                      reading),
+              std::vector<Text>(256, xs(254)))
+        << int(reading);
+  }
 }
 
 TEST_F(TextFileTest, ReadingPastTheEndIs62) {

@@ -10,7 +10,6 @@
 
 #include <chrono>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -405,25 +404,6 @@ TEST(DirectoryRunTest, ConvertsInADirectoryOfAVeryLongPath) {
   EXPECT_EQ(copy, "menu\r\n");
 }
 
-// The process of the running interpreter whose working directory is `directory`, or 0.
-pid_t runningInterpreter(const std::string& directory) {
-  pid_t found = 0;
-  DIR* processes = opendir("/proc");
-  while (const dirent* entry = readdir(processes)) {
-    const std::string process = std::string("/proc/") + entry->d_name;
-    std::ifstream comm(process + "/comm");
-    std::string name;
-    std::getline(comm, name);
-    std::error_code ignored;
-    if (name == "decolor-cmd" &&
-        std::filesystem::read_symlink(process + "/cwd", ignored) == directory) {
-      found = std::atoi(entry->d_name);
-    }
-  }
-  closedir(processes);
-  return found;
-}
-
 // The hexadecimal signal set of one field of /proc/PID/status ("State" gives its letter).
 std::string statusField(pid_t process, const std::string& field) {
   std::ifstream status("/proc/" + std::to_string(process) + "/status");
@@ -432,6 +412,14 @@ std::string statusField(pid_t process, const std::string& field) {
   }
   return "";
 }
+
+// The signals waiting for `process` as a whole; none once it is gone.
+unsigned long long pendingSignals(pid_t process) {
+  const std::string field = statusField(process, "ShdPnd");
+  return field.empty() ? 0 : std::stoull(field, nullptr, 16);
+}
+
+bool isStopped(pid_t process) { return statusField(process, "State").starts_with("T"); }
 
 template <typename Predicate>
 bool waitUntil(Predicate done) {
@@ -442,36 +430,77 @@ bool waitUntil(Predicate done) {
   return false;
 }
 
-// Ctrl+C typed while the bundled interpreter lists a large directory goes to the interpreter,
-// as on DOS; its end by the interrupt ends the run as a break: nothing converted, no report.
-// The interpreter is held mid-listing until the key's signal waits for it, so the key cannot
-// come late.
-TEST(DirectoryRunTest, CtrlCWhileTheInterpreterListsEndsTheRunAsABreak) {
-  testing::ScratchDirectory scratch;
-  writeFile("F00000.BBS", "@0F@x\r\n");
-  char name[16];
-  for (int number = 1; number < 20000; ++number) {
-    std::snprintf(name, sizeof name, "F%05d.BBS", number);
-    ASSERT_EQ(link("F00000.BBS", name), 0);
+// A COMSPEC that the test holds: once started it tells its process id through one FIFO, then
+// waits for a line on another before it runs a copy of the bundled interpreter, so that the test
+// acts while the interpreter surely runs, however slow the machine. Both FIFOs are also open for
+// writing here, so that neither side ever waits for the other to open one.
+class HeldInterpreter {
+ public:
+  HeldInterpreter() {
+    mkdir("bin", 0755);
+    std::filesystem::copy_file(std::filesystem::path(DECOLOR_PROGRAM).parent_path() / "decolor-cmd",
+                               "bin/decolor-cmd");
+    writeFile("bin/cmd",
+              "#!/bin/sh\necho $$ > \"$0.started\"\nread go < \"$0.go\"\n"
+              "exec \"${0%/*}/decolor-cmd\" \"$@\"\n");
+    chmod("bin/cmd", 0755);
+    mkfifo("bin/cmd.started", 0600);
+    mkfifo("bin/cmd.go", 0600);
+    started_ = open("bin/cmd.started", O_RDWR | O_NONBLOCK | O_CLOEXEC);
+    go_ = open("bin/cmd.go", O_RDWR | O_NONBLOCK | O_CLOEXEC);
   }
+  ~HeldInterpreter() {
+    close(started_);
+    close(go_);
+  }
+  HeldInterpreter(const HeldInterpreter&) = delete;
+  HeldInterpreter& operator=(const HeldInterpreter&) = delete;
+
+  /// The COMSPEC entry that names it.
+  std::string comspec() const { return "COMSPEC=" + std::filesystem::absolute("bin/cmd").string(); }
+
+  /// Shows the run's screen until the interpreter has started: its process id, or 0.
+  pid_t waitForStart(testing::PtySession& session) {
+    std::string told;
+    const bool started = session.waitFor([&](const VirtualTerminal&) {
+      char bytes[32];
+      const ssize_t got = read(started_, bytes, sizeof bytes);
+      if (got > 0) told.append(bytes, static_cast<std::size_t>(got));
+      return told.ends_with('\n');
+    });
+    return started ? std::stoi(told) : 0;
+  }
+
+  /// Lets it go on to list the directory.
+  void release() { EXPECT_EQ(write(go_, "go\n", 3), 3); }
+
+ private:
+  int started_ = -1;
+  int go_ = -1;
+};
+
+// Ctrl+C typed while the interpreter runs goes to it, as on DOS; its end by the interrupt ends
+// the run as a break: nothing converted, no report. The interpreter is stopped until the key's
+// signal waits for it, which shows that the key reached it and not decolor.
+TEST(DirectoryRunTest, CtrlCWhileTheInterpreterRunsEndsTheRunAsABreak) {
+  testing::ScratchDirectory scratch;
+  writeFile("MENU.BBS", "@0F@menu\r\n");
+  HeldInterpreter held;
   testing::PtyOptions options;
   options.directory = scratch.path();
-  for (char** entry = environ; *entry != nullptr; ++entry) {
-    if (std::strncmp(*entry, "COMSPEC=", 8) != 0) options.environment.push_back(*entry);
-  }
+  options.environment = {"LC_ALL=C.UTF-8", "TERM=xterm", held.comspec()};
   testing::PtySession session({DECOLOR_PROGRAM, "/D"}, options);
 
-  pid_t interpreter = 0;
-  ASSERT_TRUE(waitUntil([&] { return (interpreter = runningInterpreter(scratch.path())) != 0; }));
+  const pid_t interpreter = held.waitForStart(session);
+  ASSERT_NE(interpreter, 0) << "the interpreter did not start";
   ASSERT_EQ(kill(interpreter, SIGSTOP), 0);
-  ASSERT_TRUE(waitUntil([&] { return statusField(interpreter, "State").starts_with("T"); }))
-      << "the listing ended before it could be held";
+  ASSERT_TRUE(waitUntil([&] { return isStopped(interpreter); }));
   session.sendKeys("\x03");
   const unsigned long long sigint = 1ULL << (SIGINT - 1);
-  EXPECT_TRUE(waitUntil([&] {
-    return (std::stoull(statusField(interpreter, "ShdPnd"), nullptr, 16) & sigint) != 0;
-  })) << "Ctrl+C did not reach the interpreter";
+  const bool reached = waitUntil([&] { return (pendingSignals(interpreter) & sigint) != 0; });
+  EXPECT_TRUE(reached) << "Ctrl+C did not reach the interpreter";
   kill(interpreter, SIGCONT);
+  if (!reached) held.release();  // so that the run ends, and what follows tells how
   const testing::ExitStatus status = session.waitForExit();
 
   ASSERT_FALSE(status.timedOut);
@@ -488,8 +517,6 @@ TEST(DirectoryRunTest, CtrlCWhileTheInterpreterListsEndsTheRunAsABreak) {
 
 // The parent of `process`, from /proc.
 pid_t parentOf(pid_t process) { return std::stoi(statusField(process, "PPid")); }
-
-bool isStopped(pid_t process) { return statusField(process, "State").starts_with("T"); }
 
 // Ctrl+Z while the interpreter runs stops it and decolor with it, so that the user's shell has
 // the terminal; resumed ("fg"), both go on, and the interpreter has the keys again.
@@ -622,25 +649,18 @@ TEST(DirectoryRunTest, AResizeWhileTheInterpreterRunsIsSeenAfterIt) {
   const auto finalScreen = [](bool resizeMeanwhile) {
     testing::ScratchDirectory scratch;
     writeFile("MENU.BBS", "@0F@menu\r\n");
-    mkdir("bin", 0755);
-    std::filesystem::copy_file(std::filesystem::path(DECOLOR_PROGRAM).parent_path() / "decolor-cmd",
-                               "bin/decolor-cmd");
-    writeFile("bin/cmd",
-              "#!/bin/sh\n: > \"$0.started\"\nuntil [ -e \"$0.go\" ]; do sleep 0.01; done\n"
-              "exec \"$(dirname \"$0\")/decolor-cmd\" \"$@\"\n");
-    chmod("bin/cmd", 0755);
+    HeldInterpreter held;
     testing::PtyOptions options;
     options.directory = scratch.path();
-    options.environment = {"LC_ALL=C.UTF-8", "TERM=xterm",
-                           "COMSPEC=" + scratch.path() + "/bin/cmd"};
+    options.environment = {"LC_ALL=C.UTF-8", "TERM=xterm", held.comspec()};
     if (!resizeMeanwhile) {
       options.rows = 10;
       options.columns = 40;
     }
     testing::PtySession session({DECOLOR_PROGRAM, "/D"}, options);
-    EXPECT_TRUE(waitUntil([] { return fileExists("bin/cmd.started"); }));
+    EXPECT_NE(held.waitForStart(session), 0) << "the interpreter did not start";
     if (resizeMeanwhile) session.resize(10, 40);
-    writeFile("bin/cmd.go", "");
+    held.release();
     const testing::ExitStatus status = session.waitForExit();
     EXPECT_TRUE(status.exited);
     EXPECT_EQ(status.code, 0);

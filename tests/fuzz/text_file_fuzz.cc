@@ -11,9 +11,9 @@
 #include <string_view>
 #include <vector>
 
+#include "base/run_error.h"
 #include "convert/text_file.h"
 #include "fuzz_support.h"
-#include "base/run_error.h"
 
 namespace decolor {
 namespace {
@@ -118,12 +118,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   TextFile file;
   input.openForReading(file);
+  // The input's first line length picks the reading for each line: a copy, or a view into the
+  // block, as the conversion reads; both, mixed, must give the lines the rules give.
+  Text spare;
+  const std::size_t choice = expected.empty() ? 0 : expected[0].size();
   for (std::size_t i = 0; i < expected.size(); ++i) {
     if (file.atEnd(kAt)) {
       fuzz::mismatch("atEnd before line " + std::to_string(i + 1) + " of " +
                      std::to_string(expected.size()));
     }
-    const Text line = file.readLine(kAt);
+    const Text line =
+        ((choice >> (i % 8)) & 1) != 0 ? file.readLine(kAt) : Text(file.readLine(spare, kAt));
     if (line != expected[i]) {
       fuzz::mismatch("line " + std::to_string(i + 1) + " read as " + fuzz::printable(line) +
                      ", the rules give " + fuzz::printable(expected[i]));

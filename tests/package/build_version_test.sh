@@ -56,7 +56,12 @@ expectVersion "$repository/unpacked" 2.3.4 "sources unpacked inside another repo
 # A build that changes nothing leaves the files alone, so nothing is compiled again.
 takeVersion "$repository"
 before=$(ls -l --time-style=full-iso "$scratch/version.txt" "$scratch/build_version.cc")
-sleep 1
+# Until the clock that stamps files has moved past both, so that a file written again shows.
+touch "$scratch/probe"
+while [ ! "$scratch/probe" -nt "$scratch/version.txt" ] ||
+  [ ! "$scratch/probe" -nt "$scratch/build_version.cc" ]; do
+  touch "$scratch/probe"
+done
 takeVersion "$repository"
 [ "$(ls -l --time-style=full-iso "$scratch/version.txt" "$scratch/build_version.cc")" = "$before" ] \
   || fail "an unchanged version was written again"

@@ -1,5 +1,6 @@
 #include "platform/folded_directory.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -37,6 +38,22 @@ TEST(FoldedDirectoryTest, KeptNamesFollowChangesMadeOutsideTheRun) {
   EXPECT_EQ(findFoldedEntry("", "LATE.TXT"), "");
 }
 
+bool isLater(const timespec& a, const timespec& b) {
+  return a.tv_sec != b.tv_sec ? a.tv_sec > b.tv_sec : a.tv_nsec > b.tv_nsec;
+}
+
+// Waits until the clock that stamps files has moved past the working directory's last change,
+// as `probe`, a file in it stamped again and again, shows: a change from now on gets a later time.
+void waitUntilTheNextChangeIsStampedApart(const char* probe) {
+  struct stat directory {};
+  ASSERT_EQ(stat(".", &directory), 0);
+  struct stat stamped {};
+  do {
+    ASSERT_EQ(utimensat(AT_FDCWD, probe, nullptr, 0), 0);
+    ASSERT_EQ(stat(probe, &stamped), 0);
+  } while (!isLater(stamped.st_mtim, directory.st_mtim));
+}
+
 TEST(FoldedDirectoryTest, FilesThisRunCreatesAreFoundAtOnce) {
   ScratchDirectory scratch;
   writeFile("a.txt", "");
@@ -45,7 +62,7 @@ TEST(FoldedDirectoryTest, FilesThisRunCreatesAreFoundAtOnce) {
   EXPECT_EQ(findFoldedEntry("", "@a.txt"), "@A.TXT");
   // Another process adding an entry afterwards is still seen, once the directory's timestamp
   // can tell the two changes apart (older kernels stamp directories at timer-tick resolution).
-  usleep(50000);
+  waitUntilTheNextChangeIsStampedApart("a.txt");
   writeFile("b.txt", "");
   EXPECT_EQ(findFoldedEntry("", "B.TXT"), "b.txt");
 }

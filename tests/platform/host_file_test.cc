@@ -1,5 +1,6 @@
 #include "platform/host_file.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -51,6 +52,18 @@ TEST_F(HostFileTest, OtherLettersAreLookedForOnlyWhenTheNameIsNotThereAsTyped) {
                          ErrorNumber::AccessRefused, kAt));
   EXPECT_EQ(testing::readFile("\x90.TXT"), "kept");
   EXPECT_FALSE(testing::fileExists("NOWHERE.TXT"));
+}
+
+// After the run's own creations the kept names are not checked against the directory for every
+// copy; a file to read that they miss is still looked for afresh, as another process may have
+// added it in the meantime.
+TEST_F(HostFileTest, AFileAddedInOtherLettersWhileTheRunCreatesCopiesIsStillFound) {
+  HostFile::openForWriting("@a.txt", kAt).close(kAt);  // looked for, so the names are kept
+  HostFile::openForWriting("@b.txt", kAt).close(kAt);
+  testing::writeFile("late.bbs", "late");
+  HostFile late = HostFile::openForReading("LATE.BBS", kAt);
+  EXPECT_EQ(readAll(late, kAt), "late");
+  EXPECT_TRUE(testing::fileExists("@A.TXT") && testing::fileExists("@B.TXT"));
 }
 
 TEST_F(HostFileTest, WriteLineReachesTheFileAtOnce) {

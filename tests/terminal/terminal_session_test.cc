@@ -525,17 +525,25 @@ TEST(TerminalSession, StopSignalsIgnoredAtStartStayIgnored) {
 TEST(TerminalSession, AHungUpTerminalDoesNotStopTheRun) {
   PtySession session([] {
     signal(SIGHUP, SIG_IGN);
+    // Opened before the hangup can come, which leaves the terminal to be watched here.
+    const int watched = ::open("/dev/tty", O_RDONLY | O_NOCTTY | O_CLOEXEC);
     auto terminal = openTerminal();
-    if (!terminal) return 3;
+    if (!terminal || watched < 0) return 3;
     Console console;
     terminal->attach(console);
     console.clearScreen();
-    const auto until = std::chrono::steady_clock::now() + 500ms;
-    for (int i = 0; std::chrono::steady_clock::now() < until; ++i) {
+    // The run writes until it sees the hangup, and then for some refreshes more.
+    const auto hungUp = [watched] {
+      pollfd terminalSide{watched, 0, 0};
+      return ::poll(&terminalSide, 1, 0) == 1 && (terminalSide.revents & POLLHUP) != 0;
+    };
+    for (int i = 0, left = 100; left > 0; ++i) {
       writeAt(console, 14, 42, std::to_string(i));
       std::this_thread::sleep_for(1ms);
+      if (hungUp()) --left;
     }
     terminal->finish();
+    ::close(watched);
     return 0;
   });
   ASSERT_TRUE(session.waitFor(cursorHidden));
