@@ -1,8 +1,13 @@
 # The Windows zip: decolor.exe, decolor-cmd.exe beside it, the README, a short README.txt for
 # Windows users, with the CR LF line ends that every Windows editor shows, and the licence (as a
 # .txt, which Windows opens with a double click), made by `cpack -G ZIP` in the build directory.
-configure_file(${PROJECT_SOURCE_DIR}/doc/windows-readme.txt.in ${CMAKE_BINARY_DIR}/README.txt
-  @ONLY NEWLINE_STYLE CRLF)
+# Copied as written, only the line ends changed: configure_file would take its "@0F@" for a
+# variable and drop it.
+set(windowsReadme ${PROJECT_SOURCE_DIR}/doc/windows-readme.txt)
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${windowsReadme})
+file(READ ${windowsReadme} windowsReadmeText)
+string(REPLACE "\n" "\r\n" windowsReadmeText "${windowsReadmeText}")
+file(WRITE ${CMAKE_BINARY_DIR}/README.txt "${windowsReadmeText}")
 install(FILES ${PROJECT_SOURCE_DIR}/README.md ${CMAKE_BINARY_DIR}/README.txt DESTINATION .)
 install(FILES ${PROJECT_SOURCE_DIR}/LICENSE DESTINATION . RENAME LICENSE.txt)
 

@@ -7,8 +7,8 @@
 #include <ctime>
 #include <optional>
 
-#include "base/upper_case.h"
 #include "command/directory.h"
+#include "platform/dos_name.h"
 
 namespace decolor::command {
 namespace {
@@ -26,20 +26,24 @@ struct ShortName {
 };
 
 // The name in capitals when it fits DOS 8.3; names that don't are left out of the listing,
-// since directory mode could neither read them back nor make copies of them.
+// since directory mode could neither read them back nor make copies of them. DOS names hold the
+// bytes 80h-FFh too (CP437 letters from a DOS disk): the capitals are decolor's own, in the
+// name's own encoding, which keep every byte's place in the columns.
 std::optional<ShortName> shortName(const std::string& fileName) {
   if (fileName == "." || fileName == "..") return ShortName{fileName, ""};
-  std::size_t dot = fileName.find('.');
-  ShortName result{fileName.substr(0, dot),
-                   dot == std::string::npos ? "" : fileName.substr(dot + 1)};
+  const std::string upper = upperCaseName(fileName);
+  std::size_t dot = upper.find('.');
+  ShortName result{upper.substr(0, dot), dot == std::string::npos ? "" : upper.substr(dot + 1)};
   if (result.name.empty() || result.name.size() > 8 || result.extension.size() > 3 ||
       result.extension.find('.') != std::string::npos) {
     return std::nullopt;
   }
-  for (std::string* part : {&result.name, &result.extension}) {
-    for (char& c : *part) {
-      if (c <= ' ' || c > '~' || std::strchr(kNotInShortNames, c) != nullptr) return std::nullopt;
-      c = upperCaseAsciiByte(c);
+  for (const std::string* part : {&result.name, &result.extension}) {
+    for (const char c : *part) {
+      const auto byte = static_cast<unsigned char>(c);
+      if (byte <= ' ' || byte == 0x7F || std::strchr(kNotInShortNames, c) != nullptr) {
+        return std::nullopt;
+      }
     }
   }
   return result;

@@ -1,3 +1,4 @@
+#include <signal.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -6,10 +7,20 @@
 #include <string_view>
 
 #include "base/cp437.h"
+#include "base/run_error.h"
 #include "platform/host_error.h"
 #include "platform/standard_output.h"
 
 namespace decolor {
+namespace {
+
+bool pipeSignalIgnored() {
+  struct sigaction action {};
+  sigaction(SIGPIPE, nullptr, &action);
+  return action.sa_handler == SIG_IGN;
+}
+
+}  // namespace
 
 void writeOutputLines(const std::vector<Text>& lines) {
   std::string out;
@@ -22,6 +33,10 @@ void writeOutputLines(const std::vector<Text>& lines) {
     const ssize_t written = ::write(STDOUT_FILENO, rest.data(), rest.size());
     if (written < 0) {
       if (errno == EINTR) continue;
+      // A reader that went away (`decolor --help | head -1`) ends the run by SIGPIPE, as it
+      // ends any program writing to a pipe, the terminal given back first; only where SIGPIPE
+      // was ignored from the start is it a failure of the write, as for any tool.
+      if (errno == EPIPE && !pipeSignalIgnored()) throw UserBreak{};
       raiseHostError(errno, HostCall::Write, {});
     }
     rest.remove_prefix(static_cast<std::size_t>(written));

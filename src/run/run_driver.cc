@@ -63,13 +63,17 @@ void convertWithLineNumbers(const Text& name, Console& console) {
   convertFile(name, [&console](Count line) { showLineNumber(console, line); });
 }
 
-// What a failure of a list's file says beyond its number, for the two ways a list written on
-// Linux goes wrong: LF line ends make the whole list one name, and the empty line an editor
-// leaves at the end is a name of its own.
+// What a failure of a list's file says beyond its number, for the ways a list written by a
+// Linux or Windows editor goes wrong: LF line ends make the whole list one name, the empty line
+// an editor leaves at the end is a name of its own, and a UTF-8 byte order mark, which the
+// screen and the message do not show, starts the first name.
 std::optional<Text> listLineDetail(const Text& name, const Text& listName, Count line) {
   if (name.empty()) return "line " + std::to_string(line.value()) + " of " + listName + " is empty";
   if (name.find('\n') != Text::npos) {
     return Text("the list's lines end in LF only, and decolor reads CR LF lines");
+  }
+  if (line.value() == 1 && name.starts_with("\xEF\xBB\xBF")) {
+    return Text("the list begins with a UTF-8 byte order mark, read as part of the first name");
   }
   return std::nullopt;
 }

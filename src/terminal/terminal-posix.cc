@@ -88,14 +88,19 @@ struct Terminal::Host {
 
   void send(std::string_view bytes) { writeAll(fd, bytes, broken); }
 
-  // What a refresh takes first: a resume or a new size.
+  // What a refresh takes first: a resume or a new size. A resize while the run was stopped went
+  // to the shell alone, so a resume asks the size again.
   void prepareRefresh(const Console* console) {
-    if (signals.takeResumed()) {
+    const bool resumed = signals.takeResumed();
+    if (resumed) {
       send(renderer.begin());
       renderer.resumed(console);
     }
-    if (signals.takeResized()) {
-      size = sizeOf(fd);
+    const bool resized = signals.takeResized();
+    if (!resized && !resumed) return;
+    const TerminalSize now = sizeOf(fd);
+    if (resized || now.rows != size.rows || now.columns != size.columns) {
+      size = now;
       renderer.resize(size);
     }
   }

@@ -250,8 +250,11 @@ bool TerminalSignals::takeResized() {
   return resized;
 }
 
+// A resume in the background waits for the foreground, which only the tick looks for: taken as due
+// at once, it would have every change of the run ask the terminal whose it is.
 bool TerminalSignals::refreshDue() const {
-  return state_->ticked != 0 || state_->resumed != 0 || state_->resized != 0 || !state_->tickMade;
+  const bool resumedHere = state_->resumed != 0 && state_->background == 0;
+  return state_->ticked != 0 || resumedHere || state_->resized != 0 || !state_->tickMade;
 }
 
 void TerminalSignals::refreshed() { state_->ticked = 0; }

@@ -46,8 +46,8 @@ class TerminalSignals {
   bool takeResumed();
   /// True when the window's size changed since the last call. Call with the signals held.
   bool takeResized();
-  /// True when a refresh is due: a tick came since the last one, or a resume or a new size waits
-  /// to be taken. Cheap enough for every console change.
+  /// True when a refresh is due: a tick came since the last one, or a resume in the foreground or
+  /// a new size waits to be taken. Cheap enough for every console change.
   bool refreshDue() const;
   /// Notes a refresh: the next one is due at the next tick.
   void refreshed();

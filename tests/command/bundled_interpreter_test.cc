@@ -141,6 +141,29 @@ TEST(BundledInterpreterNamesTest, ListsEachFileOnlyUnderANameThatOpensIt) {
             "decolor-cmd: news.bbs: left out, a case twin: its DOS name opens NEWS.BBS\n");
 }
 
+// A DOS name may hold the bytes 80h-FFh: CP437 letters from a DOS disk, or Latin-1 or UTF-8
+// bytes. Each is listed in the capitals decolor gives it in its own encoding, which keep its
+// length, so that its entry opens it; a twin by those capitals is left out like any other.
+TEST(BundledInterpreterNamesTest, ListsShortNamesOfAnyBytesInTheirOwnCapitals) {
+  testing::ScratchDirectory scratch;
+  for (const char* name : {"men\x82.bbs", "caf\xe9.bbs", "\xc3\xa9t\xc3\xa9.txt", "\x82.BBS",
+                           "\x90.BBS", "del\x7f.bbs"}) {
+    writeFile(name, "12345");
+  }
+
+  const testing::ProgramResult result = interpret("DIR > ZZZZ.ZZZ");
+
+  ASSERT_EQ(result.exitStatus, 0) << result.standardError;
+  EXPECT_EQ(fileRows(splitCrLf(readFile("ZZZZ.ZZZ"))),
+            (std::vector<std::string>{row(".", "", "<DIR>"), row("..", "", "<DIR>"),
+                                      row("CAF\xe9", "BBS", "5"), row("MEN\x90", "BBS", "5"),
+                                      row("ZZZZ", "ZZZ", "0"), row("\x90", "BBS", "5"),
+                                      row("\xc3\x89T\xc3\x89", "TXT", "5")}));
+  EXPECT_EQ(result.standardError,
+            "decolor-cmd: del?.bbs: left out, not a DOS 8.3 name\n"  // DEL shown as "?"
+            "decolor-cmd: \x82.BBS: left out, a case twin: its DOS name opens \x90.BBS\n");
+}
+
 // The header names the directory in one line of at most 255 bytes, the longest line that is
 // read whole, whatever its path holds, so that no part of it can be read as an entry.
 TEST(BundledInterpreterNamesTest, TheHeaderIsOneWholeLineWhateverThePath) {

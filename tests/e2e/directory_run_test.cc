@@ -127,6 +127,31 @@ TEST(DirectoryRunTest, AFileNoEntryCanNameIsLeftOutAndTheRunGoesOn) {
   EXPECT_EQ(readFile("@Z.BBS"), "Z.BBS\r\n");
 }
 
+// Names from a DOS disk hold CP437 letters; others Latin-1 or UTF-8 bytes. Each that fits 8.3
+// converts from its own bytes into a copy named in its own capitals.
+TEST(DirectoryRunTest, ShortNamesOfAnyBytesConvert) {
+  testing::ScratchDirectory scratch;
+  const struct {
+    const char* source;
+    const char* copy;
+  } cases[] = {
+      {"men\x82.bbs", "@MEN\x90.BBS"},                      // CP437 e acute
+      {"caf\xe9.bbs", "@CAF\xe9.BBS"},                      // Latin-1, no CP437 letter
+      {"\xc3\xa9t\xc3\xa9.txt", "@\xc3\x89T\xc3\x89.TXT"},  // UTF-8
+  };
+  for (const auto& c : cases) writeFile(c.source, std::string("@0F@") + c.source + "\r\n");
+
+  const testing::ProgramResult result = runWithBundledInterpreter("/D");
+
+  EXPECT_EQ(result.exitStatus, 0);
+  EXPECT_EQ(result.standardError, "");
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.source);
+    ASSERT_TRUE(fileExists(c.copy));
+    EXPECT_EQ(readFile(c.copy), std::string(c.source) + "\r\n");
+  }
+}
+
 // A working directory whose path would make the listing's header longer than a line that is
 // read whole: what follows the cut must not become an entry ("ABCDEFGH.IJK", 53).
 TEST(DirectoryRunTest, ALongWorkingDirectoryGivesNoEntryOfItsPath) {

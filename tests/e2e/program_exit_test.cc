@@ -1,6 +1,9 @@
 // The built program as a script sees it: exit statuses, standard output and standard error.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -73,6 +76,45 @@ TEST(ProgramExitTest, VersionGoesToStandardOutput) {
       result.standardOutput,
       std::regex(R"(decolor \d+\.\d+\.\d+(\+git\d+\.g[0-9a-f]{7,})? \(Linux\)\n)")))
       << result.standardOutput;
+}
+
+// A reader of the text that has gone (`decolor --version | true`) ends the run as it ends any
+// program writing to a pipe: by SIGPIPE, saying nothing; where SIGPIPE is ignored, as a failed
+// write of standard output (51), said on standard error.
+TEST(ProgramExitTest, TextForAReaderThatHasGoneEndsAsAnyPipeWriterDoes) {
+  ScratchDirectory directory;
+  for (const std::string argument : {"--version", "--help"}) {
+    for (const bool pipeSignalIgnored : {false, true}) {
+      SCOPED_TRACE(argument + (pipeSignalIgnored ? ", SIGPIPE ignored" : ""));
+      int output[2];
+      ASSERT_EQ(pipe(output), 0);
+      ::close(output[0]);  // the reader is gone before the program writes
+      const pid_t child = fork();
+      ASSERT_GE(child, 0);
+      if (child == 0) {
+        setsid();  // no terminal: the text goes to standard output
+        dup2(output[1], STDOUT_FILENO);
+        const int errors = ::open("stderr.txt", O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        dup2(errors, STDERR_FILENO);
+        signal(SIGPIPE, pipeSignalIgnored ? SIG_IGN : SIG_DFL);
+        execl(kDecolor.c_str(), kDecolor.c_str(), argument.c_str(), static_cast<char*>(nullptr));
+        _exit(127);
+      }
+      ::close(output[1]);
+      int status = 0;
+      ASSERT_EQ(waitpid(child, &status, 0), child);
+      const std::string errors = testing::readFile("stderr.txt");
+      if (pipeSignalIgnored) {
+        ASSERT_TRUE(WIFEXITED(status));
+        EXPECT_EQ(WEXITSTATUS(status), 51);
+        EXPECT_NE(errors.find("(error 51)"), std::string::npos) << errors;
+      } else {
+        ASSERT_TRUE(WIFSIGNALED(status)) << "exit status " << WEXITSTATUS(status);
+        EXPECT_EQ(WTERMSIG(status), SIGPIPE);
+        EXPECT_EQ(errors, "");
+      }
+    }
+  }
 }
 
 // A switch's name is still a file's name: the file converts, and nothing goes to standard output.

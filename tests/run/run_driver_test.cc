@@ -98,9 +98,12 @@ TEST_F(RunDriverTest, EmptyListLineStopsAfterTheEarlierCopies) {
   EXPECT_EQ(screenText(console, 13, 42, 53), std::string(12, ' '));
 }
 
-// A list written with LF line ends is one long name: the failure says why, whatever it is.
-TEST_F(RunDriverTest, ListWithLfLineEndsSaysSo) {
+// A list written with LF line ends is one long name, and a byte order mark starts its first
+// one: the failure says why, whatever it is.
+TEST_F(RunDriverTest, ListAsEditorsWriteItSaysWhatIsWrong) {
   const Text lfOnly = "the list's lines end in LF only, and decolor reads CR LF lines";
+  const Text byteOrderMark =
+      "the list begins with a UTF-8 byte order mark, read as part of the first name";
   struct Case {
     Text list;
     std::optional<Text> detail;
@@ -112,6 +115,12 @@ TEST_F(RunDriverTest, ListWithLfLineEndsSaysSo) {
       {"a.txt\r\nb.txt\n", lfOnly},  // a last line ended by hand
       {"sub/a.txt\nb.txt\n", lfOnly},
       {"missing.txt\r\n", std::nullopt},  // a CR LF list says nothing more
+      {"\xEF\xBB\xBF"
+       "a.txt\r\n",
+       byteOrderMark},
+      {"a.txt\r\n\xEF\xBB\xBF"
+       "b.txt\r\n",
+       std::nullopt},  // a name of those bytes
   };
   writeFile("a.txt", "one\r\n");
   for (const Case& c : cases) {

@@ -416,6 +416,46 @@ TEST(TerminalSession, CtrlZGivesTheTerminalBackUntilTheRunGoesOn) {
   }
 }
 
+// A resize while the run is stopped reaches only the shell, which has the terminal then; the
+// resume lays the screen out for the size the terminal has now.
+TEST(TerminalSession, AResizeWhileStoppedIsSeenAtTheResume) {
+  PtyOptions options;
+  options.asJob = true;
+  PtySession session(
+      [] {
+        auto terminal = openTerminal();
+        if (!terminal) return 3;
+        Console console;
+        terminal->attach(console);
+        console.clearScreen();
+        writeAt(console, 19, 5, "B");
+        pollfd typed{STDIN_FILENO, POLLIN, 0};
+        while (poll(&typed, 1, 0) != 1) writeAt(console, 20, 5, "A");
+        terminal->finish();
+        return 0;
+      },
+      options);
+  ASSERT_TRUE(session.waitFor(
+      [](const VirtualTerminal& screen) { return screen.character(20, 5) == U'A'; }));
+  session.sendKeys("\x1a");
+  ASSERT_TRUE(
+      session.waitFor([](const VirtualTerminal& screen) { return screen.cursorVisible(); }));
+  session.resize(10, 80);
+  session.forgetScreen();  // only what the resume draws counts
+  session.sendKeys("fg\n");
+  // On ten rows the window holds the rows around the cursor: B right above A.
+  EXPECT_TRUE(session.waitFor([](const VirtualTerminal& screen) {
+    for (int row = 1; row < screen.rows(); ++row) {
+      if (screen.character(row, 5) == U'B' && screen.character(row + 1, 5) == U'A') return true;
+    }
+    return false;
+  })) << "laid out for the size before the stop";
+  session.sendKeys("go\n");
+  const auto status = session.waitForExit();
+  ASSERT_TRUE(status.exited) << "signal " << status.signal;
+  EXPECT_EQ(status.code, 0);
+}
+
 // Resumed in the background ("bg"), the run goes on without touching the terminal; once the
 // terminal is its own again ("fg") it takes the screen back whole.
 TEST(TerminalSession, AResumeInTheBackgroundLeavesTheTerminalAloneUntilTheForeground) {

@@ -2,13 +2,14 @@
 # The Windows zip as CPack makes it, named by the version of the build: decolor.exe,
 # decolor-cmd.exe beside it, the README, the Windows users' README.txt and the licence, the
 # programs importing only DLLs that every Windows has (no C++, GCC or thread run-time DLL).
-# Usage: windows_zip_test.sh CPACK OBJDUMP BUILD_DIRECTORY VERSION_FILE LICENSE
+# Usage: windows_zip_test.sh CPACK OBJDUMP BUILD_DIRECTORY VERSION_FILE LICENSE WINDOWS_README
 set -eu
 cpack=$1
 objdump=$2
 build=$3
 version=$(cat "$4")
 license=$5
+windows_readme=$6
 out=$(mktemp -d "${TMPDIR:-/tmp}/decolor-zip-XXXXXX")
 trap 'rm -rf "$out"' EXIT
 
@@ -27,13 +28,11 @@ listed=$(cmake -E tar tf "$zip" | grep -v '/$' | sed "s|^$top/||" | LC_ALL=C sor
 [ "$listed" = "LICENSE.txt README.md README.txt decolor-cmd.exe decolor.exe " ] || { echo "FAIL: the zip holds $listed"; exit 1; }
 cmp "$top/LICENSE.txt" "$license" || { echo "FAIL: LICENSE.txt is not the licence"; exit 1; }
 
-# README.txt: every line ends in CR LF, and it names the three ways to run it, the bundled
-# interpreter and the error numbers.
+# README.txt: its text as written, every byte ("@0F@" too), with CR LF line ends; it names the
+# three ways to run it, the bundled interpreter and the error numbers.
 readme="$top/README.txt"
-lines=$(wc -l <"$readme")
-if [ "$lines" -eq 0 ] || [ "$(grep -c "$(printf '\r')\$" "$readme")" -ne "$lines" ]; then
-  echo "FAIL: README.txt does not end every line in CR LF"; exit 1
-fi
+sed 's/$/\r/' "$windows_readme" | cmp -s - "$readme" \
+  || { echo "FAIL: README.txt is not $windows_readme with CR LF line ends"; exit 1; }
 for text in "DECOLOR for Windows" "decolor filename.ext" "decolor @myfiles.lst" "decolor /D" \
   "decolor-cmd.exe" "53  file not found" "76  path not found"; do
   grep -qF -- "$text" "$readme" || { echo "FAIL: README.txt does not say \"$text\""; exit 1; }
