@@ -8,7 +8,7 @@
 #include <optional>
 
 #include "command/directory.h"
-#include "platform/dos_name.h"
+#include "platform/name_form.h"
 
 namespace decolor::command {
 namespace {

@@ -9,6 +9,7 @@
 #include "command/failure.h"
 #include "platform/dos_name.h"
 #include "platform/host_error.h"
+#include "platform/name_form.h"
 #include "platform/wide_text-win32.h"
 
 namespace decolor::command {

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "platform/dos_name.h"
+#include "platform/name_form.h"
 
 namespace decolor {
 namespace {

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <utility>
 
 #include "base/run_error.h"
 #include "platform/host_error.h"
@@ -22,20 +23,16 @@ bool cannotLockHere(int error) {
 
 DirectoryLock::DirectoryLock() {
   // Not passed on to the interpreter: a program it leaves behind must not hold the lock.
-  const int descriptor = ::open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (descriptor < 0) raiseHostError(errno, HostCall::Open, ".");
-  if (::flock(descriptor, LOCK_EX | LOCK_NB) == 0) {
-    descriptor_ = descriptor;
+  HostHandle directory(::open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (!directory.isOpen()) raiseHostError(errno, HostCall::Open, ".");
+  if (::flock(static_cast<int>(directory.value()), LOCK_EX | LOCK_NB) == 0) {
+    lock_ = std::move(directory);
     return;
   }
   const int error = errno;
-  ::close(descriptor);
+  directory.reset();
   if (error == EWOULDBLOCK) throw heldByAnotherRun();
   if (!cannotLockHere(error)) raiseHostError(error, HostCall::Open, ".");
-}
-
-DirectoryLock::~DirectoryLock() {
-  if (descriptor_ >= 0) ::close(descriptor_);
 }
 
 }  // namespace decolor

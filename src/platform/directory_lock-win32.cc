@@ -32,11 +32,7 @@ DirectoryLock::DirectoryLock() {
     CloseHandle(lock);
     throw heldByAnotherRun();
   }
-  descriptor_ = reinterpret_cast<std::intptr_t>(lock);
-}
-
-DirectoryLock::~DirectoryLock() {
-  if (descriptor_ != -1) CloseHandle(reinterpret_cast<HANDLE>(descriptor_));
+  lock_ = HostHandle(reinterpret_cast<HostHandle::Value>(lock));
 }
 
 }  // namespace decolor

@@ -1,8 +1,7 @@
 #pragma once
 
-#include <cstdint>
-
 #include "base/run_error.h"
+#include "platform/host_handle.h"
 
 namespace decolor {
 
@@ -15,13 +14,12 @@ class DirectoryLock {
   /// 70, having touched nothing. A file system that cannot lock a directory (some
   /// network file systems) gives no lock and no error.
   DirectoryLock();
-  ~DirectoryLock();
   DirectoryLock(const DirectoryLock&) = delete;
   DirectoryLock& operator=(const DirectoryLock&) = delete;
 
  private:
-  /// What holds the lock: a file descriptor, or the value of a Windows handle; -1 for none.
-  std::intptr_t descriptor_ = -1;
+  /// What holds the lock; none where the file system cannot lock.
+  HostHandle lock_;
 };
 
 /// The stop of a directory run that finds the lock held: 70, as DOS gave for a disk it could

@@ -1,4 +1,4 @@
-#include "platform/dos_name.h"
+#include "platform/dos_name-posix.h"
 
 #include <sys/stat.h>
 
@@ -9,8 +9,9 @@
 #include "base/error_number.h"
 #include "base/run_error.h"
 #include "base/upper_case.h"
-#include "platform/folded_directory.h"
+#include "platform/folded_directory-posix.h"
 #include "platform/host_error.h"
+#include "platform/name_parts.h"
 
 namespace decolor {
 namespace {

@@ -8,6 +8,8 @@
 #include "base/run_error.h"
 #include "base/upper_case.h"
 #include "platform/dos_name.h"
+#include "platform/name_form.h"
+#include "platform/name_parts.h"
 #include "platform/wide_text-win32.h"
 
 namespace decolor {

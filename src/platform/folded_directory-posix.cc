@@ -1,4 +1,4 @@
-#include "platform/folded_directory.h"
+#include "platform/folded_directory-posix.h"
 
 #include <dirent.h>
 #include <sys/stat.h>
@@ -7,7 +7,7 @@
 #include <optional>
 #include <unordered_map>
 
-#include "platform/dos_name.h"
+#include "platform/name_form.h"
 
 namespace decolor {
 namespace {

@@ -14,11 +14,12 @@
 
 #include "base/error_number.h"
 #include "base/run_error.h"
+#include "platform/dos_name-posix.h"
 #include "platform/dos_name.h"
-#include "platform/folded_directory.h"
+#include "platform/folded_directory-posix.h"
 #include "platform/host_error.h"
-#include "platform/own_file_checks-posix.h"
-#include "platform/parent_directory.h"
+#include "platform/own_file_checks-linux.h"
+#include "platform/parent_directory-linux.h"
 
 namespace decolor {
 namespace {
@@ -46,8 +47,9 @@ bool isOpenForReading(const OwnFileStatus& status) {
 }
 
 void forgetOpenForReading(int descriptor) {
-  std::erase_if(filesOpenForReading(),
-                [descriptor](const FileOpenForReading& file) { return file.descriptor == descriptor; });
+  std::erase_if(filesOpenForReading(), [descriptor](const FileOpenForReading& file) {
+    return file.descriptor == descriptor;
+  });
 }
 
 [[noreturn]] void refuse(int descriptor) {
@@ -152,31 +154,17 @@ int openSourceFolded(std::string& path, Reach reach) {
   return openSource(path, reach);
 }
 
+int descriptorOf(const HostHandle& handle) { return static_cast<int>(handle.value()); }
+
 }  // namespace
 
 void startFileServices() { std::signal(SIGXFSZ, SIG_IGN); }
 
-HostFile::HostFile(HostFile&& other) noexcept
-    : descriptor_(std::exchange(other.descriptor_, -1)),
-      sourceMode_(other.sourceMode_),
-      sourceGroup_(other.sourceGroup_) {}
-
-HostFile& HostFile::operator=(HostFile&& other) noexcept {
-  if (this != &other) {
-    closeIgnoringFailures();
-    descriptor_ = std::exchange(other.descriptor_, -1);
-    sourceMode_ = other.sourceMode_;
-    sourceGroup_ = other.sourceGroup_;
-  }
-  return *this;
-}
-
-HostFile::~HostFile() { closeIgnoringFailures(); }
-
-void HostFile::closeIgnoringFailures() noexcept {
-  if (!isOpen()) return;
-  forgetOpenForReading(descriptor_);
-  ::close(std::exchange(descriptor_, -1));
+// Every descriptor goes through here, so none stays listed as open for reading after its
+// number is free for another file.
+void HostHandle::closeHostHandle(Value value) noexcept {
+  forgetOpenForReading(static_cast<int>(value));
+  ::close(static_cast<int>(value));
 }
 
 HostFile HostFile::openForReading(const Text& name, Reach reach) {
@@ -197,7 +185,7 @@ HostFile HostFile::openReadOnly(const Text& name, Reach reach, const FileIdentit
   if (reach == Reach::Inside && !isOwnScratchFile(descriptor)) refuse(descriptor);
   if (written != nullptr && identityOf(status) != *written) refuse(descriptor);
   filesOpenForReading().push_back({descriptor, status.st_dev, status.st_ino});
-  HostFile file(descriptor);
+  HostFile file{HostHandle(descriptor)};
   file.sourceMode_ = status.st_mode;
   file.sourceGroup_ = status.st_gid;
   return file;
@@ -206,12 +194,13 @@ HostFile HostFile::openReadOnly(const Text& name, Reach reach, const FileIdentit
 HostFile HostFile::openForWriting(const Text& name, const HostFile* copyOf) {
   const WantedAccess wanted =
       copyOf == nullptr ? scratchAccess() : copyAccess(copyOf->sourceMode_, copyOf->sourceGroup_);
-  return HostFile(openExistingOrCreate(resolveDosDirectories(name, Reach::Inside), wanted));
+  return HostFile(
+      HostHandle(openExistingOrCreate(resolveDosDirectories(name, Reach::Inside), wanted)));
 }
 
 FileIdentity HostFile::identity() const {
   struct stat status {};
-  if (::fstat(static_cast<int>(descriptor_), &status) != 0) {
+  if (::fstat(descriptorOf(handle_), &status) != 0) {
     raiseHostError(errno, HostCall::Read, {});
   }
   return identityOf(status);
@@ -220,7 +209,7 @@ FileIdentity HostFile::identity() const {
 std::size_t HostFile::readBlock(char* buffer, std::size_t size) {
   ssize_t count;
   do {
-    count = ::read(descriptor_, buffer, size);
+    count = ::read(descriptorOf(handle_), buffer, size);
   } while (count < 0 && errno == EINTR);
   if (count < 0) raiseHostError(errno, HostCall::Read, {});
   return static_cast<std::size_t>(count);
@@ -237,7 +226,7 @@ void HostFile::writeLine(std::string_view text) {
   line[size - 1] = '\n';
   ssize_t count;
   do {
-    count = ::write(static_cast<int>(descriptor_), line.data(), size);
+    count = ::write(descriptorOf(handle_), line.data(), size);
   } while (count < 0 && errno == EINTR);
   if (count < 0) raiseHostError(errno, HostCall::Write, {});
   if (static_cast<std::size_t>(count) < size) throw RunError(ErrorNumber::DiskFull);
@@ -245,9 +234,9 @@ void HostFile::writeLine(std::string_view text) {
 
 void HostFile::close() {
   if (!isOpen()) return;
-  forgetOpenForReading(descriptor_);
   // The descriptor is gone even when close fails, so it is never closed twice.
-  const int descriptor = std::exchange(descriptor_, -1);
+  const int descriptor = static_cast<int>(handle_.release());
+  forgetOpenForReading(descriptor);
   if (::close(descriptor) != 0 && errno != EINTR) raiseHostError(errno, HostCall::Write, {});
 }
 

@@ -2,7 +2,6 @@
 
 #include <optional>
 #include <string>
-#include <utility>
 #include <vector>
 
 #include "base/error_number.h"
@@ -15,7 +14,9 @@
 namespace decolor {
 namespace {
 
-HANDLE handleOf(std::intptr_t descriptor) { return reinterpret_cast<HANDLE>(descriptor); }
+HANDLE handleOf(const HostHandle& handle) { return reinterpret_cast<HANDLE>(handle.value()); }
+
+HostHandle owning(HANDLE handle) { return HostHandle(reinterpret_cast<HostHandle::Value>(handle)); }
 
 [[noreturn]] void raiseLastError(HostCall call) {
   raiseHostError(static_cast<int>(GetLastError()), call, {});
@@ -106,21 +107,8 @@ void startFileServices() {
   SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOOPENFILEERRORBOX);
 }
 
-HostFile::HostFile(HostFile&& other) noexcept
-    : descriptor_(std::exchange(other.descriptor_, kClosed)) {}
-
-HostFile& HostFile::operator=(HostFile&& other) noexcept {
-  if (this != &other) {
-    closeIgnoringFailures();
-    descriptor_ = std::exchange(other.descriptor_, kClosed);
-  }
-  return *this;
-}
-
-HostFile::~HostFile() { closeIgnoringFailures(); }
-
-void HostFile::closeIgnoringFailures() noexcept {
-  if (isOpen()) CloseHandle(handleOf(std::exchange(descriptor_, kClosed)));
+void HostHandle::closeHostHandle(Value value) noexcept {
+  CloseHandle(reinterpret_cast<HANDLE>(value));
 }
 
 HostFile HostFile::openForReading(const Text& name, Reach reach) {
@@ -157,7 +145,7 @@ HostFile HostFile::openReadOnly(const Text& name, Reach reach, const FileIdentit
       refuse(handle);
     }
   }
-  return HostFile(reinterpret_cast<Descriptor>(handle));
+  return HostFile(owning(handle));
 }
 
 // A new file, copy or scratch file, takes the permissions its folder passes on to any file made
@@ -185,12 +173,12 @@ HostFile HostFile::openForWriting(const Text& name, const HostFile* /*copyOf*/) 
     CloseHandle(handle);
     raiseHostError(static_cast<int>(error), HostCall::Open, {});
   }
-  return HostFile(reinterpret_cast<Descriptor>(handle));
+  return HostFile(owning(handle));
 }
 
 FileIdentity HostFile::identity() const {
   BY_HANDLE_FILE_INFORMATION information{};
-  if (!GetFileInformationByHandle(handleOf(descriptor_), &information)) {
+  if (!GetFileInformationByHandle(handleOf(handle_), &information)) {
     raiseLastError(HostCall::Read);
   }
   return identityOf(information);
@@ -198,7 +186,7 @@ FileIdentity HostFile::identity() const {
 
 std::size_t HostFile::readBlock(char* buffer, std::size_t size) {
   DWORD count = 0;
-  if (!ReadFile(handleOf(descriptor_), buffer, static_cast<DWORD>(size), &count, nullptr)) {
+  if (!ReadFile(handleOf(handle_), buffer, static_cast<DWORD>(size), &count, nullptr)) {
     if (GetLastError() == ERROR_HANDLE_EOF) return 0;
     raiseLastError(HostCall::Read);
   }
@@ -211,7 +199,7 @@ void HostFile::writeLine(std::string_view text) {
   line.assign(text);
   line.append("\r\n");
   DWORD count = 0;
-  if (!WriteFile(handleOf(descriptor_), line.data(), static_cast<DWORD>(line.size()), &count,
+  if (!WriteFile(handleOf(handle_), line.data(), static_cast<DWORD>(line.size()), &count,
                  nullptr)) {
     raiseLastError(HostCall::Write);
   }
@@ -221,7 +209,7 @@ void HostFile::writeLine(std::string_view text) {
 void HostFile::close() {
   if (!isOpen()) return;
   // The handle is gone even when closing fails, so it is never closed twice.
-  if (!CloseHandle(handleOf(std::exchange(descriptor_, kClosed)))) raiseLastError(HostCall::Write);
+  if (!CloseHandle(reinterpret_cast<HANDLE>(handle_.release()))) raiseLastError(HostCall::Write);
 }
 
 bool fileExists(const Text& name) {

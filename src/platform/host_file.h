@@ -3,9 +3,11 @@
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
+#include <utility>
 
 #include "base/text.h"
 #include "platform/dos_name.h"
+#include "platform/host_handle.h"
 
 namespace decolor {
 
@@ -26,13 +28,9 @@ struct FileIdentity {
 /// caller's step places.
 class HostFile {
  public:
+  /// A file that is not open. A file still open when its object ends is closed, ignoring
+  /// failures: the run is ending anyway.
   HostFile() = default;
-  HostFile(HostFile&& other) noexcept;
-  HostFile& operator=(HostFile&& other) noexcept;
-  HostFile(const HostFile&) = delete;
-  HostFile& operator=(const HostFile&) = delete;
-  /// Closes a file still open, ignoring failures: the run is ending anyway.
-  ~HostFile();
 
   /// Opens an existing regular file for reading; it stays unchanged. A directory or any other
   /// kind of file is refused (75), and nothing waits on a FIFO or device. A scratch file of the
@@ -57,7 +55,7 @@ class HostFile {
   FileIdentity identity() const;
 
   /// Whether the file is open.
-  bool isOpen() const { return descriptor_ != kClosed; }
+  bool isOpen() const { return handle_.isOpen(); }
 
   /// Reads up to `size` bytes into `buffer`; 0 means the end of the file.
   std::size_t readBlock(char* buffer, std::size_t size);
@@ -70,16 +68,11 @@ class HostFile {
   void close();
 
  private:
-  /// The host's own name of an open file: a file descriptor, or the value of a Windows handle.
-  using Descriptor = std::intptr_t;
-  static constexpr Descriptor kClosed = -1;
-
-  explicit HostFile(Descriptor descriptor) : descriptor_(descriptor) {}
+  explicit HostFile(HostHandle handle) : handle_(std::move(handle)) {}
   /// The work of both openings for reading; `written`, when given, is the only file accepted.
   static HostFile openReadOnly(const Text& name, Reach reach, const FileIdentity* written);
-  void closeIgnoringFailures() noexcept;
 
-  Descriptor descriptor_ = kClosed;
+  HostHandle handle_;
   /// On a POSIX host, a file open for reading keeps its permission bits and group, from the check
   /// made when it was opened, for the copy made of it.
   std::uint32_t sourceMode_ = 0;

@@ -1,4 +1,4 @@
-#include "platform/folded_directory.h"
+#include "platform/folded_directory-posix.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "platform/parent_directory.h"
+#include "platform/parent_directory-linux.h"
 
 #include <fcntl.h>
 #include <linux/openat2.h>
@@ -10,7 +10,7 @@
 #include <cerrno>
 
 #include "platform/host_error.h"
-#include "platform/own_file_checks-posix.h"
+#include "platform/own_file_checks-linux.h"
 
 namespace decolor {
 namespace {

@@ -1,4 +1,4 @@
-#include "platform/own_file_checks-posix.h"
+#include "platform/own_file_checks-linux.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
