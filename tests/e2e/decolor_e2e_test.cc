@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "expected_screens.h"
 #include "base/cp437.h"
+#include "expected_screens.h"
 #include "program_run.h"
 #include "pty_harness.h"
 #include "scratch_directory.h"
@@ -332,18 +332,30 @@ bool showsStopped(const VirtualTerminal& screen) {
   return false;
 }
 
-TEST(DecolorOnATerminal, CtrlZLeavesTheShellsLinesBelowTheStatusBox) {
-  ScratchDirectory directory;
-  writeFile("BIG.TXT", numberedLines(300000).bytes);
+// A run as a job of a shell that tells of a stopped job.
+PtyOptions shellJob() {
   PtyOptions options = utf8Terminal();
   options.asJob = true;
   options.stopMessage = kStoppedMessage;
-  PtySession session(command({"big.txt"}), options);
-  ASSERT_TRUE(session.waitFor([](const VirtualTerminal& screen) {
-    return screen.character(14, 46) != U' ';  // line 1000 or later
-  }));
+  return options;
+}
+
+// Types Ctrl+Z once the run is past its line 1000; true once the shell has told of the stop.
+bool stopPastLine1000(PtySession& session) {
+  if (!session.waitFor([](const VirtualTerminal& screen) {
+        return screen.character(14, 46) != U' ';  // line 1000 or later
+      })) {
+    return false;
+  }
   session.sendKeys("\x1a");
-  ASSERT_TRUE(session.waitFor(showsStopped));
+  return session.waitFor(showsStopped);
+}
+
+TEST(DecolorOnATerminal, CtrlZLeavesTheShellsLinesBelowTheStatusBox) {
+  ScratchDirectory directory;
+  writeFile("BIG.TXT", numberedLines(300000).bytes);
+  PtySession session(command({"big.txt"}), shellJob());
+  ASSERT_TRUE(stopPastLine1000(session));
   const VirtualTerminal& screen = session.screen();
   // From the prompt's line, row 16: the shell's line feed, then its message.
   EXPECT_EQ(cells(screen, 15, 20, 41), kBoxBottom);
@@ -363,15 +375,8 @@ TEST(DecolorOnATerminal, CtrlZThenBgConvertsToTheEndWithoutTouchingTheTerminal) 
   ScratchDirectory directory;
   const DisplayFile file = numberedLines(kLines);
   writeFile("BIG.TXT", file.bytes);
-  PtyOptions options = utf8Terminal();
-  options.asJob = true;
-  options.stopMessage = kStoppedMessage;
-  PtySession session(command({"big.txt"}), options);
-  ASSERT_TRUE(session.waitFor([](const VirtualTerminal& screen) {
-    return screen.character(14, 46) != U' ';  // line 1000 or later
-  }));
-  session.sendKeys("\x1a");
-  ASSERT_TRUE(session.waitFor(showsStopped));
+  PtySession session(command({"big.txt"}), shellJob());
+  ASSERT_TRUE(stopPastLine1000(session));
   const std::string lineWhenStopped = cells(session.screen(), 14, 42, 18);
   const std::size_t bytesWhenStopped = session.bytesReceived();
   session.sendKeys("bg\n");
