@@ -10,9 +10,8 @@ namespace {
 // Rows 1-24 of the model scroll; row 25 never does.
 constexpr int kScrollRows = Console::kRows - 1;
 
-std::size_t cellIndex(int row, int column) {
-  return static_cast<std::size_t>((row - 1) * Console::kColumns + (column - 1));
-}
+// A span may hold any number of unchanged cells: a call costs more than writing them again.
+constexpr int kAnyGap = Console::kColumns;
 
 bool sameWindow(const SMALL_RECT& a, const SMALL_RECT& b) {
   return a.Left == b.Left && a.Top == b.Top && a.Right == b.Right && a.Bottom == b.Bottom;
@@ -58,7 +57,7 @@ void ConsoleCells::refresh(const Console& console) {
   const int origin = refreshOrigin(originRow_, size_.rows, console, layoutStale_);
   if (origin != originRow_) {
     originRow_ = origin;
-    shown_.fill(std::nullopt);
+    shown_.forgetAll();
   }
   layoutStale_ = false;
   if (outsideStale_ && console.cleared()) clearOutside(console.clearAttribute());
@@ -75,9 +74,9 @@ void ConsoleCells::handBack(const Console* console, bool endLine) {
     return std::clamp(originRow_ + modelRow - 1, 1, size_.rows);
   };
   if (!endLine) {
-    SetConsoleCursorPosition(
-        output_, bufferPlace(shownRow(console->cursorRow()),
-                             std::min(console->cursorColumn(), size_.columns)));
+    SetConsoleCursorPosition(output_,
+                             bufferPlace(shownRow(console->cursorRow()),
+                                         std::min(console->cursorColumn(), size_.columns)));
     return;
   }
   // The prompt's line is the row below the lowest one the run showed anything on, never a row
@@ -91,7 +90,7 @@ void ConsoleCells::handBack(const Console* console, bool endLine) {
 }
 
 void ConsoleCells::redrawAll() {
-  shown_.fill(std::nullopt);
+  shown_.forgetAll();
   outsideStale_ = true;
 }
 
@@ -138,10 +137,7 @@ void ConsoleCells::followScrolls(std::uint64_t scrolls) {
     FillConsoleOutputAttribute(output_, fillAttribute_, cells, COORD{0, 0}, &done);
   }
   // The shadow moves with the rows; the rows that came in are unknown, so they are written.
-  const int shownRows = bottom - originRow_ + 1;
-  const auto rowStart = [this](int row) { return shown_.begin() + (row - 1) * Console::kColumns; };
-  if (count < shownRows) std::copy(rowStart(count + 1), rowStart(shownRows + 1), rowStart(1));
-  std::fill(rowStart(std::max(shownRows - count, 0) + 1), rowStart(shownRows + 1), std::nullopt);
+  shown_.shiftUp(bottom - originRow_ + 1, count);
 }
 
 // The cells beside and below the model: blanks in the clear's colours, as the model's own are.
@@ -157,12 +153,6 @@ void ConsoleCells::clearOutside(std::uint8_t attribute) {
   }
 }
 
-bool ConsoleCells::mustDraw(const Console& console, int row, int column) const {
-  if (!console.written(row, column)) return false;
-  const auto& shown = shown_[cellIndex(row, column)];
-  return !shown.has_value() || *shown != console.cell(row, column);
-}
-
 // Each span runs from a changed cell to the last changed one before a cell the model has not
 // written (which keeps the user's text) or the row's end; unchanged cells inside it cost less
 // written again than in a call of their own.
@@ -170,18 +160,9 @@ void ConsoleCells::drawRow(const Console& console, int row) {
   const int terminalRow = originRow_ + row - 1;
   if (terminalRow < 1 || terminalRow > size_.rows) return;
   const int lastColumn = std::min(Console::kColumns, size_.columns);
-  int column = 1;
-  while (column <= lastColumn) {
-    if (!mustDraw(console, row, column)) {
-      ++column;
-      continue;
-    }
-    int last = column;
-    for (int next = column + 1; next <= lastColumn && console.written(row, next); ++next) {
-      if (mustDraw(console, row, next)) last = next;
-    }
-    writeSpan(console, row, column, last);
-    column = last + 1;
+  for (auto run = shown_.nextRun(console, row, 1, lastColumn, kAnyGap); run;
+       run = shown_.nextRun(console, row, run->last + 1, lastColumn, kAnyGap)) {
+    writeSpan(console, row, run->first, run->last);
   }
 }
 
@@ -193,7 +174,7 @@ void ConsoleCells::writeSpan(const Console& console, int row, int first, int las
     CHAR_INFO& shown = span[static_cast<std::size_t>(column - first)];
     shown.Char.UnicodeChar = static_cast<WCHAR>(cp437ToUnicode(cell.character));
     shown.Attributes = cell.attribute;
-    shown_[cellIndex(row, column)] = cell;
+    shown_.noteShown(row, column, cell);
   }
   const COORD start = bufferPlace(originRow_ + row - 1, first);
   SMALL_RECT area{start.X, start.Y, static_cast<SHORT>(start.X + last - first), start.Y};

@@ -2,12 +2,11 @@
 
 #include <windows.h>
 
-#include <array>
 #include <cstdint>
-#include <optional>
 
-#include "terminal/terminal_window.h"
 #include "screen/console.h"
+#include "terminal/cell_shadow.h"
+#include "terminal/terminal_window.h"
 
 namespace decolor {
 
@@ -39,7 +38,6 @@ class ConsoleCells {
   void followWindow();
   void followScrolls(std::uint64_t scrolls);
   void clearOutside(std::uint8_t attribute);
-  bool mustDraw(const Console& console, int row, int column) const;
   void drawRow(const Console& console, int row);
   void writeSpan(const Console& console, int row, int first, int last);
   COORD bufferPlace(int terminalRow, int column) const;
@@ -61,8 +59,8 @@ class ConsoleCells {
   bool outsideStale_ = false;
   // Set by a new window: the model waits to be laid out for it.
   bool layoutStale_ = false;
-  // What the console shows for each model cell; nothing when unknown (must be written).
-  std::array<std::optional<Cell>, Console::kRows * Console::kColumns> shown_;
+  // What the console shows of the model.
+  CellShadow shown_;
 };
 
 }  // namespace decolor

@@ -15,10 +15,6 @@ constexpr int kMaxGap = 4;
 // Rows 1-24 of the model scroll; row 25 never does.
 constexpr int kScrollRows = Console::kRows - 1;
 
-std::size_t cellIndex(int row, int column) {
-  return static_cast<std::size_t>((row - 1) * Console::kColumns + (column - 1));
-}
-
 }  // namespace
 
 std::string selectGraphicRendition(std::uint8_t attribute) {
@@ -80,7 +76,7 @@ std::string TerminalRenderer::refresh(const Console& console) {
     const int origin = refreshOrigin(originRow_, size_.rows, console, layoutStale_);
     if (origin != originRow_) {
       originRow_ = origin;
-      shown_.fill(std::nullopt);
+      shown_.forgetAll();
     }
   }
   layoutStale_ = false;
@@ -148,7 +144,7 @@ void TerminalRenderer::resumed(const Console* console) {
 }
 
 void TerminalRenderer::redrawAll() {
-  shown_.fill(std::nullopt);
+  shown_.forgetAll();
   outsideStale_ = true;
   forgetCursor();
   attribute_.reset();
@@ -160,7 +156,7 @@ void TerminalRenderer::takeClear(const Console& console) {
   originRow_ = 1;
   relative_ = false;
   forgetCursor();
-  shown_.fill(std::nullopt);
+  shown_.forgetAll();
   outsideStale_ = true;
 }
 
@@ -188,9 +184,7 @@ void TerminalRenderer::followScrolls(std::string& out, std::uint64_t scrolls) {
   }
   // The shadow moves with the rows; the rows that came in are unknown, so they are drawn.
   const int shownRows = relative_ ? kScrollRows : bottom - originRow_ + 1;
-  const auto rowStart = [this](int row) { return shown_.begin() + (row - 1) * Console::kColumns; };
-  if (count < shownRows) std::copy(rowStart(count + 1), rowStart(shownRows + 1), rowStart(1));
-  std::fill(rowStart(std::max(shownRows - count, 0) + 1), rowStart(shownRows + 1), std::nullopt);
+  shown_.shiftUp(shownRows, count);
 }
 
 // The cells beside and below the model: blanks in the clear's colours, as the model's own are.
@@ -205,12 +199,6 @@ void TerminalRenderer::clearOutside(std::string& out, std::uint8_t attribute) {
     // In the last column the terminal's cursor waits to wrap; where it stands is its own affair.
     forgetCursor();
   }
-}
-
-bool TerminalRenderer::mustDraw(const Console& console, int row, int column) const {
-  if (!console.written(row, column)) return false;
-  const auto& shown = shown_[cellIndex(row, column)];
-  return !shown.has_value() || *shown != console.cell(row, column);
 }
 
 // Placed, a row is a terminal row and the move is absolute. Relative, a row is a model row: the
@@ -253,7 +241,7 @@ void TerminalRenderer::drawCell(std::string& out, const Console& console, int ro
   const Cell& cell = console.cell(row, column);
   setAttribute(out, cell.attribute);
   appendGlyph(out, cell.character, glyphs_);
-  shown_[cellIndex(row, column)] = cell;
+  shown_.noteShown(row, column, cell);
   if (cursorColumn_ && ++*cursorColumn_ > size_.columns) forgetCursor();
 }
 
@@ -261,22 +249,11 @@ void TerminalRenderer::drawRow(std::string& out, const Console& console, int row
   const int terminalRow = relative_ ? row : originRow_ + row - 1;
   if (!relative_ && (terminalRow < 1 || terminalRow > size_.rows)) return;
   const int lastColumn = std::min(Console::kColumns, size_.columns);
-  int column = 1;
-  while (column <= lastColumn) {
-    if (!mustDraw(console, row, column)) {
-      ++column;
-      continue;
-    }
-    // A run ends where the next cell to draw is more than kMaxGap cells away, or at a cell the
-    // model has not written, which keeps the user's text.
-    int end = column;
-    for (int next = column + 1;
-         next <= lastColumn && next - end <= kMaxGap + 1 && console.written(row, next); ++next) {
-      if (mustDraw(console, row, next)) end = next;
-    }
-    moveTo(out, terminalRow, column);
-    for (int c = column; c <= end; ++c) drawCell(out, console, row, c);
-    column = end + 1;
+  // A run ends at a cell the model has not written, which keeps the user's text.
+  for (auto run = shown_.nextRun(console, row, 1, lastColumn, kMaxGap); run;
+       run = shown_.nextRun(console, row, run->last + 1, lastColumn, kMaxGap)) {
+    moveTo(out, terminalRow, run->first);
+    for (int c = run->first; c <= run->last; ++c) drawCell(out, console, row, c);
   }
 }
 

@@ -1,11 +1,11 @@
 #pragma once
 
-#include <array>
 #include <cstdint>
 #include <optional>
 #include <string>
 
 #include "screen/console.h"
+#include "terminal/cell_shadow.h"
 #include "terminal/terminal_capabilities.h"
 #include "terminal/terminal_window.h"
 
@@ -76,7 +76,6 @@ class TerminalRenderer {
   void takeClear(const Console& console);
   void followScrolls(std::string& out, std::uint64_t scrolls);
   void clearOutside(std::string& out, std::uint8_t attribute);
-  bool mustDraw(const Console& console, int row, int column) const;
   std::string moveBytes(int row, int column) const;
   void moveTo(std::string& out, int row, int column);
   void forgetCursor();
@@ -97,8 +96,8 @@ class TerminalRenderer {
   bool outsideStale_ = false;
   // Set by a new size: the window waits to be laid out for it.
   bool layoutStale_ = false;
-  // What the terminal shows for each model cell; nothing when unknown (must be drawn).
-  std::array<std::optional<Cell>, Console::kRows * Console::kColumns> shown_;
+  // What the terminal shows of the model.
+  CellShadow shown_;
   // The terminal's cursor (a terminal row, or while relative a model row) and colours as last
   // sent; nothing when unknown.
   std::optional<int> cursorRow_;

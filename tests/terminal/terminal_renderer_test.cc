@@ -467,6 +467,27 @@ TEST(TerminalRenderer, AResizeShowsTheWholeModelLaidOutForTheNewSize) {
   }
 }
 
+// A terminal that shrinks below the model's rows before the first clear, and then scrolls: the
+// model's rows it showed are all gone, and the window is laid out again around the cursor.
+TEST(TerminalRenderer, AScrollAfterTheTerminalShrankBelowTheModelLaysItOutAgain) {
+  VirtualTerminal screen(50, 80);
+  fillWithShellText(screen);
+  const StartPlacement start = placeStart({50, 80}, {50, 1});
+  Console console(start.cursor.row, start.cursor.column);
+  TerminalRenderer renderer({50, 80}, start.originRow, GlyphEncoding::Utf8);
+  screen.feed(renderer.begin());
+  console.writeUnchecked("before");
+  screen.feed(renderer.refresh(console));
+  screen.resize(10, 80);
+  renderer.resize({10, 80});
+  console.endLine();
+  console.writeUnchecked("after");
+  screen.feed(renderer.handOver(&console));
+  EXPECT_EQ(screen.rowText(10).substr(0, 6), "after ");
+  EXPECT_EQ(screen.rowText(9).substr(0, 6), "before");
+  EXPECT_EQ(screen.cursorRow(), 10);
+}
+
 // A whole single-file run's screen: the cursor ends on row 15.
 void statusRun(Console& console) {
   showStatusFrame(console, Count(1));
