@@ -459,6 +459,14 @@ class HeldInterpreter {
   /// The COMSPEC entry that names it.
   std::string comspec() const { return "COMSPEC=" + std::filesystem::absolute("bin/cmd").string(); }
 
+  /// A UTF-8 terminal for a run in `directory` that starts this interpreter.
+  testing::PtyOptions terminalIn(const std::string& directory) const {
+    testing::PtyOptions options;
+    options.directory = directory;
+    options.environment = {"LC_ALL=C.UTF-8", "TERM=xterm", comspec()};
+    return options;
+  }
+
   /// Shows the run's screen until the interpreter has started: its process id, or 0.
   pid_t waitForStart(testing::PtySession& session) {
     std::string told;
@@ -486,10 +494,7 @@ TEST(DirectoryRunTest, CtrlCWhileTheInterpreterRunsEndsTheRunAsABreak) {
   testing::ScratchDirectory scratch;
   writeFile("MENU.BBS", "@0F@menu\r\n");
   HeldInterpreter held;
-  testing::PtyOptions options;
-  options.directory = scratch.path();
-  options.environment = {"LC_ALL=C.UTF-8", "TERM=xterm", held.comspec()};
-  testing::PtySession session({DECOLOR_PROGRAM, "/D"}, options);
+  testing::PtySession session({DECOLOR_PROGRAM, "/D"}, held.terminalIn(scratch.path()));
 
   const pid_t interpreter = held.waitForStart(session);
   ASSERT_NE(interpreter, 0) << "the interpreter did not start";
@@ -650,9 +655,7 @@ TEST(DirectoryRunTest, AResizeWhileTheInterpreterRunsIsSeenAfterIt) {
     testing::ScratchDirectory scratch;
     writeFile("MENU.BBS", "@0F@menu\r\n");
     HeldInterpreter held;
-    testing::PtyOptions options;
-    options.directory = scratch.path();
-    options.environment = {"LC_ALL=C.UTF-8", "TERM=xterm", held.comspec()};
+    testing::PtyOptions options = held.terminalIn(scratch.path());
     if (!resizeMeanwhile) {
       options.rows = 10;
       options.columns = 40;
