@@ -5,6 +5,7 @@
 
 #include <memory>
 #include <optional>
+#include <string_view>
 #include <unordered_map>
 
 #include "platform/name_form.h"
@@ -40,11 +41,22 @@ struct DirectoryState {
 // - A new file is checked against the kept names alone, without a stat (isKnownMissing): a twin
 //   in other letters that another process makes after the listing is not seen, and the file is
 //   created under its own name beside it, exclusively, so nothing else is emptied or followed.
+// Looked up by a view of the name, so a look-up makes no string of its own.
+struct NameHash {
+  using is_transparent = void;
+  std::size_t operator()(std::string_view name) const {
+    return std::hash<std::string_view>{}(name);
+  }
+};
+
+template <typename Value>
+using NameMap = std::unordered_map<std::string, Value, NameHash, std::equal_to<>>;
+
 struct FoldedNames {
   std::optional<DirectoryState> state;
-  std::unordered_map<std::string, std::string> entries;  ///< folded name -> name on disk
+  NameMap<std::string> entries;  ///< folded name -> name on disk
 
-  void add(const std::string& name) {
+  void add(std::string_view name) {
     const auto [entry, added] = entries.try_emplace(upperCaseName(name), name);
     if (!added && name < entry->second) entry->second = name;
   }
@@ -58,8 +70,8 @@ bool stateOf(const std::string& directory, DirectoryState& state) {
 }
 
 // Never destroyed: freeing thousands of names one by one as the process ends only costs time.
-std::unordered_map<std::string, FoldedNames>& keptDirectories() {
-  static auto* const directories = new std::unordered_map<std::string, FoldedNames>;
+NameMap<FoldedNames>& keptDirectories() {
+  static auto* const directories = new NameMap<FoldedNames>;
   return *directories;
 }
 
@@ -71,26 +83,27 @@ FoldedNames listDirectory(const std::string& directory, const DirectoryState& st
       ::opendir(directory.empty() ? "." : directory.c_str()), ::closedir);
   if (!listing) return names;
   while (const dirent* entry = ::readdir(listing.get())) {
-    const std::string name = entry->d_name;
+    const std::string_view name = entry->d_name;
     if (name != "." && name != "..") names.add(name);
   }
   return names;
 }
 
+// Views into the path, which outlives them.
 struct PathParts {
-  std::string directory;  ///< "" for the working directory
-  std::string entry;
+  std::string_view directory;  ///< "" for the working directory
+  std::string_view entry;
 };
 
-PathParts partsOf(const std::string& path) {
+PathParts partsOf(std::string_view path) {
   const std::size_t slash = path.rfind('/');
-  if (slash == std::string::npos) return {"", path};
+  if (slash == std::string_view::npos) return {"", path};
   return {path.substr(0, slash == 0 ? 1 : slash), path.substr(slash + 1)};
 }
 
 }  // namespace
 
-std::string findFoldedEntry(const std::string& directory, const std::string& part) {
+std::string findFoldedEntry(const std::string& directory, std::string_view part) {
   DirectoryState state;
   if (!stateOf(directory, state)) return {};
   const std::string folded = upperCaseName(part);
@@ -106,10 +119,11 @@ std::string findFoldedEntry(const std::string& directory, const std::string& par
 
 std::string findFoldedPath(const std::string& path) {
   const PathParts parts = partsOf(path);
-  const std::string folded = findFoldedEntry(parts.directory, parts.entry);
+  const std::string directory(parts.directory);
+  const std::string folded = findFoldedEntry(directory, parts.entry);
   if (folded.empty()) return {};
-  if (parts.directory.empty()) return folded;
-  return parts.directory + (parts.directory.back() == '/' ? "" : "/") + folded;
+  if (directory.empty()) return folded;
+  return directory + (directory.back() == '/' ? "" : "/") + folded;
 }
 
 bool isKnownMissing(const std::string& path) {
