@@ -213,15 +213,15 @@ void Console::writeBytes(std::string_view bytes) {
 // at once; a control byte or the row's last column takes the rules of writeByte. Byte by byte,
 // the name shown for every file of a list run cost some 30 instructions a byte.
 std::size_t Console::storeGlyphRun(std::string_view bytes) {
-  const std::size_t room = static_cast<std::size_t>(kColumns - cursorColumn_);
-  std::size_t run = 0;
-  while (run < bytes.size() && run < room &&
-         !isControlByte(static_cast<std::uint8_t>(bytes[run]))) {
-    ++run;
-  }
+  const std::size_t room =
+      std::min(bytes.size(), static_cast<std::size_t>(kColumns - cursorColumn_));
   const std::size_t index = cellIndex(cursorRow_, cursorColumn_);
-  for (std::size_t at = 0; at < run; ++at) {
-    cells_[index + at] = Cell{static_cast<std::uint8_t>(bytes[at]), attribute_};
+  const std::uint8_t attribute = attribute_;
+  std::size_t run = 0;
+  for (; run < room; ++run) {
+    const auto byte = static_cast<std::uint8_t>(bytes[run]);
+    if (isControlByte(byte)) break;
+    cells_[index + run] = Cell{byte, attribute};
   }
   std::fill_n(written_.begin() + static_cast<std::ptrdiff_t>(index), run, true);
   cursorColumn_ += static_cast<int>(run);
