@@ -31,16 +31,6 @@ struct DirectoryState {
   }
 };
 
-// The kept names of one directory: its entries as listed, and the files this run has created
-// there since (noteCreatedEntry), so that a run making thousands of copies lists it once.
-// - A name to read is looked for in names that are current: the directory's `state` is compared
-//   first, and a directory changed by anyone else is listed again.
-// - After the run's own creations the state is unknown (`state` empty), to save a stat for every
-//   copy; the next look-up takes the state it finds as the one they made, and a name it then
-//   misses is looked for in a fresh listing, as another process may have added it meanwhile.
-// - A new file is checked against the kept names alone, without a stat (isKnownMissing): a twin
-//   in other letters that another process makes after the listing is not seen, and the file is
-//   created under its own name beside it, exclusively, so nothing else is emptied or followed.
 // Looked up by a view of the name, so a look-up makes no string of its own.
 struct NameHash {
   using is_transparent = void;
@@ -52,6 +42,16 @@ struct NameHash {
 template <typename Value>
 using NameMap = std::unordered_map<std::string, Value, NameHash, std::equal_to<>>;
 
+// The kept names of one directory: its entries as listed, and the files this run has created
+// there since (noteCreatedEntry), so that a run making thousands of copies lists it once.
+// - A name to read is looked for in names that are current: the directory's `state` is compared
+//   first, and a directory changed by anyone else is listed again.
+// - After the run's own creations the state is unknown (`state` empty), to save a stat for every
+//   copy; the next look-up takes the state it finds as the one they made, and a name it then
+//   misses is looked for in a fresh listing, as another process may have added it meanwhile.
+// - A new file is checked against the kept names alone, without a stat (isKnownMissing): a twin
+//   in other letters that another process makes after the listing is not seen, and the file is
+//   created under its own name beside it, exclusively, so nothing else is emptied or followed.
 struct FoldedNames {
   std::optional<DirectoryState> state;
   NameMap<std::string> entries;  ///< folded name -> name on disk

@@ -530,6 +530,22 @@ TEST_F(ConsoleTest, NumbersReadBackExactlyWhateverFollows) {
          c.writeText("ab");
        },
        14, overlay(filled(14), 42, " 1ab45 ")},
+      {"a text on another row",
+       [](Console& c) {
+         moveTo(c, 14, 42);
+         c.writeNumber(5);
+         moveTo(c, 13, 42);
+         c.writeText("ab");
+       },
+       14, overlay(filled(14), 42, " 5 ")},
+      {"a text from the row above running over the number",
+       [](Console& c) {
+         moveTo(c, 14, 42);
+         c.writeNumber(77);
+         moveTo(c, 13, 70);
+         c.writeUnchecked(std::string(60, 'y'));
+       },
+       14, overlay(filled(14), 1, std::string(49, 'y'))},
       {"a number on another row",
        [](Console& c) {
          moveTo(c, 14, 42);
