@@ -196,18 +196,9 @@ void Console::fitLine(std::size_t length) {
 void Console::writeBytes(std::string_view bytes) {
   if (bytes.empty()) return;
   placeCursor();
-  // Glyphs stored on another row than a pending number cannot reach its cells, so it stays
-  // pending: the name shown for every file of a list run would otherwise form the number of
-  // the file or line before it (about 100 instructions a file). Anything further settles it.
-  std::size_t i = 0;
-  if (!wrapPending_ && cursorRow_ != pending_.row) i = storeGlyphRun(bytes);
-  if (i == bytes.size()) {
-    notifyChanged();
-    return;
-  }
   settlePending();
   takePendingWrap();
-  while (i < bytes.size()) {
+  for (std::size_t i = 0; i < bytes.size();) {
     if (const std::size_t run = storeGlyphRun(bytes.substr(i)); run != 0) {
       i += run;
       continue;
