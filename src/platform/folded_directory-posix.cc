@@ -7,6 +7,7 @@
 #include <optional>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
 
 #include "platform/name_form.h"
 
@@ -56,8 +57,10 @@ struct FoldedNames {
   std::optional<DirectoryState> state;
   NameMap<std::string> entries;  ///< folded name -> name on disk
 
-  void add(std::string_view name) {
-    const auto [entry, added] = entries.try_emplace(upperCaseName(name), name);
+  void add(std::string_view name) { add(upperCaseName(name), name); }
+
+  void add(std::string folded, std::string_view name) {
+    const auto [entry, added] = entries.try_emplace(std::move(folded), name);
     if (!added && name < entry->second) entry->second = name;
   }
 };
@@ -87,6 +90,21 @@ FoldedNames listDirectory(const std::string& directory, const DirectoryState& st
     if (name != "." && name != "..") names.add(name);
   }
   return names;
+}
+
+// The file isKnownMissing last found missing, so that noteCreatedEntry notes it without folding
+// it or finding its directory again: the two come in a pair for every copy a run makes (some
+// 300 instructions a copy). It stays true, as a name's folded form never changes and kept names
+// are never dropped, only listed again in place.
+struct KnownMissing {
+  std::string path;
+  std::string folded;
+  FoldedNames* names = nullptr;
+};
+
+KnownMissing& lastKnownMissing() {
+  static KnownMissing last;
+  return last;
 }
 
 // Views into the path, which outlives them.
@@ -129,15 +147,30 @@ std::string findFoldedPath(const std::string& path) {
 bool isKnownMissing(const std::string& path) {
   const auto [directory, entry] = partsOf(path);
   const auto kept = keptDirectories().find(directory);
-  return kept != keptDirectories().end() && !kept->second.entries.contains(upperCaseName(entry));
+  if (kept == keptDirectories().end()) return false;
+  std::string folded = upperCaseName(entry);
+  if (kept->second.entries.contains(folded)) return false;
+  KnownMissing& last = lastKnownMissing();
+  // Only the path's copy can fail, and it then leaves `last` as it was.
+  last.path = path;
+  last.folded = std::move(folded);
+  last.names = &kept->second;
+  return true;
 }
 
 void noteCreatedEntry(const std::string& path) {
   const auto [directory, entry] = partsOf(path);
-  const auto kept = keptDirectories().find(directory);
-  if (kept == keptDirectories().end()) return;
-  kept->second.add(entry);
-  kept->second.state.reset();
+  const KnownMissing& last = lastKnownMissing();
+  FoldedNames* names = last.names;
+  if (names != nullptr && last.path == path) {
+    names->add(last.folded, entry);
+  } else {
+    const auto kept = keptDirectories().find(directory);
+    if (kept == keptDirectories().end()) return;
+    names = &kept->second;
+    names->add(entry);
+  }
+  names->state.reset();
 }
 
 }  // namespace decolor
