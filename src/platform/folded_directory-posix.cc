@@ -94,8 +94,8 @@ FoldedNames listDirectory(const std::string& directory, const DirectoryState& st
 
 // The file isKnownMissing last found missing, so that noteCreatedEntry notes it without folding
 // it or finding its directory again: the two come in a pair for every copy a run makes (some
-// 300 instructions a copy). It stays true, as a name's folded form never changes and kept names
-// are never dropped, only listed again in place.
+// 600 instructions a copy as measured, most of them the fold). It stays true, as a name's folded
+// form never changes and kept names are never dropped, only listed again in place.
 struct KnownMissing {
   std::string path;
   std::string folded;

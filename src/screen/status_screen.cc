@@ -136,7 +136,7 @@ void showFileNumber(Console& console, Count number) {
 void showFileName(Console& console, const Text& name) {
   // A name that fits the field and holds no byte below 32 (none that moves the cursor) leaves
   // the same cells written once with its padding: one write instead of two for every file of a
-  // run (some 300 instructions).
+  // run (some 100 instructions).
   if (name.size() <= kNameFieldWidth &&
       std::ranges::none_of(name, [](char byte) { return static_cast<unsigned char>(byte) < 32; })) {
     Text padded = Console::blanks(kNameFieldWidth);
