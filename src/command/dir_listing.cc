@@ -1,11 +1,13 @@
 #include "command/dir_listing.h"
 
 #include <algorithm>
+#include <array>
 #include <charconv>
+#include <cstdint>
 #include <cstdio>
-#include <cstring>
 #include <ctime>
 #include <optional>
+#include <string_view>
 
 #include "command/directory.h"
 #include "platform/name_form.h"
@@ -16,13 +18,33 @@ namespace {
 // The longest line directory mode reads whole, and the byte that ends its data.
 constexpr std::size_t kLongestLine = 255;
 constexpr char kEndOfData = '\x1a';
+constexpr std::string_view kLineEnd = "\r\n";
+// The length of an entry line and its CR LF, with a size below 1 GB.
+constexpr std::size_t kUsualLineLength = 40;
 
-// Bytes a DOS short name cannot hold; the dot is allowed once, as the separator.
-constexpr const char* kNotInShortNames = "\"*+,/:;<=>?[\\]|";
+// The bytes a DOS short name can hold: no control byte, blank or DEL, none of "\"*+,/:;<=>?[\]|",
+// and no dot but the one that separates name and extension.
+constexpr std::array<bool, 256> kShortNameBytes = [] {
+  std::array<bool, 256> allowed{};
+  for (std::size_t byte = '!'; byte < allowed.size(); ++byte) allowed[byte] = byte != 0x7F;
+  for (const char byte : std::string_view("\"*+,./:;<=>?[\\]|")) {
+    allowed[static_cast<unsigned char>(byte)] = false;
+  }
+  return allowed;
+}();
 
+// A name that fits DOS 8.3, in capitals.
 struct ShortName {
-  std::string name;
-  std::string extension;
+  std::string capitals;    // the whole name, upper-cased
+  std::size_t nameLength;  // where its dot is, or its length when it has none
+
+  std::string_view name() const { return std::string_view(capitals).substr(0, nameLength); }
+  std::string_view extension() const {
+    return nameLength < capitals.size() ? std::string_view(capitals).substr(nameLength + 1)
+                                        : std::string_view();
+  }
+  // The name as a line of the list gives it to directory mode: with its dot always.
+  std::string dosName() const { return nameLength < capitals.size() ? capitals : capitals + "."; }
 };
 
 // The name in capitals when it fits DOS 8.3; names that don't are left out of the listing,
@@ -30,75 +52,137 @@ struct ShortName {
 // bytes 80h-FFh too (CP437 letters from a DOS disk): the capitals are decolor's own, in the
 // name's own encoding, which keep every byte's place in the columns.
 std::optional<ShortName> shortName(const std::string& fileName) {
-  if (fileName == "." || fileName == "..") return ShortName{fileName, ""};
-  const std::string upper = upperCaseName(fileName);
-  std::size_t dot = upper.find('.');
-  ShortName result{upper.substr(0, dot), dot == std::string::npos ? "" : upper.substr(dot + 1)};
-  if (result.name.empty() || result.name.size() > 8 || result.extension.size() > 3 ||
-      result.extension.find('.') != std::string::npos) {
-    return std::nullopt;
-  }
-  for (const std::string* part : {&result.name, &result.extension}) {
-    for (const char c : *part) {
-      const auto byte = static_cast<unsigned char>(c);
-      if (byte <= ' ' || byte == 0x7F || std::strchr(kNotInShortNames, c) != nullptr) {
-        return std::nullopt;
-      }
+  if (fileName == "." || fileName == "..") return ShortName{fileName, fileName.size()};
+  ShortName result{upperCaseName(fileName), 0};
+  const std::string& capitals = result.capitals;
+  result.nameLength = std::min(capitals.find('.'), capitals.size());
+  const std::size_t extensionLength =
+      capitals.size() - std::min(result.nameLength + 1, capitals.size());
+  if (result.nameLength == 0 || result.nameLength > 8 || extensionLength > 3) return std::nullopt;
+  for (std::size_t at = 0; at < capitals.size(); ++at) {
+    if (at != result.nameLength && !kShortNameBytes[static_cast<unsigned char>(capitals[at])]) {
+      return std::nullopt;
     }
   }
   return result;
 }
 
-// `value` right-aligned in `width` columns after `pad` bytes, as printf's %*d and %0*d give it
-// for the widths used here: a listing of thousands of entries spent most of its time in printf.
-void appendRight(std::string& line, long long value, std::size_t width, char pad) {
+// `value` right-aligned in `width` columns from `at`, after `pad` bytes, as printf's %*d and
+// %0*d give it for the widths used here; the end of what was written.
+char* putRight(char* at, long long value, std::size_t width, char pad) {
   char digits[24];
   const char* const end = std::to_chars(digits, digits + sizeof digits, value).ptr;
   const auto length = static_cast<std::size_t>(end - digits);
-  if (length < width) line.append(width - length, pad);
-  line.append(digits, length);
+  if (length < width) at = std::fill_n(at, width - length, pad);
+  return std::copy_n(digits, length, at);
 }
 
-// Name in columns 1-8, extension in 10-12, the size's last digit (or "<DIR>") by column 21,
-// then the date and time of the last change.
-std::string entryLine(const ShortName& shortName, const DirectoryEntry& entry) {
-  std::string line = shortName.name;
-  line.resize(8, ' ');
-  line.append(" ").append(shortName.extension).resize(12, ' ');
-  if (entry.isDirectory) {
-    line.append("    <DIR>");
-  } else {
-    appendRight(line, static_cast<long long>(entry.size), 9, ' ');
+// The date and time columns of the entries, " MM-DD-YY  hh:mmA", by the time of their last
+// change, in local time. The files of a directory share few times (those unpacked or copied
+// together), and making this text for each of them was an eighth of a listing's work: each
+// second's text is made once and kept, in a slot chosen by the time's low bits. Only the same
+// second gives the same text: a zone's offset may change at any second.
+class ChangeTimeTexts {
+ public:
+  std::string_view textOf(std::time_t time) {
+    Slot& slot = slots_[static_cast<std::uint64_t>(time) % slots_.size()];
+    if (!slot.filled || slot.time != time) {
+      const std::tm local = localTimeOf(time);
+      char* at = slot.text;
+      *at++ = ' ';
+      at = putRight(at, local.tm_mon + 1, 2, '0');
+      *at++ = '-';
+      at = putRight(at, local.tm_mday, 2, '0');
+      *at++ = '-';
+      at = putRight(at, local.tm_year % 100, 2, '0');  // "-1" for a year before 1900
+      at = std::fill_n(at, 2, ' ');
+      at = putRight(at, local.tm_hour % 12 == 0 ? 12 : local.tm_hour % 12, 2, ' ');
+      *at++ = ':';
+      at = putRight(at, local.tm_min, 2, '0');
+      *at++ = local.tm_hour < 12 ? 'a' : 'p';
+      slot.time = time;
+      slot.filled = true;
+      slot.length = static_cast<std::size_t>(at - slot.text);
+    }
+    return {slot.text, slot.length};
   }
-  const std::tm changed = localTimeOf(entry.changed);
-  line.push_back(' ');
-  appendRight(line, changed.tm_mon + 1, 2, '0');
-  line.push_back('-');
-  appendRight(line, changed.tm_mday, 2, '0');
-  line.push_back('-');
-  appendRight(line, changed.tm_year % 100, 2, '0');
-  line.append("  ");
-  appendRight(line, changed.tm_hour % 12 == 0 ? 12 : changed.tm_hour % 12, 2, ' ');
-  line.push_back(':');
-  appendRight(line, changed.tm_min, 2, '0');
-  line.push_back(changed.tm_hour < 12 ? 'a' : 'p');
-  return line;
+
+ private:
+  struct Slot {
+    std::time_t time = 0;
+    bool filled = false;
+    std::size_t length = 0;
+    char text[24];  // a year before 1900 takes a third byte
+  };
+  std::array<Slot, 256> slots_;
+};
+
+// Appends the entry's line and its CR LF: name in columns 1-8, extension in 10-12, the size's
+// last digit (or "<DIR>") in column 21, then the date and time of the last change (`changed`).
+// It is made in place: a listing of thousands of entries spent most of its time making strings.
+void appendEntryLine(std::string& lines, const ShortName& name, const DirectoryEntry& entry,
+                     std::string_view changed) {
+  char line[64];  // 12 columns, a size of up to 20 digits, the date and time, CR LF
+  std::fill_n(line, 21, ' ');
+  std::copy(name.name().begin(), name.name().end(), line);
+  std::copy(name.extension().begin(), name.extension().end(), line + 9);
+  char* end = line + 21;
+  if (entry.isDirectory) {
+    std::copy_n("<DIR>", 5, end - 5);
+  } else if (entry.size < 1'000'000'000) {
+    // Its digits from the last, in place: putRight's buffer and copies cost 75 instructions an
+    // entry more.
+    char* digit = end;
+    std::uint64_t rest = entry.size;
+    do {
+      *--digit = static_cast<char>('0' + rest % 10);
+      rest /= 10;
+    } while (rest != 0);
+  } else {
+    end = putRight(line + 12, static_cast<long long>(entry.size), 9, ' ');
+  }
+  end = std::copy(changed.begin(), changed.end(), end);
+  end = std::copy(kLineEnd.begin(), kLineEnd.end(), end);
+  lines.append(line, static_cast<std::size_t>(end - line));
 }
+
+// An entry line as the listing sorts it, by its bytes. Its first eight bytes, the name's
+// columns, are kept as one number that orders as they do and settles nearly every comparison:
+// sorting by memcmp alone took three times the instructions.
+struct SortedLine {
+  explicit SortedLine(std::string_view lineAndEnd) : withEnd(lineAndEnd) {
+    for (std::size_t at = 0; at < kPrefixLength; ++at) {
+      prefix = prefix << 8 | static_cast<unsigned char>(lineAndEnd[at]);
+    }
+  }
+  bool operator<(const SortedLine& other) const {
+    if (prefix != other.prefix) return prefix < other.prefix;
+    return rest() < other.rest();
+  }
+  // The bytes after the prefix, up to the CR LF.
+  std::string_view rest() const {
+    return withEnd.substr(kPrefixLength, withEnd.size() - kPrefixLength - kLineEnd.size());
+  }
+
+  static constexpr std::size_t kPrefixLength = 8;  // each entry line is longer
+  std::string_view withEnd;                        // the line and its CR LF
+  std::uint64_t prefix = 0;
+};
 
 // A hidden dot-file, never a display file: whatever it is, it stays out unsaid, as ls hides it.
 bool isHidden(const std::string& name) {
   return name != "." && name != ".." && name.starts_with('.');
 }
 
-// Why an entry stays out of the listing: "" for one that is no file to convert and goes unsaid
-// (a hidden dot-file, a sub-directory whose name DOS could not hold); nothing when it is listed.
-std::optional<std::string> whyNotListed(const DirectoryEntry& entry) {
-  if (isHidden(entry.name)) return "";
-  const std::optional<ShortName> name = shortName(entry.name);
+// Why an entry whose 8.3 form is `name` (none when it has none) stays out of the listing: "" for
+// one that is no file to convert and goes unsaid (a sub-directory whose name DOS could not
+// hold); nothing when it is listed.
+std::optional<std::string> whyNotListed(const DirectoryEntry& entry,
+                                        const std::optional<ShortName>& name) {
   if (!name) return entry.isDirectory ? "" : "not a DOS 8.3 name";
   if (entry.isDirectory) return std::nullopt;
-  // The entry directory mode will write for this line, and what decolor opens for it.
-  const std::string other = otherEntryOpenedFor(name->name + "." + name->extension, entry.name);
+  // What decolor opens for the line that directory mode will write for this entry.
+  const std::string other = otherEntryOpenedFor(name->dosName(), entry.name);
   if (other.empty()) return std::nullopt;
   if (entry.name.ends_with('.')) return "a name ending in a dot, which a DOS name drops";
   return "a case twin: its DOS name opens " + other;
@@ -125,30 +209,45 @@ std::string header(const std::string& path) {
 }  // namespace
 
 DirListing dirListing(const std::string& shownName) {
-  DirectoryContents contents = currentDirectoryContents(shownName);
+  const DirectoryContents contents = currentDirectoryContents(shownName);
   DirListing listing;
   for (const LeftOutEntry& entry : contents.leftOut) {
     if (!isHidden(entry.name))
       listing.leftOut.push_back(entry.name + ": left out, " + entry.reason);
   }
-  std::vector<std::string> entries;
+  // The entry lines and their CR LF one after another, in the host's order, and where each ends.
+  std::string entryLines;
+  std::vector<std::size_t> entryEnds;
+  entryLines.reserve(contents.entries.size() * kUsualLineLength);
+  entryEnds.reserve(contents.entries.size());
+  ChangeTimeTexts changeTimes;
   for (const DirectoryEntry& entry : contents.entries) {
-    if (const std::optional<std::string> whyNot = whyNotListed(entry)) {
+    if (isHidden(entry.name)) continue;
+    const std::optional<ShortName> name = shortName(entry.name);
+    if (const std::optional<std::string> whyNot = whyNotListed(entry, name)) {
       if (!whyNot->empty()) listing.leftOut.push_back(entry.name + ": left out, " + *whyNot);
     } else {
-      entries.push_back(entryLine(*shortName(entry.name), entry));
+      appendEntryLine(entryLines, *name, entry, changeTimes.textOf(entry.changed));
+      entryEnds.push_back(entryLines.size());
     }
   }
-  std::sort(entries.begin(), entries.end());
+  std::vector<SortedLine> sorted;
+  sorted.reserve(entryEnds.size());
+  for (std::size_t start = 0; const std::size_t end : entryEnds) {
+    sorted.push_back(SortedLine(std::string_view(entryLines).substr(start, end - start)));
+    start = end;
+  }
+  std::sort(sorted.begin(), sorted.end());
   std::sort(listing.leftOut.begin(), listing.leftOut.end());
 
-  const unsigned long long freeBytes = freeBytesHere();
-  listing.lines = {header(shownName), ""};
-  listing.lines.insert(listing.lines.end(), entries.begin(), entries.end());
+  std::string& text = listing.text;
+  text.reserve(entryLines.size() + 2 * kLongestLine);
+  text.append(header(shownName)).append(kLineEnd).append(kLineEnd);
+  for (const SortedLine& line : sorted) text.append(line.withEnd);
   char summary[64];
-  std::snprintf(summary, sizeof summary, " %8zu File(s) %12llu bytes free", entries.size(),
-                freeBytes);
-  listing.lines.push_back(summary);
+  std::snprintf(summary, sizeof summary, " %8zu File(s) %12llu bytes free", sorted.size(),
+                static_cast<unsigned long long>(freeBytesHere()));
+  text.append(summary).append(kLineEnd);
   return listing;
 }
 

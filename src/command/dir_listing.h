@@ -7,10 +7,10 @@ namespace decolor::command {
 
 /// The DIR listing of the current directory and what it had to leave out.
 struct DirListing {
-  /// The listing in the DOS layout that directory mode reads by columns: one line per 8.3 file
-  /// or sub-directory, sorted by name, between header and summary lines that begin with a
-  /// blank. Lines come without line ends and hold at most 255 bytes, so each is read whole.
-  std::vector<std::string> lines;
+  /// The listing in the DOS layout that directory mode reads by columns, each line ended by
+  /// CR LF: one line per 8.3 file or sub-directory, sorted by name, between header and summary
+  /// lines that begin with a blank. Each line holds at most 255 bytes, so it is read whole.
+  std::string text;
   /// One "NAME: left out, REASON" per file left out because no list entry could name it, by name.
   std::vector<std::string> leftOut;
 };

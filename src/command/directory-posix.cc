@@ -51,14 +51,16 @@ DirectoryContents currentDirectoryContents(const std::string& shownName) {
       if (errno != 0) throw hostFailure(HostCall::Read, shownName, ".");
       break;
     }
-    struct stat link {};
+    struct stat link;
     if (fstatat(dirfd(dir.get()), entry->d_name, &link, AT_SYMLINK_NOFOLLOW) != 0) {
       // An entry gone since it was read is no file to list.
       if (errno != ENOENT) contents.leftOut.push_back({entry->d_name, unexaminable(errno)});
       continue;
     }
-    struct stat status = link;
-    if (S_ISLNK(link.st_mode) && fstatat(dirfd(dir.get()), entry->d_name, &status, 0) != 0) {
+    // What the entry is: the link's target for a symbolic link, else the entry itself.
+    struct stat target;
+    const struct stat& status = S_ISLNK(link.st_mode) ? target : link;
+    if (S_ISLNK(link.st_mode) && fstatat(dirfd(dir.get()), entry->d_name, &target, 0) != 0) {
       contents.leftOut.push_back({entry->d_name, errno == ENOENT
                                                      ? "a symbolic link that leads nowhere"
                                                      : unexaminable(errno)});

@@ -9,6 +9,7 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "base/error_number.h"
@@ -72,17 +73,12 @@ void runDir(const std::vector<std::string>& args) {
     // The listing is the interpreter's output, read only once it is whole, not a file of lines
     // that must each reach the disk as they come: one write takes it all, writeLine adding the
     // last CR LF.
-    std::string whole;
-    for (const std::string& line : listing.lines) whole.append(line).append("\r\n");
-    whole.resize(whole.size() - 2);
-    onFile([&] { out->writeLine(whole); });
+    const std::string_view text = listing.text;
+    onFile([&] { out->writeLine(text.substr(0, text.size() - 2)); });
     onFile([&] { out->close(); });
-  } else {
-    for (const std::string& line : listing.lines) {
-      if (std::fputs((line + "\r\n").c_str(), stdout) < 0) {
-        throw failure(ErrorNumber::OtherFailure, {}, "standard output cannot be written");
-      }
-    }
+  } else if (std::fwrite(listing.text.data(), 1, listing.text.size(), stdout) !=
+             listing.text.size()) {
+    throw failure(ErrorNumber::OtherFailure, {}, "standard output cannot be written");
   }
   if (std::fflush(stdout) != 0) {
     throw failure(ErrorNumber::OtherFailure, {}, "standard output cannot be written");

@@ -1,6 +1,5 @@
 #include "convert/convert_file.h"
 
-#include <array>
 #include <string_view>
 
 #include "base/run_error.h"
@@ -17,16 +16,15 @@ void convertFile(const Text& name, const std::function<void(Count)>& reportLine)
   // Making the copy's name is part of creating the copy.
   const Text copyName = runStep(Location::OpenCopy, nullptr, [&] { return makeOutputName(name); });
   copy.openForWriting(copyName, Location::OpenCopy, &source);
-  // Storage kept from line to line: most lines are stripped straight out of the read block, and
-  // none needs memory of its own.
+  // Storage kept from line to line: most lines are stripped straight out of the read block into
+  // the place they are written from, and none needs memory of its own.
   Text spare;
-  std::array<char, TextFile::kMaxLineLength> room;
   Count lines;
   while (!source.atEnd(Location::SourceAtEnd)) {
     const std::string_view line = source.readLine(spare, Location::ReadSource);
     ++lines;
     reportLine(lines);
-    copy.writeLine(stripColourCodes(line, room), Location::WriteCopy);
+    copy.writeLine(stripColourCodes(line, copy.lineRoom()), Location::WriteCopy);
   }
   source.close(Location::CloseSource);
   copy.close(Location::CloseCopy);

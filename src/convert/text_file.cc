@@ -144,7 +144,14 @@ void TextFile::readLineInto(Text& line) {
 }
 
 void TextFile::writeLine(std::string_view line, Location at) {
-  runStep(at, &name_, [&] { file_.writeLine(line); });
+  runStep(at, &name_, [&] {
+    if (line.size() > kMaxLineLength) return file_.writeLine(line);
+    // A line made in lineRoom() is already in place; only its CR LF is added behind it.
+    if (line.data() != lineRoom_.data()) std::memmove(lineRoom_.data(), line.data(), line.size());
+    lineRoom_[line.size()] = kCarriageReturn;
+    lineRoom_[line.size() + 1] = kLineFeed;
+    file_.write({lineRoom_.data(), line.size() + 2});
+  });
 }
 
 void TextFile::close(Location at) {

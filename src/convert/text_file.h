@@ -1,8 +1,10 @@
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string_view>
 
 #include "base/location.h"
@@ -45,6 +47,10 @@ class TextFile {
   /// The next line, seen in the read block itself where it lies whole there, else assembled in
   /// `spare`; valid until the next read. The conversion reads one per line, without a copy.
   std::string_view readLine(Text& spare, Location at);
+  /// Room for a line of up to kMaxLineLength bytes to be written next: a line made at its start
+  /// is written without a copy; writing any line leaves other bytes there. The conversion strips
+  /// each line into it.
+  std::span<char> lineRoom() { return {lineRoom_.data(), kMaxLineLength}; }
   /// Writes the line's bytes and CR LF, at once.
   void writeLine(std::string_view line, Location at);
   /// Ends the use of the file; a file that is not open is left alone.
@@ -72,6 +78,8 @@ class TextFile {
   std::optional<std::string_view> takeLineInBlock();
 
   HostFile file_;
+  /// What writeLine hands to the file: the line and its CR LF; see lineRoom.
+  std::array<char, kMaxLineLength + 2> lineRoom_;
   Text name_;                      ///< the name the file was opened by, which its failures carry
   std::unique_ptr<char[]> block_;  ///< the look-ahead; only while open for reading
   std::size_t next_ = 0;

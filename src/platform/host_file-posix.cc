@@ -215,21 +215,13 @@ std::size_t HostFile::readBlock(char* buffer, std::size_t size) {
   return static_cast<std::size_t>(count);
 }
 
-void HostFile::writeLine(std::string_view text) {
-  // One write of one piece, from a buffer kept between lines: the kernel takes it for less than
-  // the same bytes gathered by writev.
-  static std::string line;
-  const std::size_t size = text.size() + 2;
-  if (line.size() < size) line.resize(size);
-  std::memcpy(line.data(), text.data(), text.size());
-  line[size - 2] = '\r';
-  line[size - 1] = '\n';
+void HostFile::write(std::string_view bytes) {
   ssize_t count;
   do {
-    count = ::write(descriptorOf(handle_), line.data(), size);
+    count = ::write(descriptorOf(handle_), bytes.data(), bytes.size());
   } while (count < 0 && errno == EINTR);
   if (count < 0) raiseHostError(errno, HostCall::Write, {});
-  if (static_cast<std::size_t>(count) < size) throw RunError(ErrorNumber::DiskFull);
+  if (static_cast<std::size_t>(count) < bytes.size()) throw RunError(ErrorNumber::DiskFull);
 }
 
 void HostFile::close() {

@@ -193,17 +193,13 @@ std::size_t HostFile::readBlock(char* buffer, std::size_t size) {
   return count;
 }
 
-void HostFile::writeLine(std::string_view text) {
-  // One write for the text and its line end, from a buffer kept between lines.
-  static std::string line;
-  line.assign(text);
-  line.append("\r\n");
+void HostFile::write(std::string_view bytes) {
   DWORD count = 0;
-  if (!WriteFile(handleOf(handle_), line.data(), static_cast<DWORD>(line.size()), &count,
+  if (!WriteFile(handleOf(handle_), bytes.data(), static_cast<DWORD>(bytes.size()), &count,
                  nullptr)) {
     raiseLastError(HostCall::Write);
   }
-  if (count < line.size()) throw RunError(ErrorNumber::DiskFull);
+  if (count < bytes.size()) throw RunError(ErrorNumber::DiskFull);
 }
 
 void HostFile::close() {

@@ -60,8 +60,11 @@ class HostFile {
   /// Reads up to `size` bytes into `buffer`; 0 means the end of the file.
   std::size_t readBlock(char* buffer, std::size_t size);
 
-  /// Writes `text` and CR LF in one call, unbuffered; when fewer bytes are written than given,
-  /// what fit stays in the file and the disk is full (61).
+  /// Writes `bytes` in one call, unbuffered; when fewer bytes are written than given, what fit
+  /// stays in the file and the disk is full (61).
+  void write(std::string_view bytes);
+
+  /// Writes `text` and CR LF in one call (see write).
   void writeLine(std::string_view text);
 
   /// Closes the file; a file that is not open is left alone.

@@ -143,6 +143,31 @@ void Console::endLine() {
   if (scrollCount_ != scrolls) notifyChanged();
 }
 
+void Console::writeNumberLine(int row, int column, std::int64_t number) {
+  // The number only replaces the one pending in the same field, which it covers, and the line
+  // break stays inside the scrolling rows: the three calls would change nothing else. This
+  // short way costs about 30 instructions a line instead of some 100.
+  const int length = formLength(number);
+  if (pending_.length != 0 && pending_.row == row && pending_.column == column &&
+      length >= pending_.length && column + length <= kColumns && row < kScrollRows) {
+    cursorColumn_ = column;
+    cursorRow_ = row;
+    cursorPlaced_ = true;
+    wrapPending_ = false;
+    testBreak();
+    pending_.length = length;
+    pending_.attribute = attribute_;
+    pending_.number = number;
+    ++cursorRow_;
+    cursorColumn_ = 1;
+    notifyChanged();
+    return;
+  }
+  moveCursor(row, column);
+  writeNumber(number);
+  endLine();
+}
+
 Text Console::blanks(int count) { return Text(static_cast<std::size_t>(std::max(count, 0)), ' '); }
 
 void Console::writeUnchecked(const Text& text) { writeBytes(text); }

@@ -68,6 +68,9 @@ class Console {
   void writeNumber(std::int64_t number);
   /// A line break: column 1 of the next row, scrolling rows 1-24 at the bottom.
   void endLine();
+  /// moveCursor(row, column), writeNumber(number) and endLine() as one call, for the line
+  /// counter, which rewrites its field for every line read.
+  void writeNumberLine(int row, int column, std::int64_t number);
   /// A text of `count` blanks.
   static Text blanks(int count);
 

@@ -1,10 +1,12 @@
 // The bundled interpreter decolor-cmd, run as decolor runs it: "/C" and one command line.
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <ctime>
 #include <optional>
 #include <regex>
 #include <string>
@@ -203,6 +205,84 @@ TEST(BundledInterpreterNamesTest, TheHeaderIsOneWholeLineWhateverThePath) {
                                         row("ZZZZ", "ZZZ", "0")}));
     ASSERT_EQ(chdir(scratch.path().c_str()), 0);
   }
+}
+
+// Each entry shows the local date and time of its last change, to the minute, on a 12-hour clock:
+// here in a zone with summer time, the same zone rules every host knows without a zone file.
+// Times on both sides of a clock change, a midnight, noon and a new year, and times that share
+// all but the high bits of their seconds, show each their own.
+TEST(BundledInterpreterTimesTest, ShowsEachChangeInLocalTime) {
+  struct Case {
+    const char* name;
+    std::time_t changed;  // seconds since 1970 in UTC
+    const char* shown;    // columns 22-38
+  };
+  const Case cases[] = {
+      {"WINTER", 1774745999, " 03-29-26   1:59a"},    // 00:59:59 UTC, the last second of CET
+      {"SUMMER", 1774746000, " 03-29-26   3:00a"},    // the clock goes on an hour
+      {"SUMMER2", 1792889999, " 10-25-26   2:59a"},   // the last second of CEST
+      {"WINTER2", 1792890000, " 10-25-26   2:00a"},   // the clock goes back an hour
+      {"EVENING", 1781474399, " 06-14-26  11:59p"},   // a second before midnight
+      {"MIDNIGHT", 1781474400, " 06-15-26  12:00a"},  //
+      {"MORNING", 1781517599, " 06-15-26  11:59a"},   // a second before noon
+      {"NOON", 1781517600, " 06-15-26  12:00p"},      //
+      {"NOON2", 1781517600, " 06-15-26  12:00p"},     // the same second again
+      {"AFTER", 1781517856, " 06-15-26  12:04p"},     // 256 seconds later
+      {"OLDYEAR", 1798757999, " 12-31-26  11:59p"},   //
+      {"NEWYEAR", 1798758000, " 01-01-27  12:00a"},   //
+      {"Y2K", 946681200, " 01-01-00  12:00a"},        // a year whose last two digits are 00
+  };
+  testing::ScratchDirectory scratch;
+  for (const Case& c : cases) {
+    writeFile(c.name, "x");
+    const timespec times[2] = {{c.changed, 0}, {c.changed, 0}};
+    ASSERT_EQ(utimensat(AT_FDCWD, c.name, times, 0), 0);
+  }
+  testing::ProgramOptions options;
+  options.environment = {"TZ=CET-1CEST,M3.5.0,M10.5.0/3"};
+
+  const testing::ProgramResult result =
+      runProgram(DECOLOR_CMD_PROGRAM, {"/C", "DIR > ZZZZ.ZZZ"}, options);
+
+  ASSERT_EQ(result.exitStatus, 0) << result.standardError;
+  const std::vector<std::string> lines = splitCrLf(readFile("ZZZZ.ZZZ"));
+  for (const Case& c : cases) {
+    const auto line = std::find_if(lines.begin(), lines.end(), [&](const std::string& line) {
+      return line.starts_with(row(c.name, "", "1"));
+    });
+    ASSERT_NE(line, lines.end()) << c.name;
+    EXPECT_EQ(line->substr(21), c.shown) << c.name;
+  }
+}
+
+// Lines are sorted by all their bytes: names that fill the name's columns alike go by their
+// extensions, and sub-directories of one DOS name by their dates.
+TEST(BundledInterpreterNamesTest, SortsEntriesByTheirWholeLines) {
+  testing::ScratchDirectory scratch;
+  for (const char* name : {"ABCDEFGH.B", "ABCDEFGH", "ABCDEFGH.AB", "ABCDEFGH.A"}) {
+    writeFile(name, "x");
+  }
+  for (const auto& [name, changed] : {std::pair{"same", 1577872800}, {"SAME", 1546336800}}) {
+    ASSERT_EQ(mkdir(name, 0755), 0);
+    const timespec times[2] = {{changed, 0}, {changed, 0}};
+    ASSERT_EQ(utimensat(AT_FDCWD, name, times, 0), 0);
+  }
+  testing::ProgramOptions options;
+  options.environment = {"TZ=UTC0"};
+
+  const testing::ProgramResult result =
+      runProgram(DECOLOR_CMD_PROGRAM, {"/C", "DIR > ZZZZ.ZZZ"}, options);
+
+  ASSERT_EQ(result.exitStatus, 0) << result.standardError;
+  std::vector<std::string> lines = splitCrLf(readFile("ZZZZ.ZZZ"));
+  ASSERT_EQ(lines.size(), 12U);
+  EXPECT_EQ(fileRows(lines),
+            (std::vector<std::string>{
+                row(".", "", "<DIR>"), row("..", "", "<DIR>"), row("ABCDEFGH", "", "1"),
+                row("ABCDEFGH", "A", "1"), row("ABCDEFGH", "AB", "1"), row("ABCDEFGH", "B", "1"),
+                row("SAME", "", "<DIR>"), row("SAME", "", "<DIR>"), row("ZZZZ", "ZZZ", "0")}));
+  EXPECT_EQ(lines[8].substr(21), " 01-01-19  10:00a");
+  EXPECT_EQ(lines[9].substr(21), " 01-01-20  10:00a");
 }
 
 TEST_F(BundledInterpreterTest, WritesToStandardOutputWithoutRedirection) {

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -139,6 +141,23 @@ TEST_F(TextFileTest, WriteLineAddsCrLfAndReachesTheFileAtOnce) {
   file.writeLine(xs(300) + "\x1A", Location::WriteCopy);
   file.close(Location::CloseCopy);
   EXPECT_EQ(testing::readFile("OUT.TXT"), "A\r\n\r\n" + xs(300) + "\x1A\r\n");
+}
+
+// A line made in the file's room goes out from there; any other line, also one that lies inside
+// the room further on, is written as given.
+TEST_F(TextFileTest, LinesMadeInTheRoomAreWrittenAsMade) {
+  TextFile file;
+  file.openForWriting("out.txt", Location::OpenCopy);
+  const std::span<char> room = file.lineRoom();
+  ASSERT_EQ(room.size(), TextFile::kMaxLineLength);
+  std::fill(room.begin(), room.end(), 'x');
+  file.writeLine({room.data(), room.size()}, Location::WriteCopy);
+  std::copy_n("abcdef", 6, room.data());
+  file.writeLine({room.data() + 2, 4}, Location::WriteCopy);
+  std::copy_n("abc", 3, room.data());
+  file.writeLine({room.data(), 3}, Location::WriteCopy);
+  file.writeLine({room.data() + 1, 0}, Location::WriteCopy);
+  EXPECT_EQ(testing::readFile("OUT.TXT"), xs(255) + "\r\ncdef\r\nabc\r\n\r\n");
 }
 
 TEST_F(TextFileTest, ReaderGoneOnDestructionFreesTheFileForWriting) {

@@ -18,6 +18,7 @@ TEST(UpperCaseNameTest, EachPartTakesTheCapitalsOfItsOwnEncoding) {
     std::string upper;
   } cases[] = {
       {"ASCII", "Menu.bbs", "MENU.BBS"},
+      {"ASCII directories", "bbs/Menus\\main.bbs", "BBS/MENUS\\MAIN.BBS"},
       {"UTF-8: the seven letters", "\xC3\xA4\xC3\xB6\xC3\xBC\xC3\xA9\xC3\xB1\xC3\xA5\xC3\xA7",
        "\xC3\x84\xC3\x96\xC3\x9C\xC3\x89\xC3\x91\xC3\x85\xC3\x87"},
       {"UTF-8: other accented letters stay", "\xC3\xA0\xC3\xBF.txt", "\xC3\xA0\xC3\xBF.TXT"},
