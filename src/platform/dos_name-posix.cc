@@ -33,7 +33,7 @@ std::string resolveDosDirectories(const Text& name, Reach reach) {
   std::string hostName = upperCaseAscii(name);
   // A name in the working directory, as a list or directory run gives every file: nothing to
   // split or look up, and no string made for a part (some 450 instructions a name).
-  if (std::ranges::none_of(hostName, isNameSeparator)) {
+  if (hostName.find('/') == std::string::npos && hostName.find('\\') == std::string::npos) {
     if (reach == Reach::Inside && hostName == "..") throw RunError(ErrorNumber::PathNotFound);
     // 53, as the file.
     if (!dropEmptyExtension(hostName)) raiseHostError(ENOENT, HostCall::Open, hostName);

@@ -6,7 +6,7 @@ std::vector<std::string> splitNameParts(const std::string& hostName) {
   std::vector<std::string> parts;
   std::size_t start = 0;
   for (std::size_t at = 0; at <= hostName.size(); ++at) {
-    if (at < hostName.size() && !isNameSeparator(hostName[at])) continue;
+    if (at < hostName.size() && hostName[at] != '/' && hostName[at] != '\\') continue;
     if (at > start) parts.emplace_back(hostName, start, at - start);
     start = at + 1;
   }

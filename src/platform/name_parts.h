@@ -5,9 +5,6 @@
 
 namespace decolor {
 
-/// Whether `byte` stands between two parts of a name ("\" or "/").
-inline bool isNameSeparator(char byte) { return byte == '/' || byte == '\\'; }
-
 /// The parts of a host name between "\" or "/" separators, empty ones left out.
 std::vector<std::string> splitNameParts(const std::string& hostName);
 
