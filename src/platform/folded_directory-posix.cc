@@ -114,6 +114,8 @@ struct PathParts {
 };
 
 PathParts partsOf(std::string_view path) {
+  // Most paths name a file of the working directory, which a forward search tells fastest.
+  if (path.find('/') == std::string_view::npos) return {"", path};
   const std::size_t slash = path.rfind('/');
   if (slash == std::string_view::npos) return {"", path};
   return {path.substr(0, slash == 0 ? 1 : slash), path.substr(slash + 1)};
