@@ -57,8 +57,8 @@ bool isUtf8Name(const Text& name) { return isUtf8(name); }
 
 std::string upperCaseName(std::string_view name) {
   // Most names are ASCII, which reads the same in every encoding: cased in one pass, without
-  // splitting the path or checking the parts' encodings (about 550 instructions a name down to
-  // some 60; names are cased twice or more for every file).
+  // splitting the path or checking the parts' encodings (about 530 instructions for a name of
+  // ten bytes down to some 240; names are cased twice or more for every file).
   if (std::all_of(name.begin(), name.end(), [](char byte) { return (byte & 0x80) == 0; })) {
     return upperCaseAscii(Text(name));
   }

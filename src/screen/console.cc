@@ -145,8 +145,8 @@ void Console::endLine() {
 
 void Console::writeNumberLine(int row, int column, std::int64_t number) {
   // The number only replaces the one pending in the same field, which it covers, and the line
-  // break stays inside the scrolling rows: the three calls would change nothing else. This
-  // short way costs about 30 instructions a line instead of some 100.
+  // break stays inside the scrolling rows: the three calls would change nothing else. The line
+  // counter's step costs about 70 instructions a line this way instead of some 105.
   const int length = formLength(number);
   if (pending_.length != 0 && pending_.row == row && pending_.column == column &&
       length >= pending_.length && column + length <= kColumns && row < kScrollRows) {

@@ -63,10 +63,13 @@ void writeAll(int fd, std::string_view bytes, bool& broken) {
   }
 }
 
-// Typed keys and "^C" must never land on the screen; Ctrl+C itself still raises SIGINT.
+// Typed keys and "^C" must never land on the screen; Ctrl+C itself still raises SIGINT. A break
+// key must not drop the screen output the terminal has not shown yet either (NOFLSH): the
+// renderer counts it as shown.
 termios quietModesOf(const termios& userModes) {
   termios quiet = userModes;
   quiet.c_lflag &= ~static_cast<tcflag_t>(ECHO | ECHONL);
+  quiet.c_lflag |= NOFLSH;
   return quiet;
 }
 

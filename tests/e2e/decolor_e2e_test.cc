@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "base/cp437.h"
@@ -283,6 +284,39 @@ TEST(DecolorOnATerminal, ABreakOrAnEndingSignalEndsTheRunBetweenLinesAndTheProce
     EXPECT_LT(copy.size(), file.copy.size());
     EXPECT_EQ(copy, file.copy.substr(0, copy.size()));
     EXPECT_TRUE(copy.size() >= 2 && copy.substr(copy.size() - 2) == "\r\n") << "whole lines only";
+  }
+}
+
+// A break key typed while screen output is still on its way to the terminal (a busy or remote
+// terminal that has not read it yet) drops none of it: the screen ends showing the last line
+// number the run drew, the number of lines in the copy.
+TEST(DecolorOnATerminal, ABreakKeyLosesNothingTheRunHadSentToTheScreen) {
+  const struct {
+    const char* name;
+    const char* keys;
+  } cases[] = {{"Ctrl+C", "\x03"}, {"Ctrl+\\", "\x1c"}};
+  constexpr int kLines = 2000000;
+  ScratchDirectory directory;
+  writeFile("BIG.TXT", numberedLines(kLines).bytes);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    PtySession session(command({"big.txt"}), utf8Terminal());
+    ASSERT_TRUE(session.waitFor([](const VirtualTerminal& screen) {
+      return screen.character(14, 46) != U' ';  // line 1000 or later
+    }));
+    // Not read for a while, the run's refreshes wait in the terminal's queue.
+    std::this_thread::sleep_for(100ms);
+    session.sendSignal(SIGSTOP);
+    session.sendKeys(c.keys);
+    session.sendSignal(SIGCONT);
+    session.waitForExit(30s);
+    const std::string copy = readFile("@BIG.TXT");
+    const auto lines = std::count(copy.begin(), copy.end(), '\n');
+    ASSERT_LT(lines, kLines);
+    std::string shown = cells(session.screen(), 14, 42, 18);
+    shown.erase(std::remove(shown.begin(), shown.end(), ' '), shown.end());
+    EXPECT_EQ(shown, std::to_string(lines));
+    EXPECT_EQ(cells(session.screen(), 15, 20, 41), kBoxBottom);
   }
 }
 
