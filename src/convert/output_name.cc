@@ -23,17 +23,21 @@ Text makeOutputName(const Text& name) {
   // A DOS name part holds 8 bytes; the "@" takes one of them.
   constexpr Text::size_type kStemLength = 8;
   const auto dot = name.find('.');
-  const Text stem = Text("@").append(name, 0, dot);
-  const Text extension = dot == Text::npos ? Text() : name.substr(dot);
-  Text::size_type length = std::min(stem.size(), kStemLength);
+  // The bytes of the name before its dot, and how many of them fit after the "@".
+  const Text::size_type stemBytes = std::min(dot, name.size());
+  Text::size_type kept = std::min(stemBytes, kStemLength - 1);
   // A UTF-8 part is cut before a character that does not fit whole, so that it stays UTF-8; each
-  // part of a path is UTF-8 or CP437 on its own. Byte `length` of the stem is byte `length - 1`
-  // of the name.
-  if (length < stem.size() && isUtf8Continuation(stem[length]) &&
-      isUtf8Name(partAround(name, length - 1))) {
-    while (isUtf8Continuation(stem[length])) --length;
+  // part of a path is UTF-8 or CP437 on its own.
+  if (kept < stemBytes && isUtf8Continuation(name[kept]) && isUtf8Name(partAround(name, kept))) {
+    while (isUtf8Continuation(name[kept])) --kept;
   }
-  return stem.substr(0, length) + extension;
+  // Made in one piece: a copy's name is made for every file of a run.
+  Text copyName;
+  copyName.reserve(1 + kept + (dot == Text::npos ? 0 : name.size() - dot));
+  copyName.push_back('@');
+  copyName.append(name, 0, kept);
+  if (dot != Text::npos) copyName.append(name, dot);
+  return copyName;
 }
 
 }  // namespace decolor

@@ -26,9 +26,11 @@ DirectoryList buildDirectoryList(TerminalHandover* terminal) {
   TextFile list;
   list.openForWriting(kList, Location::CreateList);
   const FileIdentity written = list.identity(Location::CreateList);
+  // A line is read in place where it lies whole in the read block, else gathered here.
+  Text spare;
   while (!listing.atEnd(Location::ListingAtEnd)) {
     const std::optional<Text> entry = runStep(Location::ReadListing, &kListing, [&] {
-      return listingEntry(listing.readLine(Location::ReadListing));
+      return listingEntry(listing.readLine(spare, Location::ReadListing));
     });
     if (entry) list.writeLine(*entry, Location::WriteList);
   }

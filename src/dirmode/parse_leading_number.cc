@@ -24,7 +24,7 @@ int digitValue(char c, int base) {
 
 // Reads the text from `pos` on, one character at a time.
 struct Reader {
-  const Text& text;
+  std::string_view text;
   std::size_t pos;
 
   // The next character in capitals, or a NUL at the end.
@@ -92,7 +92,7 @@ double readDecimal(Reader reader) {
 
 }  // namespace
 
-double parseLeadingNumber(const Text& text) {
+double parseLeadingNumber(std::string_view text) {
   std::size_t pos = 0;
   while (pos < text.size() && (text[pos] == ' ' || text[pos] == '\t' || text[pos] == '\n')) ++pos;
   if (pos < text.size() && text[pos] == '&') return readRadixNumber(Reader{text, pos + 1});

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "base/text.h"
+#include <string_view>
 
 namespace decolor {
 
@@ -8,6 +8,6 @@ namespace decolor {
 /// blanks, tabs and line feeds skipped, "&" numbers in base 8 ("&H" 16, "&O"/"&Q" 8, "&B" 2),
 /// otherwise a signed decimal with an optional exponent; anything after it is ignored and a
 /// text that holds no number gives 0.
-double parseLeadingNumber(const Text& text);
+double parseLeadingNumber(std::string_view text);
 
 }  // namespace decolor

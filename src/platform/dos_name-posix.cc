@@ -30,7 +30,15 @@ std::string resolveDosDirectories(const Text& name, Reach reach) {
   if (name.empty() || name.find('\0') != Text::npos) {
     throw RunError(ErrorNumber::BadFileName);
   }
-  const std::string hostName = upperCaseAscii(name);
+  std::string hostName = upperCaseAscii(name);
+  // A name in the working directory, as a list or directory run gives every file: nothing to
+  // split or look up, and no string made for a part (some 450 instructions a name).
+  if (hostName.find('/') == std::string::npos && hostName.find('\\') == std::string::npos) {
+    if (reach == Reach::Inside && hostName == "..") throw RunError(ErrorNumber::PathNotFound);
+    // 53, as the file.
+    if (!dropEmptyExtension(hostName)) raiseHostError(ENOENT, HostCall::Open, hostName);
+    return hostName;
+  }
   const bool absolute = hostName.front() == '/' || hostName.front() == '\\';
   std::vector<std::string> parts = splitNameParts(hostName);
   // A file of the run's own never lies above the working directory: refused before any look-up.

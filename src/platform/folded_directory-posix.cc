@@ -5,7 +5,9 @@
 
 #include <memory>
 #include <optional>
+#include <string_view>
 #include <unordered_map>
+#include <utility>
 
 #include "platform/name_form.h"
 
@@ -30,6 +32,17 @@ struct DirectoryState {
   }
 };
 
+// Looked up by a view of the name, so a look-up makes no string of its own.
+struct NameHash {
+  using is_transparent = void;
+  std::size_t operator()(std::string_view name) const {
+    return std::hash<std::string_view>{}(name);
+  }
+};
+
+template <typename Value>
+using NameMap = std::unordered_map<std::string, Value, NameHash, std::equal_to<>>;
+
 // The kept names of one directory: its entries as listed, and the files this run has created
 // there since (noteCreatedEntry), so that a run making thousands of copies lists it once.
 // - A name to read is looked for in names that are current: the directory's `state` is compared
@@ -42,10 +55,12 @@ struct DirectoryState {
 //   created under its own name beside it, exclusively, so nothing else is emptied or followed.
 struct FoldedNames {
   std::optional<DirectoryState> state;
-  std::unordered_map<std::string, std::string> entries;  ///< folded name -> name on disk
+  NameMap<std::string> entries;  ///< folded name -> name on disk
 
-  void add(const std::string& name) {
-    const auto [entry, added] = entries.try_emplace(upperCaseName(name), name);
+  void add(std::string_view name) { add(upperCaseName(name), name); }
+
+  void add(std::string folded, std::string_view name) {
+    const auto [entry, added] = entries.try_emplace(std::move(folded), name);
     if (!added && name < entry->second) entry->second = name;
   }
 };
@@ -58,8 +73,8 @@ bool stateOf(const std::string& directory, DirectoryState& state) {
 }
 
 // Never destroyed: freeing thousands of names one by one as the process ends only costs time.
-std::unordered_map<std::string, FoldedNames>& keptDirectories() {
-  static auto* const directories = new std::unordered_map<std::string, FoldedNames>;
+NameMap<FoldedNames>& keptDirectories() {
+  static auto* const directories = new NameMap<FoldedNames>;
   return *directories;
 }
 
@@ -71,26 +86,44 @@ FoldedNames listDirectory(const std::string& directory, const DirectoryState& st
       ::opendir(directory.empty() ? "." : directory.c_str()), ::closedir);
   if (!listing) return names;
   while (const dirent* entry = ::readdir(listing.get())) {
-    const std::string name = entry->d_name;
+    const std::string_view name = entry->d_name;
     if (name != "." && name != "..") names.add(name);
   }
   return names;
 }
 
-struct PathParts {
-  std::string directory;  ///< "" for the working directory
-  std::string entry;
+// The file isKnownMissing last found missing, so that noteCreatedEntry notes it without folding
+// it or finding its directory again: the two come in a pair for every copy a run makes (some
+// 600 instructions a copy as measured, most of them the fold). It stays true, as a name's folded
+// form never changes and kept names are never dropped, only listed again in place.
+struct KnownMissing {
+  std::string path;
+  std::string folded;
+  FoldedNames* names = nullptr;
 };
 
-PathParts partsOf(const std::string& path) {
+KnownMissing& lastKnownMissing() {
+  static KnownMissing last;
+  return last;
+}
+
+// Views into the path, which outlives them.
+struct PathParts {
+  std::string_view directory;  ///< "" for the working directory
+  std::string_view entry;
+};
+
+PathParts partsOf(std::string_view path) {
+  // Most paths name a file of the working directory, which a forward search tells fastest.
+  if (path.find('/') == std::string_view::npos) return {"", path};
   const std::size_t slash = path.rfind('/');
-  if (slash == std::string::npos) return {"", path};
+  if (slash == std::string_view::npos) return {"", path};
   return {path.substr(0, slash == 0 ? 1 : slash), path.substr(slash + 1)};
 }
 
 }  // namespace
 
-std::string findFoldedEntry(const std::string& directory, const std::string& part) {
+std::string findFoldedEntry(const std::string& directory, std::string_view part) {
   DirectoryState state;
   if (!stateOf(directory, state)) return {};
   const std::string folded = upperCaseName(part);
@@ -106,24 +139,40 @@ std::string findFoldedEntry(const std::string& directory, const std::string& par
 
 std::string findFoldedPath(const std::string& path) {
   const PathParts parts = partsOf(path);
-  const std::string folded = findFoldedEntry(parts.directory, parts.entry);
+  const std::string directory(parts.directory);
+  const std::string folded = findFoldedEntry(directory, parts.entry);
   if (folded.empty()) return {};
-  if (parts.directory.empty()) return folded;
-  return parts.directory + (parts.directory.back() == '/' ? "" : "/") + folded;
+  if (directory.empty()) return folded;
+  return directory + (directory.back() == '/' ? "" : "/") + folded;
 }
 
 bool isKnownMissing(const std::string& path) {
   const auto [directory, entry] = partsOf(path);
   const auto kept = keptDirectories().find(directory);
-  return kept != keptDirectories().end() && !kept->second.entries.contains(upperCaseName(entry));
+  if (kept == keptDirectories().end()) return false;
+  std::string folded = upperCaseName(entry);
+  if (kept->second.entries.contains(folded)) return false;
+  KnownMissing& last = lastKnownMissing();
+  // Only the path's copy can fail, and it then leaves `last` as it was.
+  last.path = path;
+  last.folded = std::move(folded);
+  last.names = &kept->second;
+  return true;
 }
 
 void noteCreatedEntry(const std::string& path) {
   const auto [directory, entry] = partsOf(path);
-  const auto kept = keptDirectories().find(directory);
-  if (kept == keptDirectories().end()) return;
-  kept->second.add(entry);
-  kept->second.state.reset();
+  const KnownMissing& last = lastKnownMissing();
+  FoldedNames* names = last.names;
+  if (names != nullptr && last.path == path) {
+    names->add(last.folded, entry);
+  } else {
+    const auto kept = keptDirectories().find(directory);
+    if (kept == keptDirectories().end()) return;
+    names = &kept->second;
+    names->add(entry);
+  }
+  names->state.reset();
 }
 
 }  // namespace decolor

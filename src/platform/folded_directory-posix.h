@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 namespace decolor {
 
@@ -8,7 +9,7 @@ namespace decolor {
 /// or "" when there is none; of several, the lowest in byte order. A directory's folded names are
 /// kept between look-ups, so a run that makes thousands of copies in it lists it once; the rules
 /// that keep them current are said where they are kept.
-std::string findFoldedEntry(const std::string& directory, const std::string& part);
+std::string findFoldedEntry(const std::string& directory, std::string_view part);
 
 /// `path` with its last part replaced by the entry of its directory that equals it without regard
 /// to case (see findFoldedEntry), or "" when there is none.

@@ -85,8 +85,9 @@ int openPartByPart(const std::string& directory) {
 
 ParentDirectory::ParentDirectory(const std::string& hostPath)
     : descriptor_(AT_FDCWD), entry_(hostPath) {
+  // Most paths name a file of the working directory, which a forward search tells fastest.
+  if (hostPath.find('/') == std::string::npos) return;
   const std::size_t slash = hostPath.rfind('/');
-  if (slash == std::string::npos) return;
   const std::string directory = hostPath.substr(0, slash);
   entry_ = hostPath.substr(slash + 1);
   descriptor_ = openInOneCall(directory);

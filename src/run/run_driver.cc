@@ -45,8 +45,9 @@ Count countListLines(const RunList& runList) {
   TextFile list;
   openList(list, runList, Location::CountOpenList);
   Count lines;
+  Text spare;
   while (!list.atEnd(Location::CountListAtEnd)) {
-    list.readLine(Location::CountReadList);
+    list.readLine(spare, Location::CountReadList);
     ++lines;
   }
   list.close(Location::CountCloseList);
@@ -93,10 +94,14 @@ void convertList(const RunList& runList, Console& console) {
   TextFile list;
   openList(list, runList, Location::WalkOpenList);
   Count fileNumber(1);
+  // Kept from name to name, so that reading one takes no memory of its own.
+  Text name;
+  Text spare;
   while (!list.atEnd(Location::WalkListAtEnd)) {
     // The new number is shown while the previous name is still on screen.
     showFileNumber(console, fileNumber);
-    Text name = list.readLine(Location::WalkReadList);
+    runStep(Location::WalkReadList, &runList.name,
+            [&] { name = list.readLine(spare, Location::WalkReadList); });
     trimBlanks(name);
     showName(console, name);
     convertListedFile(name, runList.name, fileNumber, console);

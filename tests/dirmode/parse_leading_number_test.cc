@@ -6,6 +6,8 @@
 #include <cmath>
 #include <ostream>
 
+#include "base/text.h"
+
 namespace decolor {
 namespace {
 

@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "base/text.h"
 #include "dirmode/parse_leading_number.h"
 #include "fuzz_support.h"
 

@@ -110,6 +110,7 @@ TEST(ResolveDosNameErrorTest, NamesThatNameNothingOrLeadOutAreRefused) {
       {"@..\\x", Reach::Anywhere, ErrorNumber::PathNotFound},
       {"nodir\\z..", Reach::Anywhere, ErrorNumber::PathNotFound},
       // A file of the run's own lies inside the working directory.
+      {"..", Reach::Inside, ErrorNumber::PathNotFound},
       {"..\\x.bbs", Reach::Inside, ErrorNumber::PathNotFound},
       {"sub\\..\\x.bbs", Reach::Inside, ErrorNumber::PathNotFound},
       {"\\x.bbs", Reach::Inside, ErrorNumber::PathNotFound},

@@ -67,5 +67,30 @@ TEST(FoldedDirectoryTest, FilesThisRunCreatesAreFoundAtOnce) {
   EXPECT_EQ(findFoldedEntry("", "B.TXT"), "b.txt");
 }
 
+// A run looks a new file up, creates it and notes it: what is noted is the file created, whichever
+// file was looked up last, under the name it was created by.
+TEST(FoldedDirectoryTest, AFileCreatedIsNotedUnderItsOwnName) {
+  ScratchDirectory scratch;
+  EXPECT_EQ(findFoldedEntry("", "ANY"), "");  // the names kept are this directory's
+  ASSERT_TRUE(isKnownMissing("@A.TXT"));
+  writeFile("@b.txt", "");
+  noteCreatedEntry("@b.txt");
+  EXPECT_FALSE(isKnownMissing("@B.TXT"));
+  EXPECT_TRUE(isKnownMissing("@A.TXT"));
+
+  writeFile("@A.TXT", "");
+  noteCreatedEntry("@A.TXT");
+  EXPECT_FALSE(isKnownMissing("@a.txt"));
+  EXPECT_EQ(findFoldedEntry("", "@a.txt"), "@A.TXT");
+  EXPECT_EQ(findFoldedEntry("", "@B.TXT"), "@b.txt");
+
+  ASSERT_EQ(mkdir("sub", 0700), 0);
+  EXPECT_EQ(findFoldedEntry("sub", "ANY"), "");
+  ASSERT_TRUE(isKnownMissing("sub/@C.TXT"));
+  writeFile("sub/@C.TXT", "");
+  noteCreatedEntry("sub/@C.TXT");
+  EXPECT_EQ(findFoldedEntry("sub", "@c.txt"), "@C.TXT");
+}
+
 }  // namespace
 }  // namespace decolor

@@ -86,8 +86,7 @@ TEST(OutOfMemoryTest, EveryAllocationOfARunFailsAtAStepOfTheRun) {
       {"a list", "@a_list_of_display_files.lst", {Location::CountOpenList, Location::WalkOpenList}},
       {"the directory",
        "/D",
-       {Location::RunListingCommand, Location::OpenListing, Location::CreateList,
-        Location::DeleteListing, Location::EndDeleteList}},
+       {Location::RunListingCommand, Location::OpenListing, Location::CreateList}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

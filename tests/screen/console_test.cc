@@ -6,6 +6,7 @@
 #include <limits>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "base/run_error.h"
@@ -294,6 +295,77 @@ TEST_F(ConsoleTest, GlyphInColumn80OfRow23WrapsWithoutScrolling) {
   EXPECT_EQ(rowText(console, 1), filled(1));
 }
 
+// Glyphs are stored a run at a time up to column 79; these cases cross the row ends, the last
+// scrolling row and row 25 inside one write, where a run must hand over to the byte rules.
+TEST_F(ConsoleTest, GlyphRunsKeepTheRulesAtRowEnds) {
+  struct End {
+    int row;
+    int column;
+    bool wrapPending;
+    int scrolls;
+  };
+  const struct {
+    const char* name;
+    ScreenPosition start;
+    std::string text;
+    End end;
+    std::vector<std::pair<int, std::string>> rows;  ///< rows that must read so afterwards
+  } cases[] = {
+      {"into the next row",
+       {5, 75},
+       "abcdefgh",
+       {6, 3, false, 0},
+       {{5, filled(5).substr(0, 74) + "abcdef"}, {6, "gh" + filled(6).substr(2)}}},
+      {"column 80 alone",
+       {7, 80},
+       "x",
+       {8, 1, false, 0},
+       {{7, filled(7).substr(0, 79) + "x"}, {8, filled(8)}}},
+      {"a whole row",
+       {10, 1},
+       std::string(80, 'x'),
+       {11, 1, false, 0},
+       {{10, std::string(80, 'x')}, {11, filled(11)}}},
+      {"over two row ends",
+       {2, 41},
+       std::string(120, 'z'),
+       {4, 1, false, 0},
+       {{2, filled(2).substr(0, 40) + std::string(40, 'z')}, {3, std::string(80, 'z')}}},
+      {"row 24 ends with the text",
+       {24, 75},
+       "abcdef",
+       {24, 80, true, 0},
+       {{24, filled(24).substr(0, 74) + "abcdef"}}},
+      {"row 24 ends inside the text",
+       {24, 75},
+       "abcdefg",
+       {24, 2, false, 1},
+       {{23, filled(24).substr(0, 74) + "abcdef"}, {24, paddedRow("g")}}},
+      {"row 25 ends inside the text",
+       {25, 78},
+       "abcd",
+       {24, 2, false, 1},
+       {{24, paddedRow("d")}, {25, filled(25).substr(0, 77) + "abc"}}},
+      {"a control byte inside",
+       {3, 1},
+       "ab\rcd\x1c"
+       "e",
+       {4, 5, false, 0},
+       {{3, "ab" + filled(3).substr(2)},
+        {4, "cd" + filled(4).substr(2, 1) + "e" + filled(4).substr(4)}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    SetUp();
+    console.moveCursor(c.start.row, c.start.column);
+    console.writeUnchecked(c.text);
+    for (const auto& [row, text] : c.rows) EXPECT_EQ(rowText(console, row), text) << "row " << row;
+    expectCursor(c.end.row, c.end.column);
+    EXPECT_EQ(console.wrapPending(), c.end.wrapPending);
+    EXPECT_EQ(console.scrollCount(), static_cast<std::uint64_t>(c.end.scrolls));
+  }
+}
+
 TEST_F(ConsoleTest, ScrollCountCountsEveryScrollOfTheRun) {
   const struct {
     const char* name;
@@ -458,6 +530,22 @@ TEST_F(ConsoleTest, NumbersReadBackExactlyWhateverFollows) {
          c.writeText("ab");
        },
        14, overlay(filled(14), 42, " 1ab45 ")},
+      {"a text on another row",
+       [](Console& c) {
+         moveTo(c, 14, 42);
+         c.writeNumber(5);
+         moveTo(c, 13, 42);
+         c.writeText("ab");
+       },
+       14, overlay(filled(14), 42, " 5 ")},
+      {"a text from the row above running over the number",
+       [](Console& c) {
+         moveTo(c, 14, 42);
+         c.writeNumber(77);
+         moveTo(c, 13, 70);
+         c.writeUnchecked(std::string(60, 'y'));
+       },
+       14, overlay(filled(14), 1, std::string(49, 'y'))},
       {"a number on another row",
        [](Console& c) {
          moveTo(c, 14, 42);

@@ -60,8 +60,11 @@ TEST_F(StatusScreenTest, LabelsEndWithTheirColonsAtColumn40) {
     int column;  // where the text begins
   };
   const Label labels[] = {
-      {9, "PROCESSING STATUS", 29}, {11, "Total Files:", 29}, {12, "Number:", 34},
-      {13, "Name:", 36},            {14, "Line:", 36},
+      {9, "PROCESSING STATUS", 29},
+      {11, "Total Files:", 29},
+      {12, "Number:", 34},
+      {13, "Name:", 36},
+      {14, "Line:", 36},
   };
   for (const Label& label : labels) {
     EXPECT_EQ(rowText(console, label.row).find(label.text) + 1,
@@ -159,6 +162,18 @@ TEST_F(StatusScreenTest, NameFieldBlanksTwelveColumns) {
   for (int column = 42; column <= 56; ++column)
     EXPECT_EQ(console.cell(13, column).attribute, kValue) << column;
   EXPECT_EQ(console.cell(13, 57).attribute, kStatus);
+  EXPECT_EQ(console.cursorRow(), 14);
+  EXPECT_EQ(console.cursorColumn(), 1);
+}
+
+// A name that moves the cursor is written over the blanked field, so the cells it skips are blank.
+TEST_F(StatusScreenTest, NameWithAControlByteIsWrittenOverTheBlankedField) {
+  showStatusFrame(console, Count(2));
+  showFileName(console, "LONGNAME.TXTXYZ");
+  showFileName(console,
+               "A\x1c"
+               "B");
+  EXPECT_EQ(field(13), boxField("A B         XYZ"));
   EXPECT_EQ(console.cursorRow(), 14);
   EXPECT_EQ(console.cursorColumn(), 1);
 }
