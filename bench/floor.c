@@ -1,7 +1,7 @@
 /* The least a converter that keeps one write per line can do: read in 64 KiB blocks, find each
- * CR with memchr (dropping the LFs after it) and hand each line with CR LF to one write, copied
- * into one piece (with -v gathered by writev instead, which costs the kernel more). No
- * stripping, no screen, no checks. With @LIST, each file named in LIST (one name a line, CR LF)
+ * CR with memchr (dropping the LFs after it), strip the line's "@...@" spans with memchr and hand
+ * what is kept with CR LF to one write, copied into one piece (with -v gathered by writev
+ * instead, which costs the kernel more). No screen, no checks. With @LIST, each file named in LIST (one name a line, CR LF)
  * is copied to its name with "@" in front, as a list run does. With -c the files are checked
  * with decolor's system calls where the copies exist: an fstat of each, and the copy opened
  * without O_TRUNC and emptied by ftruncate after its fstat (the checks themselves are left out). With /D, each
@@ -26,12 +26,31 @@ static int gathered;
 static int checked;
 static char line[kBlock + 2];
 
+/* The line's bytes outside its colour codes, into `kept`: the "@" bytes pair up from the left,
+ * each pair going with what lies between, and a lone "@" takes the rest of the line. */
+static size_t strip(const char* text, size_t length, char* kept) {
+  const char* next = text;
+  const char* const end = text + length;
+  char* at = kept;
+  while (next < end) {
+    const char* opening = memchr(next, '@', (size_t)(end - next));
+    const char* plainEnd = opening != NULL ? opening : end;
+    memcpy(at, next, (size_t)(plainEnd - next));
+    at += plainEnd - next;
+    if (opening == NULL) break;
+    const char* closing = memchr(opening + 1, '@', (size_t)(end - opening - 1));
+    if (closing == NULL) break;
+    next = closing + 1;
+  }
+  return (size_t)(at - kept);
+}
+
 static int writeLine(int out, const char* text, size_t length) {
+  length = strip(text, length, line);
   if (gathered) {
-    struct iovec parts[2] = {{(void*)text, length}, {"\r\n", 2}};
+    struct iovec parts[2] = {{line, length}, {"\r\n", 2}};
     return writev(out, parts, 2) == (ssize_t)(length + 2) ? 0 : -1;
   }
-  memcpy(line, text, length);
   memcpy(line + length, "\r\n", 2);
   return write(out, line, length + 2) == (ssize_t)(length + 2) ? 0 : -1;
 }
