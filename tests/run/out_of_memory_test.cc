@@ -84,9 +84,9 @@ TEST(OutOfMemoryTest, EveryAllocationOfARunFailsAtAStepOfTheRun) {
         Location::TitleCreditRow, Location::TitleBottomRow, Location::StatusTopRow,
         Location::StatusBottomRow}},
       {"a list", "@a_list_of_display_files.lst", {Location::CountOpenList, Location::WalkOpenList}},
-      {"the directory",
-       "/D",
-       {Location::RunListingCommand, Location::OpenListing, Location::CreateList}},
+      // The listing's read block can be one kept from a file read before, so its opening may
+      // need no memory.
+      {"the directory", "/D", {Location::RunListingCommand, Location::CreateList}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
