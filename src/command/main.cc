@@ -9,7 +9,6 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
-#include <string_view>
 #include <vector>
 
 #include "base/error_number.h"
@@ -71,10 +70,8 @@ void runDir(const std::vector<std::string>& args) {
   const DirListing listing = dirListing(directory);
   if (out) {
     // The listing is the interpreter's output, read only once it is whole, not a file of lines
-    // that must each reach the disk as they come: one write takes it all, writeLine adding the
-    // last CR LF.
-    const std::string_view text = listing.text;
-    onFile([&] { out->writeLine(text.substr(0, text.size() - 2)); });
+    // that must each reach the disk as they come: one write takes it all.
+    onFile([&] { out->write(listing.text); });
     onFile([&] { out->close(); });
   } else if (std::fwrite(listing.text.data(), 1, listing.text.size(), stdout) !=
              listing.text.size()) {
