@@ -9,7 +9,7 @@
 #include <unordered_map>
 #include <utility>
 
-#include "platform/name_form.h"
+#include "platform/folded_names.h"
 
 namespace decolor {
 namespace {
@@ -53,16 +53,9 @@ using NameMap = std::unordered_map<std::string, Value, NameHash, std::equal_to<>
 // - A new file is checked against the kept names alone, without a stat (isKnownMissing): a twin
 //   in other letters that another process makes after the listing is not seen, and the file is
 //   created under its own name beside it, exclusively, so nothing else is emptied or followed.
-struct FoldedNames {
+struct KeptDirectory {
   std::optional<DirectoryState> state;
-  NameMap<std::string> entries;  ///< folded name -> name on disk
-
-  void add(std::string_view name) { add(upperCaseName(name), name); }
-
-  void add(std::string folded, std::string_view name) {
-    const auto [entry, added] = entries.try_emplace(std::move(folded), name);
-    if (!added && name < entry->second) entry->second = name;
-  }
+  FoldedNames names;
 };
 
 bool stateOf(const std::string& directory, DirectoryState& state) {
@@ -73,23 +66,27 @@ bool stateOf(const std::string& directory, DirectoryState& state) {
 }
 
 // Never destroyed: freeing thousands of names one by one as the process ends only costs time.
-NameMap<FoldedNames>& keptDirectories() {
-  static auto* const directories = new NameMap<FoldedNames>;
+NameMap<KeptDirectory>& keptDirectories() {
+  static auto* const directories = new NameMap<KeptDirectory>;
   return *directories;
 }
 
 // A directory that cannot be listed has no entries here: opening the name then reports why.
-FoldedNames listDirectory(const std::string& directory, const DirectoryState& state) {
-  FoldedNames names{state, {}};
+KeptDirectory listDirectory(const std::string& directory, const DirectoryState& state) {
+  KeptDirectory kept{state, {}};
   // Closed however the listing ends: memory can run out while the names are kept.
   const std::unique_ptr<DIR, int (*)(DIR*)> listing(
       ::opendir(directory.empty() ? "." : directory.c_str()), ::closedir);
-  if (!listing) return names;
+  if (!listing) return kept;
+  // One key for every name, so that folding them takes no memory.
+  FoldedKey key;
   while (const dirent* entry = ::readdir(listing.get())) {
     const std::string_view name = entry->d_name;
-    if (name != "." && name != "..") names.add(name);
+    if (name == "." || name == "..") continue;
+    key.assign(name);
+    kept.names.add(key, name);
   }
-  return names;
+  return kept;
 }
 
 // The file isKnownMissing last found missing, so that noteCreatedEntry notes it without folding
@@ -98,8 +95,8 @@ FoldedNames listDirectory(const std::string& directory, const DirectoryState& st
 // form never changes and kept names are never dropped, only listed again in place.
 struct KnownMissing {
   std::string path;
-  std::string folded;
-  FoldedNames* names = nullptr;
+  FoldedKey key;
+  KeptDirectory* kept = nullptr;  ///< none while the other two are being made
 };
 
 KnownMissing& lastKnownMissing() {
@@ -126,15 +123,15 @@ PathParts partsOf(std::string_view path) {
 std::string findFoldedEntry(const std::string& directory, std::string_view part) {
   DirectoryState state;
   if (!stateOf(directory, state)) return {};
-  const std::string folded = upperCaseName(part);
-  const auto [kept, added] = keptDirectories().try_emplace(directory);
-  FoldedNames& names = kept->second;
-  const bool changedByOthers = names.state && *names.state != state;
-  const bool missedAfterOwnChanges = !added && !names.state && !names.entries.contains(folded);
-  if (added || changedByOthers || missedAfterOwnChanges) names = listDirectory(directory, state);
-  names.state = state;
-  const auto found = names.entries.find(folded);
-  return found == names.entries.end() ? std::string() : found->second;
+  const FoldedKey key(part);
+  const auto [found, added] = keptDirectories().try_emplace(directory);
+  KeptDirectory& kept = found->second;
+  const bool changedByOthers = kept.state && *kept.state != state;
+  const bool missedAfterOwnChanges = !added && !kept.state && !kept.names.find(key);
+  if (added || changedByOthers || missedAfterOwnChanges) kept = listDirectory(directory, state);
+  kept.state = state;
+  const std::optional<std::string_view> name = kept.names.find(key);
+  return name ? std::string(*name) : std::string();
 }
 
 std::string findFoldedPath(const std::string& path) {
@@ -148,31 +145,31 @@ std::string findFoldedPath(const std::string& path) {
 
 bool isKnownMissing(const std::string& path) {
   const auto [directory, entry] = partsOf(path);
-  const auto kept = keptDirectories().find(directory);
-  if (kept == keptDirectories().end()) return false;
-  std::string folded = upperCaseName(entry);
-  if (kept->second.entries.contains(folded)) return false;
+  const auto found = keptDirectories().find(directory);
+  if (found == keptDirectories().end()) return false;
   KnownMissing& last = lastKnownMissing();
-  // Only the path's copy can fail, and it then leaves `last` as it was.
+  // The key and the path's copy can fail: `last` then names no directory, and is not used.
+  last.kept = nullptr;
+  last.key.assign(entry);
+  if (found->second.names.find(last.key)) return false;
   last.path = path;
-  last.folded = std::move(folded);
-  last.names = &kept->second;
+  last.kept = &found->second;
   return true;
 }
 
 void noteCreatedEntry(const std::string& path) {
   const auto [directory, entry] = partsOf(path);
   const KnownMissing& last = lastKnownMissing();
-  FoldedNames* names = last.names;
-  if (names != nullptr && last.path == path) {
-    names->add(last.folded, entry);
+  KeptDirectory* kept = last.kept;
+  if (kept != nullptr && last.path == path) {
+    kept->names.add(last.key, entry);
   } else {
-    const auto kept = keptDirectories().find(directory);
-    if (kept == keptDirectories().end()) return;
-    names = &kept->second;
-    names->add(entry);
+    const auto found = keptDirectories().find(directory);
+    if (found == keptDirectories().end()) return;
+    kept = &found->second;
+    kept->names.add(entry);
   }
-  names->state.reset();
+  kept->state.reset();
 }
 
 }  // namespace decolor

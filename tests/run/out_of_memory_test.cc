@@ -84,9 +84,10 @@ TEST(OutOfMemoryTest, EveryAllocationOfARunFailsAtAStepOfTheRun) {
         Location::TitleCreditRow, Location::TitleBottomRow, Location::StatusTopRow,
         Location::StatusBottomRow}},
       {"a list", "@a_list_of_display_files.lst", {Location::CountOpenList, Location::WalkOpenList}},
-      // The listing's read block can be one kept from a file read before, so its opening may
-      // need no memory.
-      {"the directory", "/D", {Location::RunListingCommand, Location::CreateList}},
+      // The listing's read block can be one kept from a file read before, and the kept names of
+      // the working directory may have room for ZZZZ.DAT already, so neither opening need take
+      // memory.
+      {"the directory", "/D", {Location::RunListingCommand}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -1,0 +1,89 @@
+#include "platform/folded_names.h"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "platform/name_form.h"
+
+namespace decolor {
+namespace {
+
+std::optional<std::string> found(const FoldedNames& names, std::string_view name) {
+  const std::optional<std::string_view> kept = names.find(FoldedKey(name));
+  return kept ? std::optional<std::string>(*kept) : std::nullopt;
+}
+
+// The key folds as upperCaseName does, ASCII on its own fast path and every other name by its
+// parts' encodings, so a name is found in any case its encoding gives.
+TEST(FoldedNamesTest, FindsANameInEveryCaseOfItsEncoding) {
+  struct Case {
+    const char* label;
+    std::string onDisk;
+    std::string looked;
+  } cases[] = {
+      {"ASCII", "Menu.bbs", "MENU.BBS"},
+      {"ASCII in capitals", "NEWS.BBS", "news.Bbs"},
+      {"a name longer than a short string", "a_display_file_name.bbs", "A_DISPLAY_FILE_NAME.BBS"},
+      {"UTF-8", "\xC3\xA4rger.txt", "\xC3\x84RGER.TXT"},
+      {"CP437", "\x84rger.txt", "\x8ERGER.TXT"},
+  };
+  FoldedNames names;
+  for (const Case& c : cases) names.add(c.onDisk);
+  for (const Case& c : cases) {
+    EXPECT_EQ(FoldedKey(c.onDisk).folded(), upperCaseName(c.onDisk)) << c.label;
+    EXPECT_EQ(found(names, c.looked), c.onDisk) << c.label;
+    EXPECT_EQ(found(names, c.onDisk), c.onDisk) << c.label;
+  }
+  // The two encodings of the same letter are different names.
+  EXPECT_EQ(found(names, "\xC3\x84RGER.TXT"), "\xC3\xA4rger.txt");
+  EXPECT_EQ(found(names, "MENU.BB"), std::nullopt);
+  EXPECT_EQ(found(names, "MENU.BBS."), std::nullopt);
+  EXPECT_EQ(found(FoldedNames(), "MENU.BBS"), std::nullopt);
+}
+
+TEST(FoldedNamesTest, OfNamesThatFoldAlikeTheLowestIsKept) {
+  FoldedNames names;
+  names.add("readme.txt");
+  names.add("ReadMe.TXT");
+  names.add("README.TXT");
+  names.add("Readme.txt");
+  EXPECT_EQ(found(names, "readme.TXT"), "README.TXT");
+  EXPECT_EQ(names.size(), 1u);
+  FoldedNames other;
+  other.add("b");
+  other.add("B");
+  other.add("b");
+  EXPECT_EQ(found(other, "b"), "B");
+}
+
+// A directory of thousands of display files and their copies: every name stays found as the
+// table grows, each under its own name on disk, and no other name is.
+TEST(FoldedNamesTest, ThousandsOfNamesStayFound) {
+  constexpr int kCount = 20000;
+  const auto nameOf = [](int number) {
+    // Every third in small letters, as another system may have written it.
+    std::string name = "@S" + std::to_string(number) + ".BBS";
+    if (number % 3 == 0) name = "s" + std::to_string(number) + ".bbs";
+    return name;
+  };
+  FoldedNames names;
+  FoldedKey key;
+  for (int number = 0; number < kCount; ++number) {
+    const std::string name = nameOf(number);
+    key.assign(name);
+    names.add(key, name);
+  }
+  EXPECT_EQ(names.size(), static_cast<std::size_t>(kCount));
+  for (int number = 0; number < kCount; ++number) {
+    const std::string name = nameOf(number);
+    ASSERT_EQ(found(names, upperCaseName(name)), name);
+  }
+  EXPECT_EQ(found(names, "@S20000.BBS"), std::nullopt);
+  EXPECT_EQ(found(names, "S1.BBS"), std::nullopt);
+}
+
+}  // namespace
+}  // namespace decolor
