@@ -2,8 +2,18 @@
 
 namespace decolor {
 
+bool upperCaseAsciiInPlace(std::span<char> bytes) {
+  // The bytes' bits gathered, to be tested once at the end.
+  unsigned bits = 0;
+  for (char& byte : bytes) {
+    bits |= static_cast<unsigned char>(byte);
+    byte = upperCaseAsciiByte(byte);
+  }
+  return (bits & 0x80) == 0;
+}
+
 Text upperCaseAscii(Text text) {
-  for (char& byte : text) byte = upperCaseAsciiByte(byte);
+  upperCaseAsciiInPlace(text);
   return text;
 }
 

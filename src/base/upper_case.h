@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 
 #include "base/text.h"
 
@@ -16,6 +17,10 @@ constexpr char upperCaseAsciiByte(char byte) {
 /// A text (or host string) with only the letters a to z in capitals, as the file services hand
 /// names over.
 Text upperCaseAscii(Text text);
+
+/// upperCaseAscii on bytes in place, telling whether every byte is ASCII, which reads the same in
+/// every encoding: a name is cased and checked in one pass.
+bool upperCaseAsciiInPlace(std::span<char> bytes);
 
 /// The capital of a CP437 byte: a-z and the seven accented lower-case letters the DOS
 /// upper-casing knows; every other byte is its own capital.

@@ -26,19 +26,10 @@ std::string joinPath(const std::string& directory, const std::string& part) {
 
 std::string hostNameBytes(const Text& name) { return name; }
 
-std::string resolveDosDirectories(const Text& name, Reach reach) {
-  if (name.empty() || name.find('\0') != Text::npos) {
-    throw RunError(ErrorNumber::BadFileName);
-  }
-  std::string hostName = upperCaseAscii(name);
-  // A name in the working directory, as a list or directory run gives every file: nothing to
-  // split or look up, and no string made for a part (some 450 instructions a name).
-  if (hostName.find('/') == std::string::npos && hostName.find('\\') == std::string::npos) {
-    if (reach == Reach::Inside && hostName == "..") throw RunError(ErrorNumber::PathNotFound);
-    // 53, as the file.
-    if (!dropEmptyExtension(hostName)) raiseHostError(ENOENT, HostCall::Open, hostName);
-    return hostName;
-  }
+namespace {
+
+// The path of a name with directories in it, `hostName` in capitals.
+std::string resolveDirectories(std::string hostName, Reach reach) {
   const bool absolute = hostName.front() == '/' || hostName.front() == '\\';
   std::vector<std::string> parts = splitNameParts(hostName);
   // A file of the run's own never lies above the working directory: refused before any look-up.
@@ -65,6 +56,24 @@ std::string resolveDosDirectories(const Text& name, Reach reach) {
     path = folded.empty() ? exact : joinPath(path, folded);
   }
   return path;
+}
+
+}  // namespace
+
+std::string resolveDosDirectories(const Text& name, Reach reach) {
+  if (name.empty() || name.find('\0') != Text::npos) throw RunError(ErrorNumber::BadFileName);
+  std::string hostName = name;
+  upperCaseAsciiInPlace(hostName);
+  if (hostName.find('/') != std::string::npos || hostName.find('\\') != std::string::npos) {
+    hostName = resolveDirectories(std::move(hostName), reach);
+  } else {
+    // A name in the working directory, as a list or directory run gives every file: nothing to
+    // split or look up, and no string made for a part.
+    if (reach == Reach::Inside && hostName == "..") throw RunError(ErrorNumber::PathNotFound);
+    // 53, as the file.
+    if (!dropEmptyExtension(hostName)) raiseHostError(ENOENT, HostCall::Open, hostName);
+  }
+  return hostName;
 }
 
 std::string resolveDosName(const Text& name, Reach reach) {

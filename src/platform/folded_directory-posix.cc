@@ -43,20 +43,27 @@ struct NameHash {
 template <typename Value>
 using NameMap = std::unordered_map<std::string, Value, NameHash, std::equal_to<>>;
 
+}  // namespace
+
 // The kept names of one directory: its entries as listed, and the files this run has created
-// there since (noteCreatedEntry), so that a run making thousands of copies lists it once.
+// there since (EntryToCreate::noteCreated), so that a run making thousands of copies lists it
+// once.
 // - A name to read is looked for in names that are current: the directory's `state` is compared
 //   first, and a directory changed by anyone else is listed again.
 // - After the run's own creations the state is unknown (`state` empty), to save a stat for every
 //   copy; the next look-up takes the state it finds as the one they made, and a name it then
 //   misses is looked for in a fresh listing, as another process may have added it meanwhile.
-// - A new file is checked against the kept names alone, without a stat (isKnownMissing): a twin
-//   in other letters that another process makes after the listing is not seen, and the file is
-//   created under its own name beside it, exclusively, so nothing else is emptied or followed.
-struct KeptDirectory {
+// - A new file is checked against the kept names alone, without a stat
+//   (EntryToCreate::isKnownMissing): a twin in other letters that another process makes after
+//   the listing is not seen, and the file is created under its own name beside it, exclusively,
+//   so nothing else is emptied or followed.
+class KeptDirectory {
+ public:
   std::optional<DirectoryState> state;
   FoldedNames names;
 };
+
+namespace {
 
 bool stateOf(const std::string& directory, DirectoryState& state) {
   struct stat status {};
@@ -78,30 +85,11 @@ KeptDirectory listDirectory(const std::string& directory, const DirectoryState& 
   const std::unique_ptr<DIR, int (*)(DIR*)> listing(
       ::opendir(directory.empty() ? "." : directory.c_str()), ::closedir);
   if (!listing) return kept;
-  // One key for every name, so that folding them takes no memory.
-  FoldedKey key;
   while (const dirent* entry = ::readdir(listing.get())) {
     const std::string_view name = entry->d_name;
-    if (name == "." || name == "..") continue;
-    key.assign(name);
-    kept.names.add(key, name);
+    if (name != "." && name != "..") kept.names.add(name);
   }
   return kept;
-}
-
-// The file isKnownMissing last found missing, so that noteCreatedEntry notes it without folding
-// it or finding its directory again: the two come in a pair for every copy a run makes (some
-// 600 instructions a copy as measured, most of them the fold). It stays true, as a name's folded
-// form never changes and kept names are never dropped, only listed again in place.
-struct KnownMissing {
-  std::string path;
-  FoldedKey key;
-  KeptDirectory* kept = nullptr;  ///< none while the other two are being made
-};
-
-KnownMissing& lastKnownMissing() {
-  static KnownMissing last;
-  return last;
 }
 
 // Views into the path, which outlives them.
@@ -116,6 +104,12 @@ PathParts partsOf(std::string_view path) {
   const std::size_t slash = path.rfind('/');
   if (slash == std::string_view::npos) return {"", path};
   return {path.substr(0, slash == 0 ? 1 : slash), path.substr(slash + 1)};
+}
+
+// The kept names of `directory`, or none.
+KeptDirectory* keptDirectoryOf(std::string_view directory) {
+  const auto found = keptDirectories().find(directory);
+  return found == keptDirectories().end() ? nullptr : &found->second;
 }
 
 }  // namespace
@@ -143,33 +137,29 @@ std::string findFoldedPath(const std::string& path) {
   return directory + (directory.back() == '/' ? "" : "/") + folded;
 }
 
-bool isKnownMissing(const std::string& path) {
-  const auto [directory, entry] = partsOf(path);
-  const auto found = keptDirectories().find(directory);
-  if (found == keptDirectories().end()) return false;
-  KnownMissing& last = lastKnownMissing();
-  // The key and the path's copy can fail: `last` then names no directory, and is not used.
-  last.kept = nullptr;
-  last.key.assign(entry);
-  if (found->second.names.find(last.key)) return false;
-  last.path = path;
-  last.kept = &found->second;
-  return true;
+EntryToCreate::EntryToCreate(const std::string& path) {
+  const PathParts parts = partsOf(path);
+  directory_ = parts.directory;
+  entry_ = parts.entry;
 }
 
-void noteCreatedEntry(const std::string& path) {
-  const auto [directory, entry] = partsOf(path);
-  const KnownMissing& last = lastKnownMissing();
-  KeptDirectory* kept = last.kept;
-  if (kept != nullptr && last.path == path) {
-    kept->names.add(last.key, entry);
-  } else {
-    const auto found = keptDirectories().find(directory);
-    if (found == keptDirectories().end()) return;
-    kept = &found->second;
-    kept->names.add(entry);
-  }
-  kept->state.reset();
+bool EntryToCreate::isKnownMissing() {
+  kept_ = keptDirectoryOf(directory_);
+  if (kept_ == nullptr) return false;
+  key_.assign(entry_);
+  keyMade_ = true;
+  return !kept_->names.find(key_);
+}
+
+void EntryToCreate::noteCreated() {
+  // A look-up in other letters since may have listed the directory for the first time. Kept
+  // directories are never dropped, only listed again in place, so one found stays.
+  if (kept_ == nullptr) kept_ = keptDirectoryOf(directory_);
+  if (kept_ == nullptr) return;
+  if (!keyMade_) key_.assign(entry_);
+  keyMade_ = true;
+  kept_->names.add(key_, entry_);
+  kept_->state.reset();
 }
 
 }  // namespace decolor

@@ -3,6 +3,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/folded_names.h"
+
 namespace decolor {
 
 /// The entry of `directory` ("" for the current one) that equals `part` without regard to case,
@@ -15,14 +17,32 @@ std::string findFoldedEntry(const std::string& directory, std::string_view part)
 /// to case (see findFoldedEntry), or "" when there is none.
 std::string findFoldedPath(const std::string& path);
 
-/// Whether the names kept for the directory of `path` hold no entry equal to its last part
-/// without regard to case, by those names alone: a run making thousands of new copies then
-/// creates each at once, exclusively, without first opening a name that is not there. False
-/// when its names are not kept.
-bool isKnownMissing(const std::string& path);
+class KeptDirectory;
 
-/// Notes that this run has just created the file `path`, so the kept names of its directory stay
-/// current without listing it again.
-void noteCreatedEntry(const std::string& path);
+/// A file the run may create, checked against the kept names of its directory and noted in them
+/// once created: a run makes thousands of copies, and each is folded and its directory found once
+/// for both.
+class EntryToCreate {
+ public:
+  /// The file `path`, which outlives this.
+  explicit EntryToCreate(const std::string& path);
+
+  /// Whether the names kept for its directory hold no entry equal to its last part without
+  /// regard to case, by those names alone: a run making thousands of new copies then creates each
+  /// at once, exclusively, without first opening a name that is not there. False when its
+  /// directory's names are not kept.
+  bool isKnownMissing();
+
+  /// Notes that this run has just created the file, so the kept names of its directory stay
+  /// current without listing it again.
+  void noteCreated();
+
+ private:
+  std::string_view directory_;  ///< "" for the working directory
+  std::string_view entry_;
+  KeptDirectory* kept_ = nullptr;
+  FoldedKey key_;  ///< the entry's, once made
+  bool keyMade_ = false;
+};
 
 }  // namespace decolor

@@ -1,5 +1,6 @@
 #include "platform/folded_names.h"
 
+#include <cstring>
 #include <limits>
 #include <new>
 
@@ -9,34 +10,39 @@
 namespace decolor {
 namespace {
 
-// FNV-1a: a few instructions a byte, taken while the name is folded.
-constexpr std::uint32_t kHashStart = 2166136261u;
-constexpr std::uint32_t kHashFactor = 16777619u;
-
-constexpr std::uint32_t hashOn(std::uint32_t hash, char byte) {
-  return (hash ^ static_cast<unsigned char>(byte)) * kHashFactor;
+// A word at a time, each mixed in by a multiplication whose high half is folded down so that
+// the low bits, which pick the slot, depend on every byte.
+std::uint32_t hashOf(std::string_view bytes) {
+  constexpr std::size_t kWord = sizeof(std::uint64_t);
+  std::uint64_t hash = bytes.size();
+  const auto mix = [&hash](std::uint64_t word) {
+    hash = (hash ^ word) * 0x9E3779B97F4A7C15u;
+    hash ^= hash >> 32;
+  };
+  std::uint64_t word = 0;
+  if (bytes.size() < kWord) {
+    std::memcpy(&word, bytes.data(), bytes.size());
+    mix(word);
+    return static_cast<std::uint32_t>(hash);
+  }
+  for (std::size_t at = 0; at + kWord <= bytes.size(); at += kWord) {
+    std::memcpy(&word, bytes.data() + at, kWord);
+    mix(word);
+  }
+  // The rest as the last eight bytes, which overlap the word before.
+  std::memcpy(&word, bytes.data() + bytes.size() - kWord, kWord);
+  mix(word);
+  return static_cast<std::uint32_t>(hash);
 }
 
 }  // namespace
 
 void FoldedKey::assign(std::string_view name) {
-  // Most names are ASCII, folded and hashed in one pass; any other is folded by upperCaseName,
-  // which reads each part in its own encoding, and hashed after.
-  folded_.resize(name.size());
-  char* const folded = folded_.data();
-  std::uint32_t hash = kHashStart;
-  for (std::size_t at = 0; at < name.size(); ++at) {
-    if ((name[at] & 0x80) != 0) {
-      folded_ = upperCaseName(name);
-      hash = kHashStart;
-      for (const char byte : folded_) hash = hashOn(hash, byte);
-      break;
-    }
-    const char upper = upperCaseAsciiByte(name[at]);
-    folded[at] = upper;
-    hash = hashOn(hash, upper);
-  }
-  hash_ = hash;
+  // Most names are ASCII, whose capitals are a-z's alone; any other is folded by upperCaseName,
+  // which reads each part in its own encoding.
+  folded_.assign(name);
+  if (!upperCaseAsciiInPlace(folded_)) folded_ = upperCaseName(name);
+  hash_ = hashOf(folded_);
 }
 
 std::string_view FoldedNames::diskNameOf(const Entry& entry) const {

@@ -10,8 +10,7 @@
 namespace decolor {
 
 /// A name in the form names are matched in without regard to case (upperCaseName), with its hash:
-/// made once for a look-up and for the addition that may follow it. Kept and reused, it makes no
-/// memory of its own for a name of up to 15 bytes, nor for a longer one its storage has held.
+/// made once for a look-up and for the addition that may follow it.
 class FoldedKey {
  public:
   /// The key of no name yet, to assign later.

@@ -67,10 +67,10 @@ void failUnless(bool succeeded, int descriptor) {
 // `name` in `directory`, retried only when a signal interrupted it; -1 and errno on failure.
 // Opened non-blocking so that a FIFO or device cannot hold the run. Only regular files are kept
 // open, and on those O_NONBLOCK has no effect (open(2)), so it is never cleared.
-int openRetrying(int directory, const std::string& name, int flags, mode_t mode = 0) {
+int openRetrying(int directory, const char* name, int flags, mode_t mode = 0) {
   int descriptor;
   do {
-    descriptor = ::openat(directory, name.c_str(), flags | O_CLOEXEC | O_NONBLOCK, mode);
+    descriptor = ::openat(directory, name, flags | O_CLOEXEC | O_NONBLOCK, mode);
   } while (descriptor < 0 && errno == EINTR);
   return descriptor;
 }
@@ -92,8 +92,9 @@ int openExistingOrCreate(const std::string& path, const WantedAccess& wanted, bo
   const auto openInParent = [&parent](int flags, mode_t mode = 0) {
     return openRetrying(parent.descriptor(), parent.entry(), flags | O_NOFOLLOW, mode);
   };
+  EntryToCreate entry(path);
   for (int attempt = 1;; ++attempt) {
-    if (!(asTyped && attempt == 1 && isKnownMissing(path))) {
+    if (!(asTyped && attempt == 1 && entry.isKnownMissing())) {
       if (const int existing = openInParent(O_WRONLY); existing >= 0) {
         OwnFileStatus status;
         failUnless(readOwnFileStatus(existing, status), existing);
@@ -112,7 +113,7 @@ int openExistingOrCreate(const std::string& path, const WantedAccess& wanted, bo
     }
     if (const int created = openInParent(O_WRONLY | O_CREAT | O_EXCL, creationMode(wanted));
         created >= 0) {
-      noteCreatedEntry(path);
+      entry.noteCreated();
       failUnless(widenNewFile(created, wanted), created);
       return created;
     }
@@ -135,7 +136,7 @@ bool isOwnScratchFile(int descriptor) {
 
 // `path` opened for reading, from anywhere or only inside (see Reach); -1 and errno on failure.
 int openSource(const std::string& path, Reach reach) {
-  if (reach == Reach::Anywhere) return openRetrying(AT_FDCWD, path, O_RDONLY);
+  if (reach == Reach::Anywhere) return openRetrying(AT_FDCWD, path.c_str(), O_RDONLY);
   const ParentDirectory parent(path);
   return openRetrying(parent.descriptor(), parent.entry(), O_RDONLY | O_NOFOLLOW);
 }
@@ -241,7 +242,7 @@ bool fileExists(const Text& name) {
 void deleteFile(const Text& name) {
   const std::string path = resolveDosName(name, Reach::Inside);
   const ParentDirectory parent(path);
-  const char* const entry = parent.entry().c_str();
+  const char* const entry = parent.entry();
   OwnFileStatus status;
   if (!readOwnFileStatus(parent.descriptor(), status, entry)) {
     raiseHostError(errno, HostCall::Delete, path);

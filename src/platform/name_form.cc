@@ -59,10 +59,10 @@ std::string upperCaseName(std::string_view name) {
   // Most names are ASCII, which reads the same in every encoding: cased in one pass, without
   // splitting the path or checking the parts' encodings (about 530 instructions for a name of
   // ten bytes down to some 240; names are cased twice or more for every file).
-  if (std::all_of(name.begin(), name.end(), [](char byte) { return (byte & 0x80) == 0; })) {
-    return upperCaseAscii(Text(name));
-  }
   std::string upper(name);
+  if (upperCaseAsciiInPlace(upper)) return upper;
+  // Any other is cased part by part in the part's encoding, which keeps the capitals a-z have
+  // already taken.
   for (std::size_t start = 0; start <= upper.size();) {
     const std::size_t end = std::min(upper.find_first_of("/\\", start), upper.size());
     upperCasePart(upper.data() + start, end - start);

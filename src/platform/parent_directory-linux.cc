@@ -84,12 +84,12 @@ int openPartByPart(const std::string& directory) {
 }  // namespace
 
 ParentDirectory::ParentDirectory(const std::string& hostPath)
-    : descriptor_(AT_FDCWD), entry_(hostPath) {
+    : descriptor_(AT_FDCWD), entry_(hostPath.c_str()) {
   // Most paths name a file of the working directory, which a forward search tells fastest.
   if (hostPath.find('/') == std::string::npos) return;
   const std::size_t slash = hostPath.rfind('/');
   const std::string directory = hostPath.substr(0, slash);
-  entry_ = hostPath.substr(slash + 1);
+  entry_ = hostPath.c_str() + slash + 1;
   descriptor_ = openInOneCall(directory);
   if (descriptor_ < 0 && openat2Missing) descriptor_ = openPartByPart(directory);
   if (descriptor_ < 0) raiseHostError(errno, HostCall::Open, hostPath);

@@ -14,5 +14,23 @@ TEST(UpperCaseAsciiTest, OnlyTheLettersAToZBecomeCapitals) {
   EXPECT_EQ(upperCaseAscii("sub\\menu\x82.bbs"), "SUB\\MENU\x82.BBS");  // é stays: not a-z
 }
 
+TEST(UpperCaseAsciiTest, CasingInPlaceTellsWhetherEveryByteIsAscii) {
+  struct Case {
+    Text text;
+    Text upper;
+    bool ascii;
+  } cases[] = {
+      {"", "", true},
+      {"menu.bbs", "MENU.BBS", true},
+      {"\x7F~z", "\x7F~Z", true},
+      {"caf\x82.bbs", "CAF\x82.BBS", false},
+      {"\xC3\xA4rger", "\xC3\xA4RGER", false},
+  };
+  for (Case& c : cases) {
+    EXPECT_EQ(upperCaseAsciiInPlace(c.text), c.ascii) << c.upper;
+    EXPECT_EQ(c.text, c.upper);
+  }
+}
+
 }  // namespace
 }  // namespace decolor

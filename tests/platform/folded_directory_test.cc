@@ -67,29 +67,41 @@ TEST(FoldedDirectoryTest, FilesThisRunCreatesAreFoundAtOnce) {
   EXPECT_EQ(findFoldedEntry("", "B.TXT"), "b.txt");
 }
 
-// A run looks a new file up, creates it and notes it: what is noted is the file created, whichever
-// file was looked up last, under the name it was created by.
+// A run looks a new file up, creates it and notes it: what is noted is the file created, under
+// the name it was created by, whether it was looked up first or not.
 TEST(FoldedDirectoryTest, AFileCreatedIsNotedUnderItsOwnName) {
   ScratchDirectory scratch;
+  const auto isKnownMissing = [](const std::string& path) {
+    return EntryToCreate(path).isKnownMissing();
+  };
   EXPECT_EQ(findFoldedEntry("", "ANY"), "");  // the names kept are this directory's
-  ASSERT_TRUE(isKnownMissing("@A.TXT"));
-  writeFile("@b.txt", "");
-  noteCreatedEntry("@b.txt");
+  const std::string a = "@A.TXT";
+  EntryToCreate newA(a);
+  ASSERT_TRUE(newA.isKnownMissing());
+  const std::string b = "@b.txt";
+  writeFile(b, "");
+  EntryToCreate(b).noteCreated();
   EXPECT_FALSE(isKnownMissing("@B.TXT"));
-  EXPECT_TRUE(isKnownMissing("@A.TXT"));
+  EXPECT_TRUE(isKnownMissing(a));
 
-  writeFile("@A.TXT", "");
-  noteCreatedEntry("@A.TXT");
+  writeFile(a, "");
+  newA.noteCreated();
   EXPECT_FALSE(isKnownMissing("@a.txt"));
   EXPECT_EQ(findFoldedEntry("", "@a.txt"), "@A.TXT");
   EXPECT_EQ(findFoldedEntry("", "@B.TXT"), "@b.txt");
 
+  // A directory whose names are not kept yet has no name known missing; one listed between the
+  // look-up and the creation is told of it.
   ASSERT_EQ(mkdir("sub", 0700), 0);
-  EXPECT_EQ(findFoldedEntry("sub", "ANY"), "");
-  ASSERT_TRUE(isKnownMissing("sub/@C.TXT"));
-  writeFile("sub/@C.TXT", "");
-  noteCreatedEntry("sub/@C.TXT");
+  const std::string c = "sub/@C.TXT";
+  EntryToCreate newC(c);
+  EXPECT_FALSE(newC.isKnownMissing());
+  EXPECT_EQ(findFoldedEntry("sub", "@C.TXT"), "");
+  writeFile(c, "");
+  newC.noteCreated();
+  EXPECT_FALSE(isKnownMissing(c));
   EXPECT_EQ(findFoldedEntry("sub", "@c.txt"), "@C.TXT");
+  EXPECT_TRUE(isKnownMissing("sub/@D.TXT"));
 }
 
 }  // namespace
