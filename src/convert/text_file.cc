@@ -52,11 +52,12 @@ void TextFile::openWrittenForReading(const Text& name, const FileIdentity& writt
 void TextFile::openForWriting(const Text& name, Location at, const TextFile* copyOf) {
   close(at);
   // The file is created with a-z in capitals; a failure names it so, as the user will find it.
-  Text created = runStep(at, &name, [&] { return upperCaseAscii(name); });
-  runStep(at, &created, [&] {
-    file_ = HostFile::openForWriting(created, copyOf == nullptr ? nullptr : &copyOf->file_);
+  // Cased where the name is kept, so that no other string is made for it.
+  runStep(at, &name, [&] { name_ = name; });
+  upperCaseAsciiInPlace(name_);
+  runStep(at, &name_, [&] {
+    file_ = HostFile::openForWriting(name_, copyOf == nullptr ? nullptr : &copyOf->file_);
   });
-  name_ = std::move(created);
 }
 
 FileIdentity TextFile::identity(Location at) const {

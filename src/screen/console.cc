@@ -114,7 +114,7 @@ void Console::moveCursor(int row, int column) {
   wrapPending_ = false;
 }
 
-void Console::writeText(const Text& text) {
+void Console::writeText(std::string_view text) {
   testBreak();
   fitLine(text.size());
   writeBytes(text);

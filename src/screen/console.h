@@ -63,7 +63,7 @@ class Console {
   /// Places the cursor at row 1-25, column 1-80; out of range is error 5.
   void moveCursor(int row, int column);
   /// Break test, fit rule, then the bytes by the character rules.
-  void writeText(const Text& text);
+  void writeText(std::string_view text);
   /// Break test, then the number form (sign blank, digits, blank) written like a text.
   void writeNumber(std::int64_t number);
   /// A line break: column 1 of the next row, scrolling rows 1-24 at the bottom.

@@ -39,7 +39,8 @@ constexpr const char* kLastRow = "  Press Ctrl+C to stop a run.";
 }  // namespace
 
 void showHelp(Console& console) {
-  // Nothing here can fail but memory, which the screen's one place in the report stands for.
+  // The screen is one step, with one place in the report; its rows are written from where they
+  // lie, and take no memory.
   runStep(Location::HelpScreen, nullptr, [&] {
     console.clearScreen();
     for (const HelpRow& row : kRows) {

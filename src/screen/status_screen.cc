@@ -103,7 +103,7 @@ void showValue(Console& console, int row, Count value, Location at) {
 }
 
 // Writes `text` into the name field from its start.
-void writeNameField(Console& console, const Text& text, Location at) {
+void writeNameField(Console& console, std::string_view text, Location at) {
   runStep(at, nullptr, [&] {
     console.moveCursor(kNameRow, kValueColumn);
     console.writeText(text);
@@ -132,12 +132,13 @@ void showFileNumber(Console& console, Count number) {
 void showFileName(Console& console, const Text& name) {
   // A name that fits the field and holds no byte below 32 (none that moves the cursor) leaves
   // the same cells written once with its padding: one write instead of two for every file of a
-  // run (some 100 instructions).
+  // run (some 100 instructions), padded in place (some 100 more).
   if (name.size() <= kNameFieldWidth &&
       std::ranges::none_of(name, [](char byte) { return static_cast<unsigned char>(byte) < 32; })) {
-    Text padded = Console::blanks(kNameFieldWidth);
-    padded.replace(0, name.size(), name);
-    writeNameField(console, padded, Location::FileName);
+    std::array<char, kNameFieldWidth> padded;
+    padded.fill(' ');
+    std::ranges::copy(name, padded.begin());
+    writeNameField(console, {padded.data(), padded.size()}, Location::FileName);
     return;
   }
   writeNameField(console, Console::blanks(kNameFieldWidth), Location::BlankFileName);

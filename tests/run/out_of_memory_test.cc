@@ -76,7 +76,8 @@ TEST(OutOfMemoryTest, EveryAllocationOfARunFailsAtAStepOfTheRun) {
     std::set<Location> among;  // steps that need memory, so that they must be seen
   };
   const Case cases[] = {
-      {"help", "", {Location::HelpScreen, Location::HelpText}},
+      // The help screen's rows are written from where they lie; only their text form takes memory.
+      {"help", "", {Location::HelpText}},
       {"the version", "--version", {Location::LookForSwitchFile, Location::WriteVersion}},
       {"one file",
        "a_display_file_name.bbs",
