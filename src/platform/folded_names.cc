@@ -45,68 +45,82 @@ void FoldedKey::assign(std::string_view name) {
   hash_ = hashOf(folded_);
 }
 
-std::string_view FoldedNames::diskNameOf(const Entry& entry) const {
-  if (entry.diskSize == 0) return foldedOf(entry);
-  return {bytes_.data() + entry.at + entry.foldedSize, entry.diskSize};
+namespace {
+
+// A kept name's two sizes, in front of its bytes.
+constexpr std::size_t kSizesLength = 2 * sizeof(std::uint16_t);
+
+std::uint16_t sizeAt(const std::string& bytes, std::size_t at) {
+  std::uint16_t size;
+  std::memcpy(&size, bytes.data() + at, sizeof size);
+  return size;
+}
+
+}  // namespace
+
+std::string_view FoldedNames::foldedAt(std::uint32_t at) const {
+  return {bytes_.data() + at + kSizesLength, sizeAt(bytes_, at)};
+}
+
+std::string_view FoldedNames::diskNameAt(std::uint32_t at) const {
+  const std::string_view folded = foldedAt(at);
+  const std::uint16_t diskSize = sizeAt(bytes_, at + sizeof(std::uint16_t));
+  if (diskSize == 0) return folded;
+  return {folded.data() + folded.size(), diskSize};
 }
 
 std::optional<std::string_view> FoldedNames::find(const FoldedKey& key) const {
   if (slots_.empty()) return std::nullopt;
-  const std::uint32_t slot = slots_[slotOf(key)];
-  if (slot == 0) return std::nullopt;
-  return diskNameOf(entries_[slot - 1]);
+  const Slot& slot = slots_[slotOf(key)];
+  if (slot.at == kEmpty) return std::nullopt;
+  return diskNameAt(slot.at);
 }
 
 std::size_t FoldedNames::slotOf(const FoldedKey& key) const {
   const std::size_t mask = slots_.size() - 1;
-  for (std::size_t at = key.hash() & mask;; at = (at + 1) & mask) {
-    const std::uint32_t slot = slots_[at];
-    if (slot == 0) return at;
-    const Entry& entry = entries_[slot - 1];
-    if (entry.hash == key.hash() && foldedOf(entry) == key.folded()) return at;
+  for (std::size_t place = key.hash() & mask;; place = (place + 1) & mask) {
+    const Slot& slot = slots_[place];
+    if (slot.at == kEmpty) return place;
+    if (slot.hash == key.hash() && foldedAt(slot.at) == key.folded()) return place;
   }
 }
 
 void FoldedNames::makeRoomForOneMore() {
-  if ((entries_.size() + 1) * 4 <= slots_.size() * 3) return;
-  std::vector<std::uint32_t> slots(slots_.empty() ? 16 : slots_.size() * 2, 0);
+  if ((count_ + 1) * 4 <= slots_.size() * 3) return;
+  std::vector<Slot> slots(slots_.empty() ? 16 : slots_.size() * 2);
   const std::size_t mask = slots.size() - 1;
-  for (std::size_t index = 0; index < entries_.size(); ++index) {
-    std::size_t at = entries_[index].hash & mask;
-    while (slots[at] != 0) at = (at + 1) & mask;
-    slots[at] = static_cast<std::uint32_t>(index + 1);
+  for (const Slot& slot : slots_) {
+    if (slot.at == kEmpty) continue;
+    std::size_t place = slot.hash & mask;
+    while (slots[place].at != kEmpty) place = (place + 1) & mask;
+    slots[place] = slot;
   }
   slots_ = std::move(slots);
 }
 
 void FoldedNames::add(const FoldedKey& key, std::string_view name) {
   const std::string_view folded = key.folded();
-  // Entry's fields are narrow: no file name comes near them.
-  if (folded.size() > std::numeric_limits<std::uint16_t>::max() ||
-      name.size() > std::numeric_limits<std::uint16_t>::max() ||
-      bytes_.size() + folded.size() + name.size() > std::numeric_limits<std::uint32_t>::max()) {
+  // The sizes and places are narrow: no file name comes near them.
+  constexpr std::size_t kLongest = std::numeric_limits<std::uint16_t>::max();
+  if (folded.size() > kLongest || name.size() > kLongest ||
+      bytes_.size() + kSizesLength + folded.size() + name.size() >= kEmpty) {
     throw std::bad_alloc();
   }
   // A failure to make room or to store the bytes changes nothing that is read.
   makeRoomForOneMore();
-  const std::size_t at = slotOf(key);
-  Entry* const kept = slots_[at] == 0 ? nullptr : &entries_[slots_[at] - 1];
-  if (kept != nullptr && name >= diskNameOf(*kept)) return;
+  Slot& slot = slots_[slotOf(key)];
+  if (slot.at != kEmpty && name >= diskNameAt(slot.at)) return;
   // A name on disk in capitals already is its own folded form, stored once.
   const std::string_view disk = name == folded ? std::string_view() : name;
-  const Entry entry{static_cast<std::uint32_t>(bytes_.size()), key.hash(),
-                    static_cast<std::uint16_t>(folded.size()),
-                    static_cast<std::uint16_t>(disk.size())};
+  const auto at = static_cast<std::uint32_t>(bytes_.size());
+  const std::uint16_t sizes[] = {static_cast<std::uint16_t>(folded.size()),
+                                 static_cast<std::uint16_t>(disk.size())};
+  bytes_.append(reinterpret_cast<const char*>(sizes), sizeof sizes);
   bytes_.append(folded);
   if (!disk.empty()) bytes_.append(disk);
-  if (kept != nullptr) {
-    // Rarely two names fold alike: the lower takes the place of the other.
-    *kept = entry;
-    return;
-  }
-  // Should this fail, the bytes just added are named by no entry, and never read.
-  entries_.push_back(entry);
-  slots_[at] = static_cast<std::uint32_t>(entries_.size());
+  // Rarely two names fold alike: the lower takes the place of the other, whose bytes stay unread.
+  if (slot.at == kEmpty) ++count_;
+  slot = {at, key.hash()};
 }
 
 }  // namespace decolor

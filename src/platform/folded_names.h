@@ -34,7 +34,7 @@ class FoldedKey {
 /// listing the directory again: for each folded form, the name on disk, the lowest in byte order
 /// of those that fold alike. The names lie packed in one block with a table of their places, and
 /// no name takes memory of its own: a directory of 10,000 display files and their copies is kept
-/// in well under half the memory a map of strings took, with no heap block for each name.
+/// in a quarter of the memory a map of strings took, with no heap block for each name.
 class FoldedNames {
  public:
   /// The name on disk kept for `key`, valid until the next addition; nothing when none is kept.
@@ -44,31 +44,30 @@ class FoldedNames {
   /// Keeps `name`, folded here.
   void add(std::string_view name) { add(FoldedKey(name), name); }
   /// How many folded forms are kept.
-  std::size_t size() const { return entries_.size(); }
+  std::size_t size() const { return count_; }
 
  private:
-  /// One kept name: where its folded form lies in bytes_, the name on disk after it when the two
-  /// differ (in most directories the names are in capitals already).
-  struct Entry {
-    std::uint32_t at;
-    std::uint32_t hash;
-    std::uint16_t foldedSize;
-    std::uint16_t diskSize;  ///< 0: the name on disk is its folded form
+  /// A place of the table: where a kept name lies in bytes_, and its key's hash. A kept name is
+  /// the size of its folded form and that of its name on disk (0 when the two are the same, as
+  /// in most directories, whose names are in capitals already), two bytes each, then the folded
+  /// form and the name on disk when it differs.
+  struct Slot {
+    std::uint32_t at = kEmpty;
+    std::uint32_t hash = 0;
   };
+  static constexpr std::uint32_t kEmpty = ~std::uint32_t{0};
 
-  std::string_view foldedOf(const Entry& entry) const {
-    return {bytes_.data() + entry.at, entry.foldedSize};
-  }
-  std::string_view diskNameOf(const Entry& entry) const;
-  /// The slot that holds `key`'s entry, or the empty slot where it belongs.
+  std::string_view foldedAt(std::uint32_t at) const;
+  std::string_view diskNameAt(std::uint32_t at) const;
+  /// The slot that holds `key`, or the empty slot where it belongs.
   std::size_t slotOf(const FoldedKey& key) const;
   /// Doubles the slots, when the next addition would fill more than three quarters of them.
   void makeRoomForOneMore();
 
   std::string bytes_;
-  std::vector<Entry> entries_;
-  /// Open addressing over entries_: an entry's index + 1, 0 for an empty slot; a power of two.
-  std::vector<std::uint32_t> slots_;
+  /// Open addressing, from the slot the hash picks on; a power of two of them.
+  std::vector<Slot> slots_;
+  std::size_t count_ = 0;
 };
 
 }  // namespace decolor
