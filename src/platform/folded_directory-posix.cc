@@ -146,9 +146,8 @@ EntryToCreate::EntryToCreate(const std::string& path) {
 bool EntryToCreate::isKnownMissing() {
   kept_ = keptDirectoryOf(directory_);
   if (kept_ == nullptr) return false;
-  key_.assign(entry_);
-  keyMade_ = true;
-  return !kept_->names.find(key_);
+  if (!key_) key_.emplace(entry_);
+  return !kept_->names.find(*key_);
 }
 
 void EntryToCreate::noteCreated() {
@@ -156,9 +155,8 @@ void EntryToCreate::noteCreated() {
   // directories are never dropped, only listed again in place, so one found stays.
   if (kept_ == nullptr) kept_ = keptDirectoryOf(directory_);
   if (kept_ == nullptr) return;
-  if (!keyMade_) key_.assign(entry_);
-  keyMade_ = true;
-  kept_->names.add(key_, entry_);
+  if (!key_) key_.emplace(entry_);
+  kept_->names.add(*key_, entry_);
   kept_->state.reset();
 }
 

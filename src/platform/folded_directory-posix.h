@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -41,8 +42,7 @@ class EntryToCreate {
   std::string_view directory_;  ///< "" for the working directory
   std::string_view entry_;
   KeptDirectory* kept_ = nullptr;
-  FoldedKey key_;  ///< the entry's, once made
-  bool keyMade_ = false;
+  std::optional<FoldedKey> key_;  ///< the entry's, once needed
 };
 
 }  // namespace decolor

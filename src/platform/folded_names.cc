@@ -37,10 +37,9 @@ std::uint32_t hashOf(std::string_view bytes) {
 
 }  // namespace
 
-void FoldedKey::assign(std::string_view name) {
+FoldedKey::FoldedKey(std::string_view name) : folded_(name) {
   // Most names are ASCII, whose capitals are a-z's alone; any other is folded by upperCaseName,
   // which reads each part in its own encoding.
-  folded_.assign(name);
   if (!upperCaseAsciiInPlace(folded_)) folded_ = upperCaseName(name);
   hash_ = hashOf(folded_);
 }

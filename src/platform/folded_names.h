@@ -13,13 +13,9 @@ namespace decolor {
 /// made once for a look-up and for the addition that may follow it.
 class FoldedKey {
  public:
-  /// The key of no name yet, to assign later.
-  FoldedKey() = default;
   /// The key of `name`.
-  explicit FoldedKey(std::string_view name) { assign(name); }
+  explicit FoldedKey(std::string_view name);
 
-  /// Makes this the key of `name`.
-  void assign(std::string_view name);
   /// The name in capitals, as upperCaseName gives it.
   std::string_view folded() const { return folded_; }
   /// Where in a table the name is looked for first.

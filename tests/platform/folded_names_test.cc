@@ -70,11 +70,9 @@ TEST(FoldedNamesTest, ThousandsOfNamesStayFound) {
     return name;
   };
   FoldedNames names;
-  FoldedKey key;
   for (int number = 0; number < kCount; ++number) {
     const std::string name = nameOf(number);
-    key.assign(name);
-    names.add(key, name);
+    names.add(FoldedKey(name), name);
   }
   EXPECT_EQ(names.size(), static_cast<std::size_t>(kCount));
   for (int number = 0; number < kCount; ++number) {
