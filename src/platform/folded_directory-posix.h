@@ -18,6 +18,7 @@ std::string findFoldedEntry(const std::string& directory, std::string_view part)
 /// to case (see findFoldedEntry), or "" when there is none.
 std::string findFoldedPath(const std::string& path);
 
+/// The names kept for one directory, which EntryToCreate reads and adds to.
 class KeptDirectory;
 
 /// A file the run may create, checked against the kept names of its directory and noted in them
