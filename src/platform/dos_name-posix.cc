@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <string_view>
 #include <vector>
 
 #include "base/error_number.h"
@@ -69,7 +70,9 @@ std::string resolveDosDirectories(const Text& name, Reach reach) {
   } else {
     // A name in the working directory, as a list or directory run gives every file: nothing to
     // split or look up, and no string made for a part.
-    if (reach == Reach::Inside && hostName == "..") throw RunError(ErrorNumber::PathNotFound);
+    if (reach == Reach::Inside && std::string_view(hostName) == "..") {
+      throw RunError(ErrorNumber::PathNotFound);
+    }
     // 53, as the file.
     if (!dropEmptyExtension(hostName)) raiseHostError(ENOENT, HostCall::Open, hostName);
   }

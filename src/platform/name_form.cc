@@ -71,6 +71,11 @@ std::string upperCaseName(std::string_view name) {
   return upper;
 }
 
-Text screenName(const Text& name) { return cp437FromUtf8(name).value_or(name); }
+Text screenName(const Text& name) {
+  // ASCII, the bytes of most names, is its own CP437 form: handed back as it is, without the
+  // conversion's optional and the move out of it.
+  if (std::ranges::all_of(name, [](char byte) { return (byte & 0x80) == 0; })) return name;
+  return cp437FromUtf8(name).value_or(name);
+}
 
 }  // namespace decolor

@@ -1,5 +1,7 @@
 #include "platform/name_parts.h"
 
+#include <string_view>
+
 namespace decolor {
 
 std::vector<std::string> splitNameParts(const std::string& hostName) {
@@ -14,9 +16,12 @@ std::vector<std::string> splitNameParts(const std::string& hostName) {
 }
 
 bool dropEmptyExtension(std::string& part) {
-  if (part == "." || part == "..") return true;
-  if (part.ends_with("..")) return false;
-  if (part.back() == '.') part.pop_back();
+  // Compared as a view, which tells most parts apart by their size alone: every name of a run
+  // comes here.
+  const std::string_view view = part;
+  if (view == "." || view == "..") return true;
+  if (view.ends_with("..")) return false;
+  if (view.back() == '.') part.pop_back();
   return true;
 }
 
