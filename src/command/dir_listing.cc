@@ -208,8 +208,9 @@ std::string header(const std::string& path) {
 
 }  // namespace
 
-DirListing dirListing(const std::string& shownName) {
-  const DirectoryContents contents = currentDirectoryContents(shownName);
+DirListing dirListing(const std::string& shownName,
+                      const std::function<std::optional<std::string>()>& openOutput) {
+  const DirectoryContents contents = currentDirectoryContents(shownName, openOutput);
   DirListing listing;
   for (const LeftOutEntry& entry : contents.leftOut) {
     if (!isHidden(entry.name))

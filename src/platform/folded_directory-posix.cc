@@ -160,6 +160,21 @@ bool isKnownMissing(const std::string& path) {
   return true;
 }
 
+std::vector<std::string> readAndKeepEntries(
+    const std::string& directory, const std::function<std::vector<std::string>()>& readNames) {
+  // The state before the read, so that a change made while it reads is seen at the next look-up.
+  DirectoryState state;
+  const bool stated = stateOf(directory, state);
+  std::vector<std::string> names = readNames();
+  if (!stated) return names;
+  FoldedNames kept{state, {}};
+  for (const std::string& name : names) {
+    if (name != "." && name != "..") kept.add(name);
+  }
+  keptDirectories()[directory] = std::move(kept);
+  return names;
+}
+
 void noteCreatedEntry(const std::string& path) {
   const auto [directory, entry] = partsOf(path);
   const KnownMissing& last = lastKnownMissing();

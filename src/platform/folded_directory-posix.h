@@ -1,7 +1,9 @@
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace decolor {
 
@@ -20,6 +22,12 @@ std::string findFoldedPath(const std::string& path);
 /// creates each at once, exclusively, without first opening a name that is not there. False
 /// when its names are not kept.
 bool isKnownMissing(const std::string& path);
+
+/// The names of `directory` as `readNames` gives them (the caller's own read of it, with its own
+/// errors), kept for the look-ups above as if they had listed it: a program that reads a large
+/// directory itself then has it read once, not once more to open a file in it.
+std::vector<std::string> readAndKeepEntries(
+    const std::string& directory, const std::function<std::vector<std::string>()>& readNames);
 
 /// Notes that this run has just created the file `path`, so the kept names of its directory stay
 /// current without listing it again.
