@@ -168,7 +168,7 @@ std::vector<std::string> readAndKeepEntries(
   std::vector<std::string> names = readNames();
   if (!stated) return names;
   FoldedNames kept{state, {}};
-  for (const std::string& name : names) {
+  for (const std::string_view name : names) {
     if (name != "." && name != "..") kept.add(name);
   }
   keptDirectories()[directory] = std::move(kept);
