@@ -90,11 +90,21 @@ void examine(int directory, std::string name, DirectoryContents& contents) {
 
 DirectoryContents currentDirectoryContents(
     const std::string& shownName, const std::function<std::optional<std::string>()>& openOutput) {
-  // Read through "." rather than a path, which may be longer than the system takes.
-  std::unique_ptr<DIR, int (*)(DIR*)> dir(opendir("."), closedir);
-  if (!dir) throw hostFailure(HostCall::Open, shownName, ".");
-  std::vector<std::string> names =
-      readAndKeepEntries("", [&] { return entryNames(dir.get(), shownName); });
+  std::unique_ptr<DIR, int (*)(DIR*)> dir(nullptr, closedir);
+  std::vector<std::string> names;
+  try {
+    names = readAndKeepEntries("", [&] {
+      // Read through "." rather than a path, which may be longer than the system takes.
+      dir.reset(opendir("."));
+      if (!dir) throw hostFailure(HostCall::Open, shownName, ".");
+      return entryNames(dir.get(), shownName);
+    });
+  } catch (const RunError&) {
+    // A directory that cannot be read still gets the output, and a failure to open it is told
+    // rather than the read's, as when the output was opened before the read.
+    openOutput();
+    throw;
+  }
   // The output was not there when the names were read if it was created: it is listed too.
   if (const std::optional<std::string> output = openOutput()) {
     const std::string opened = resolveDosName(*output, Reach::Inside);
