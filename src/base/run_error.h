@@ -33,22 +33,27 @@ class RunError : public std::exception {
   std::optional<Text> detail;
 };
 
+/// Gives a failure raised inside the step at `at` on `fileName` that place, unless a step inside
+/// it gave one already (see runStep).
+void placeFailure(RunError& error, Location at, const Text* fileName);
+/// Raises error 14 at `at` on `fileName`, for memory that ran out in that step (see runStep).
+[[noreturn]] void raiseOutOfMemory(Location at, const Text* fileName);
+
 /// Runs `step`, one step of the run at `at` on the file `fileName` (nullptr: a step that handles
 /// no file): a RunError from it is given `at` and the file's name unless a step inside it gave
 /// them already, and memory running out in it becomes error 14 at `at`, so that every failure
 /// names the step in hand while the operations below it raise only the error number.
 template <typename Step>
 decltype(auto) runStep(Location at, const Text* fileName, Step&& step) {
+  // The handlers' work is out of line, so that a step on the per-line path costs its caller no
+  // stack frame: no RunError is made here.
   try {
     return std::forward<Step>(step)();
   } catch (RunError& error) {
-    if (error.location == Location::Unknown) error.location = at;
-    if (fileName != nullptr && !error.fileName) error.fileName = *fileName;
+    placeFailure(error, at, fileName);
     throw;
   } catch (const std::bad_alloc&) {
-    RunError error(ErrorNumber::OutOfStringSpace, at);
-    if (fileName != nullptr) error.fileName = *fileName;
-    throw error;
+    raiseOutOfMemory(at, fileName);
   }
 }
 

@@ -91,27 +91,9 @@ Text TextFile::readLine(Location at) {
   return line;
 }
 
-std::string_view TextFile::readLine(Text& spare, Location at) {
-  if (const std::optional<std::string_view> line = takeLineInBlock()) return *line;
+std::string_view TextFile::assembleLine(Text& spare, Location at) {
   runStep(at, &name_, [&] { readLineInto(spare); });
   return spare;
-}
-
-std::optional<std::string_view> TextFile::takeLineInBlock() {
-  if (cutAfterLineFeed_ || next_ == filled_) return std::nullopt;
-  const char* const begin = block_.get() + next_;
-  const char* const end = block_.get() + filled_;
-  // A CR at the 256th byte or later ends a cut line, which readLineInto takes.
-  const auto* carriageReturn = static_cast<const char*>(
-      std::memchr(begin, kCarriageReturn, std::min<std::size_t>(end - begin, kMaxLineLength)));
-  if (carriageReturn == nullptr || (carriageReturn != begin && carriageReturn[-1] == kLineFeed)) {
-    return std::nullopt;
-  }
-  const char* after = carriageReturn + 1;
-  while (after != end && *after == kLineFeed) ++after;
-  if (after == end) return std::nullopt;
-  next_ = static_cast<std::size_t>(after - block_.get());
-  return std::string_view(begin, carriageReturn);
 }
 
 void TextFile::readLineInto(Text& line) {
@@ -152,14 +134,18 @@ void TextFile::readLineInto(Text& line) {
 }
 
 void TextFile::writeLine(std::string_view line, Location at) {
-  runStep(at, &name_, [&] {
-    if (line.size() > kMaxLineLength) return file_.writeLine(line);
-    // A line made in lineRoom() is already in place; only its CR LF is added behind it.
-    if (line.data() != lineRoom_.data()) std::memmove(lineRoom_.data(), line.data(), line.size());
-    lineRoom_[line.size()] = kCarriageReturn;
-    lineRoom_[line.size() + 1] = kLineFeed;
-    file_.write({lineRoom_.data(), line.size() + 2});
-  });
+  if (line.size() > kMaxLineLength) return writeLongLine(line, at);
+  // A line made in lineRoom() is already in place; only its CR LF is added behind it.
+  char* const room = lineRoom_.data();
+  const std::size_t size = line.size();
+  if (line.data() != room) std::memmove(room, line.data(), size);
+  room[size] = kCarriageReturn;
+  room[size + 1] = kLineFeed;
+  runStep(at, &name_, [&] { file_.write({room, size + 2}); });
+}
+
+void TextFile::writeLongLine(std::string_view line, Location at) {
+  runStep(at, &name_, [&] { file_.writeLine(line); });
 }
 
 void TextFile::close(Location at) {

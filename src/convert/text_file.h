@@ -1,9 +1,10 @@
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
+#include <cstring>
 #include <memory>
-#include <optional>
 #include <span>
 #include <string_view>
 
@@ -46,7 +47,10 @@ class TextFile {
   Text readLine(Location at);
   /// The next line, seen in the read block itself where it lies whole there, else assembled in
   /// `spare`; valid until the next read. The conversion reads one per line, without a copy.
-  std::string_view readLine(Text& spare, Location at);
+  std::string_view readLine(Text& spare, Location at) {
+    const std::string_view line = takeLineInBlock();
+    return line.data() != nullptr ? line : assembleLine(spare, at);
+  }
   /// Room for a line of up to kMaxLineLength bytes to be written next: a line made at its start
   /// is written without a copy; writing any line leaves other bytes there. The conversion strips
   /// each line into it.
@@ -72,10 +76,30 @@ class TextFile {
   void dropLineFeeds();
   /// The work of readLine, outside its step.
   void readLineInto(Text& line);
+  // The per-line paths' rare cases, apart so that the usual line needs no stack frame of its
+  // own: a line not whole in the block, and one longer than lineRoom (some 30 instructions).
+  [[gnu::noinline]] std::string_view assembleLine(Text& spare, Location at);
+  [[gnu::noinline]] void writeLongLine(std::string_view line, Location at);
   /// The next line where it ends in the block in hand, no LF before its CR and no cut in it
   /// or before it, and the next line's first byte is in the block too (so that no LF after the
-  /// CR can be waiting in the next block); else nothing is taken.
-  std::optional<std::string_view> takeLineInBlock();
+  /// CR can be waiting in the next block); else nothing is taken and the view has no data.
+  /// Inline with readLine, as the conversion's loop runs it for every line.
+  std::string_view takeLineInBlock() {
+    if (cutAfterLineFeed_ || next_ == filled_) return {};
+    const char* const begin = block_.get() + next_;
+    const char* const end = block_.get() + filled_;
+    // A CR at the 256th byte or later ends a cut line, which readLineInto takes.
+    const auto* carriageReturn = static_cast<const char*>(
+        std::memchr(begin, '\r', std::min<std::size_t>(end - begin, kMaxLineLength)));
+    if (carriageReturn == nullptr || (carriageReturn != begin && carriageReturn[-1] == '\n')) {
+      return {};
+    }
+    const char* after = carriageReturn + 1;
+    while (after != end && *after == '\n') ++after;
+    if (after == end) return {};
+    next_ = static_cast<std::size_t>(after - block_.get());
+    return {begin, carriageReturn};
+  }
 
   HostFile file_;
   /// What writeLine hands to the file: the line and its CR LF; see lineRoom.

@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include <cerrno>
+#include <string>
 
 #include "base/run_error.h"
 
@@ -10,18 +11,18 @@ namespace decolor {
 namespace {
 
 // A missing file and a missing directory both come back as ENOENT; DOS tells them apart.
-bool parentDirectoryExists(const std::string& hostPath) {
+bool parentDirectoryExists(std::string_view hostPath) {
   const auto slash = hostPath.find_last_of('/');
-  const std::string parent = slash == std::string::npos ? "."
-                             : slash == 0               ? "/"
-                                                        : hostPath.substr(0, slash);
+  const std::string parent(slash == std::string_view::npos ? "."
+                           : slash == 0                    ? "/"
+                                                           : hostPath.substr(0, slash));
   struct stat status {};
   return ::stat(parent.c_str(), &status) == 0 && S_ISDIR(status.st_mode);
 }
 
 }  // namespace
 
-ErrorNumber hostErrorNumber(int hostError, HostCall call, const std::string& hostPath) {
+ErrorNumber hostErrorNumber(int hostError, HostCall call, std::string_view hostPath) {
   switch (hostError) {
     case ENOENT:
       return parentDirectoryExists(hostPath) ? ErrorNumber::FileNotFound
@@ -57,7 +58,7 @@ ErrorNumber hostErrorNumber(int hostError, HostCall call, const std::string& hos
   }
 }
 
-void raiseHostError(int hostError, HostCall call, const std::string& hostPath) {
+void raiseHostError(int hostError, HostCall call, std::string_view hostPath) {
   throw RunError(hostErrorNumber(hostError, call, hostPath));
 }
 

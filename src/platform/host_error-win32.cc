@@ -13,7 +13,7 @@ constexpr DWORD kDiskQuotaExceeded = 1295;
 }  // namespace
 
 // Windows tells a missing file from a missing directory itself, so the path is not needed.
-ErrorNumber hostErrorNumber(int hostError, HostCall call, const std::string&) {
+ErrorNumber hostErrorNumber(int hostError, HostCall call, std::string_view) {
   switch (static_cast<DWORD>(hostError)) {
     case ERROR_FILE_NOT_FOUND:
     case ERROR_INVALID_DRIVE: return ErrorNumber::FileNotFound;
@@ -55,7 +55,7 @@ ErrorNumber hostErrorNumber(int hostError, HostCall call, const std::string&) {
   }
 }
 
-void raiseHostError(int hostError, HostCall call, const std::string& hostPath) {
+void raiseHostError(int hostError, HostCall call, std::string_view hostPath) {
   throw RunError(hostErrorNumber(hostError, call, hostPath));
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <string>
+#include <string_view>
 
 #include "base/error_number.h"
 
@@ -20,9 +20,9 @@ enum class HostCall {
 /// decolor and its interpreter alike. `hostError` is the host's code for the failure (errno);
 /// `hostPath` is the path the call was given (empty when none), so that a missing file can be
 /// told from a missing directory.
-ErrorNumber hostErrorNumber(int hostError, HostCall call, const std::string& hostPath);
+ErrorNumber hostErrorNumber(int hostError, HostCall call, std::string_view hostPath);
 
 /// Raises the RunError that stands for a failed host call; the step in hand gives its place.
-[[noreturn]] void raiseHostError(int hostError, HostCall call, const std::string& hostPath);
+[[noreturn]] void raiseHostError(int hostError, HostCall call, std::string_view hostPath);
 
 }  // namespace decolor

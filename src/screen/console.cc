@@ -163,6 +163,10 @@ void Console::writeNumberLine(int row, int column, std::int64_t number) {
     notifyChanged();
     return;
   }
+  writeNumberLineApart(row, column, number);
+}
+
+void Console::writeNumberLineApart(int row, int column, std::int64_t number) {
   moveCursor(row, column);
   writeNumber(number);
   endLine();
@@ -202,9 +206,10 @@ void Console::placeCursor() {
   cursorColumn_ = std::clamp(start.column, 1, kColumns);
 }
 
-void Console::testBreak() {
-  // A plain read first: the exchange is a locked instruction, and this runs for every line.
-  if (!breakRequested_.load(std::memory_order_relaxed) || !breakRequested_.exchange(false)) return;
+// testBreak reads the flag plainly first: the exchange is a locked instruction, and the test
+// runs for every line.
+void Console::takeBreak() {
+  if (!breakRequested_.exchange(false)) return;
   if (device_ != nullptr) device_->discardKeys();
   throw UserBreak{};
 }

@@ -132,7 +132,13 @@ class Console {
     return static_cast<std::size_t>((row - 1) * kColumns + (column - 1));
   }
   void placeCursor();
-  void testBreak();
+  // The per-line paths keep only the tests inline; what they rarely do lives apart, so that the
+  // hot path needs no stack frame of its own (some 20 instructions a line).
+  void testBreak() {
+    if (breakRequested_.load(std::memory_order_relaxed)) takeBreak();
+  }
+  [[gnu::noinline]] void takeBreak();
+  [[gnu::noinline]] void writeNumberLineApart(int row, int column, std::int64_t number);
   void fitLine(std::size_t length);
   void writeBytes(std::string_view bytes);
   std::size_t storeGlyphRun(std::string_view bytes);
