@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -18,6 +20,8 @@ struct DirListing {
 /// The listing of the current directory, whose header names it `shownName`. Every file entry
 /// opens, by decolor's own name rules, the very file it was listed from; a file no entry can
 /// name so is left out and told. A failure to read the directory raises a RunError.
-DirListing dirListing(const std::string& shownName);
+/// `openOutput` opens the file the listing goes to, as currentDirectoryContents says.
+DirListing dirListing(const std::string& shownName,
+                      const std::function<std::optional<std::string>()>& openOutput);
 
 }  // namespace decolor::command

@@ -4,16 +4,21 @@
 #include <sys/statvfs.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "command/directory.h"
 #include "command/failure.h"
 #include "platform/dos_name.h"
+#include "platform/folded_directory-posix.h"
 #include "platform/host_error.h"
 
 namespace decolor::command {
@@ -37,46 +42,79 @@ bool isTrusted(const struct stat& link, const struct stat& target) {
   return link.st_uid == geteuid() || link.st_uid == 0 || link.st_uid == target.st_uid;
 }
 
-}  // namespace
-
-DirectoryContents currentDirectoryContents(const std::string& shownName) {
-  // Read through "." rather than a path, which may be longer than the system takes.
-  std::unique_ptr<DIR, int (*)(DIR*)> dir(opendir("."), closedir);
-  if (!dir) throw hostFailure(HostCall::Open, shownName, ".");
-  DirectoryContents contents;
+// Every name `dir` holds, "." and ".." among them, in the host's order.
+std::vector<std::string> entryNames(DIR* dir, const std::string& shownName) {
+  std::vector<std::string> names;
   for (;;) {
     errno = 0;
-    const dirent* entry = readdir(dir.get());
+    const dirent* entry = readdir(dir);
     if (entry == nullptr) {
       if (errno != 0) throw hostFailure(HostCall::Read, shownName, ".");
-      break;
+      return names;
     }
-    struct stat link;
-    if (fstatat(dirfd(dir.get()), entry->d_name, &link, AT_SYMLINK_NOFOLLOW) != 0) {
-      // An entry gone since it was read is no file to list.
-      if (errno != ENOENT) contents.leftOut.push_back({entry->d_name, unexaminable(errno)});
-      continue;
-    }
-    // What the entry is: the link's target for a symbolic link, else the entry itself.
-    struct stat target;
-    const struct stat& status = S_ISLNK(link.st_mode) ? target : link;
-    if (S_ISLNK(link.st_mode) && fstatat(dirfd(dir.get()), entry->d_name, &target, 0) != 0) {
-      contents.leftOut.push_back({entry->d_name, errno == ENOENT
+    names.emplace_back(entry->d_name);
+  }
+}
+
+// The entry `name` of the directory `directory` into `contents`: what it is, or why it is left
+// out; nothing for one gone since it was read, or that is no file or directory.
+void examine(int directory, std::string name, DirectoryContents& contents) {
+  struct stat link;
+  if (fstatat(directory, name.c_str(), &link, AT_SYMLINK_NOFOLLOW) != 0) {
+    // An entry gone since it was read is no file to list.
+    if (errno != ENOENT) contents.leftOut.push_back({std::move(name), unexaminable(errno)});
+    return;
+  }
+  // What the entry is: the link's target for a symbolic link, else the entry itself.
+  struct stat target;
+  const struct stat& status = S_ISLNK(link.st_mode) ? target : link;
+  if (S_ISLNK(link.st_mode) && fstatat(directory, name.c_str(), &target, 0) != 0) {
+    contents.leftOut.push_back({std::move(name), errno == ENOENT
                                                      ? "a symbolic link that leads nowhere"
                                                      : unexaminable(errno)});
-      continue;
-    }
-    if (S_ISLNK(link.st_mode) && S_ISREG(status.st_mode) && !isTrusted(link, status)) {
-      contents.leftOut.push_back(
-          {entry->d_name, "a symbolic link of user " + std::to_string(link.st_uid) +
+    return;
+  }
+  if (S_ISLNK(link.st_mode) && S_ISREG(status.st_mode) && !isTrusted(link, status)) {
+    contents.leftOut.push_back(
+        {std::move(name), "a symbolic link of user " + std::to_string(link.st_uid) +
                               " to a file of user " + std::to_string(status.st_uid)});
-      continue;
-    }
-    if (S_ISREG(status.st_mode) || S_ISDIR(status.st_mode)) {
-      contents.entries.push_back({entry->d_name, S_ISDIR(status.st_mode),
-                                  static_cast<std::uint64_t>(status.st_size), status.st_mtime});
+    return;
+  }
+  if (S_ISREG(status.st_mode) || S_ISDIR(status.st_mode)) {
+    contents.entries.push_back({std::move(name), S_ISDIR(status.st_mode),
+                                static_cast<std::uint64_t>(status.st_size), status.st_mtime});
+  }
+}
+
+}  // namespace
+
+DirectoryContents currentDirectoryContents(
+    const std::string& shownName, const std::function<std::optional<std::string>()>& openOutput) {
+  std::unique_ptr<DIR, int (*)(DIR*)> dir(nullptr, closedir);
+  std::vector<std::string> names;
+  try {
+    names = readAndKeepEntries("", [&] {
+      // Read through "." rather than a path, which may be longer than the system takes.
+      dir.reset(opendir("."));
+      if (!dir) throw hostFailure(HostCall::Open, shownName, ".");
+      return entryNames(dir.get(), shownName);
+    });
+  } catch (const RunError&) {
+    // A directory that cannot be read still gets the output, and a failure to open it is told
+    // rather than the read's, as when the output was opened before the read.
+    openOutput();
+    throw;
+  }
+  // The output was not there when the names were read if it was created: it is listed too.
+  if (const std::optional<std::string> output = openOutput()) {
+    const std::string opened = resolveDosName(*output, Reach::Inside);
+    if (opened.find('/') == std::string::npos && std::ranges::find(names, opened) == names.end()) {
+      names.push_back(opened);
     }
   }
+  DirectoryContents contents;
+  contents.entries.reserve(names.size());
+  for (std::string& name : names) examine(dirfd(dir.get()), std::move(name), contents);
   return contents;
 }
 

@@ -55,7 +55,10 @@ std::optional<std::string> followLink(const std::wstring& name, DirectoryEntry& 
 
 }  // namespace
 
-DirectoryContents currentDirectoryContents(const std::string& shownName) {
+DirectoryContents currentDirectoryContents(
+    const std::string& shownName, const std::function<std::optional<std::string>()>& openOutput) {
+  // The search gives each entry whole, so the output is opened first and listed as any entry.
+  openOutput();
   WIN32_FIND_DATAW found{};
   const HANDLE search =
       FindFirstFileExW(L".\\*", FindExInfoBasic, &found, FindExSearchNameMatch, nullptr, 0);

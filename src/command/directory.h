@@ -2,6 +2,8 @@
 
 #include <cstdint>
 #include <ctime>
+#include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -34,7 +36,12 @@ struct DirectoryContents {
 /// the list; an entry that cannot be examined (a link that leads nowhere or where the user may
 /// not look) and a link that another user planted to a file not theirs are left out, with the
 /// reason. A failure to read the directory raises a RunError naming `shownName`.
-DirectoryContents currentDirectoryContents(const std::string& shownName);
+/// `openOutput` opens the listing's own file and gives the DOS name it opened it by (nothing when
+/// the listing has no file). It is called once, before any entry is examined, so that the file is
+/// listed as it is once open; on POSIX after the names are read, which then serve its look-up in
+/// other letters as well, so that a directory of thousands is read once, not twice.
+DirectoryContents currentDirectoryContents(
+    const std::string& shownName, const std::function<std::optional<std::string>()>& openOutput);
 
 /// The host name of the entry that decolor opens for `dosName` as a line of its list, when that
 /// is another entry than `hostName` (a case twin, or a name whose trailing dot DOS drops); ""

@@ -66,8 +66,12 @@ void runDir(const std::vector<std::string>& args) {
     }
   };
   std::optional<HostFile> out;
-  if (!args.empty()) onFile([&] { out = HostFile::openForWriting(args[1]); });
-  const DirListing listing = dirListing(directory);
+  const auto openOutput = [&]() -> std::optional<std::string> {
+    if (args.empty()) return std::nullopt;
+    onFile([&] { out = HostFile::openForWriting(args[1]); });
+    return args[1];
+  };
+  const DirListing listing = dirListing(directory, openOutput);
   if (out) {
     // The listing is the interpreter's output, read only once it is whole, not a file of lines
     // that must each reach the disk as they come: one write takes it all.

@@ -1,7 +1,10 @@
 #include "dirmode/listing_entry.h"
 
+#include <algorithm>
 #include <array>
+#include <optional>
 #include <string_view>
+#include <utility>
 
 #include "base/trim_blanks.h"
 #include "dirmode/parse_leading_number.h"
@@ -23,11 +26,33 @@ std::string_view columns(std::string_view line, std::size_t first, std::size_t l
                                             : std::string_view());
 }
 
+bool isDigit(char c) { return c >= '0' && c <= '9'; }
+
+// Byte for byte, without a call to compare three bytes.
+bool isExcluded(std::string_view extension) {
+  return extension.size() == 3 &&
+         std::ranges::any_of(kExcludedExtensions, [extension](std::string_view excluded) {
+           return extension[0] == excluded[0] && extension[1] == excluded[1] &&
+                  extension[2] == excluded[2];
+         });
+}
+
+// Nearly every entry ends its size in two digits, or a blank and a digit: a decimal number, told
+// here as parseLeadingNumber would read it, which keeps its 70 instructions a line out of
+// listings of thousands. Whatever else they hold is left to it.
+bool endsInAPositiveNumber(std::string_view lastTwo) {
+  if (lastTwo.size() != 2 || !isDigit(lastTwo[1]) || !(isDigit(lastTwo[0]) || lastTwo[0] == ' ')) {
+    return false;
+  }
+  return lastTwo[1] != '0' || (lastTwo[0] != '0' && lastTwo[0] != ' ');
+}
+
 // The size of a file, by its last two positions (20 and 21) as DOS readers take a listing, or by
 // the whole size field (13 to 21): the two positions alone would skip every file whose size ends
 // in "00", and a listing that holds text before them keeps the DOS reading.
 bool hasSizeMark(std::string_view line) {
-  return parseLeadingNumber(line.substr(19, 2)) > 0 ||
+  const std::string_view lastTwo = line.substr(19, 2);
+  return endsInAPositiveNumber(lastTwo) || parseLeadingNumber(lastTwo) > 0 ||
          parseLeadingNumber(columns(line, 13, 21)) > 0;
 }
 
@@ -37,12 +62,12 @@ std::optional<Text> listingEntry(std::string_view line) {
   if (line.size() < kShortestEntry || !hasSizeMark(line)) return std::nullopt;
   if (columns(line, 1, 1).empty()) return std::nullopt;  // header and summary lines
   const std::string_view extension = columns(line, 10, 12);
-  for (std::string_view excluded : kExcludedExtensions) {
-    if (extension == excluded) return std::nullopt;
-  }
-  Text entry(columns(line, 1, 8));
-  entry.push_back('.');
-  entry.append(extension);
+  if (isExcluded(extension)) return std::nullopt;
+  const std::string_view name = columns(line, 1, 8);
+  // Made in one piece: built up by parts it took twice the instructions.
+  std::optional<Text> entry(std::in_place, name.size() + 1 + extension.size(), '.');
+  std::copy(name.begin(), name.end(), entry->begin());
+  std::copy(extension.begin(), extension.end(), entry->begin() + name.size() + 1);
   return entry;
 }
 

@@ -137,6 +137,21 @@ std::string findFoldedPath(const std::string& path) {
   return directory + (directory.back() == '/' ? "" : "/") + folded;
 }
 
+std::vector<std::string> readAndKeepEntries(
+    const std::string& directory, const std::function<std::vector<std::string>()>& readNames) {
+  // The state before the read, so that a change made while it reads is seen at the next look-up.
+  DirectoryState state;
+  const bool stated = stateOf(directory, state);
+  std::vector<std::string> names = readNames();
+  if (!stated) return names;
+  KeptDirectory kept{state, {}};
+  for (const std::string_view name : names) {
+    if (name != "." && name != "..") kept.names.add(name);
+  }
+  keptDirectories()[directory] = std::move(kept);
+  return names;
+}
+
 EntryToCreate::EntryToCreate(const std::string& path) {
   const PathParts parts = partsOf(path);
   directory_ = parts.directory;

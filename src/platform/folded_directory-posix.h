@@ -1,8 +1,10 @@
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/folded_names.h"
 
@@ -45,5 +47,11 @@ class EntryToCreate {
   KeptDirectory* kept_ = nullptr;
   std::optional<FoldedKey> key_;  ///< the entry's, once needed
 };
+
+/// The names of `directory` as `readNames` gives them (the caller's own read of it, with its own
+/// errors), kept for the look-ups above as if they had listed it: a program that reads a large
+/// directory itself then has it read once, not once more to open a file in it.
+std::vector<std::string> readAndKeepEntries(
+    const std::string& directory, const std::function<std::vector<std::string>()>& readNames);
 
 }  // namespace decolor

@@ -143,6 +143,40 @@ TEST(BundledInterpreterNamesTest, ListsEachFileOnlyUnderANameThatOpensIt) {
             "decolor-cmd: news.bbs: left out, a case twin: its DOS name opens NEWS.BBS\n");
 }
 
+// The listing's own file is listed once, as it is when open: created with size 0 where it was
+// missing, or emptied where it was there, in other letters too; in a sub-directory it is no entry.
+TEST(BundledInterpreterNamesTest, ListsItsOwnFileOnceAsOpened) {
+  struct Case {
+    const char* what;
+    const char* existing;  // the output as it is before the run, or nullptr
+    const char* command;
+    const char* written;  // where the listing lands
+    bool listed;          // whether it is an entry of the listing, as ZZZZ.ZZZ
+  };
+  const std::vector<Case> cases = {
+      {"created", nullptr, "DIR > ZZZZ.ZZZ", "ZZZZ.ZZZ", true},
+      {"emptied as typed", "ZZZZ.ZZZ", "DIR > ZZZZ.ZZZ", "ZZZZ.ZZZ", true},
+      {"emptied in other letters", "zzzz.zzz", "DIR > ZZZZ.ZZZ", "zzzz.zzz", true},
+      {"in a sub-directory", nullptr, "DIR > SUB\\OUT.TXT", "SUB/OUT.TXT", false},
+  };
+  for (const Case& test : cases) {
+    SCOPED_TRACE(test.what);
+    testing::ScratchDirectory scratch;
+    ASSERT_EQ(mkdir("SUB", 0755), 0);
+    if (test.existing != nullptr) writeFile(test.existing, "an older listing");
+
+    const testing::ProgramResult result = interpret(test.command);
+
+    ASSERT_EQ(result.exitStatus, 0) << result.standardError;
+    std::vector<std::string> rows = {row(".", "", "<DIR>"), row("..", "", "<DIR>"),
+                                     row("SUB", "", "<DIR>")};
+    if (test.listed) rows.push_back(row("ZZZZ", "ZZZ", "0"));
+    EXPECT_EQ(fileRows(splitCrLf(readFile(test.written))), rows);
+    EXPECT_EQ(result.standardError, "");
+    EXPECT_EQ(fileExists("ZZZZ.ZZZ"), std::string(test.written) == "ZZZZ.ZZZ");
+  }
+}
+
 // A DOS name may hold the bytes 80h-FFh: CP437 letters from a DOS disk, or Latin-1 or UTF-8
 // bytes. Each is listed in the capitals decolor gives it in its own encoding, which keep its
 // length, so that its entry opens it; a twin by those capitals is left out like any other.

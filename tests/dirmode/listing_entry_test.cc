@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include "base/trim_blanks.h"
+#include "dirmode/parse_leading_number.h"
+
 #include <optional>
 #include <ostream>
 
@@ -69,6 +72,24 @@ INSTANTIATE_TEST_SUITE_P(
         LineCase{"text in the whole field", entryLine("NEWS", "TXT", "abcdefgxy"), std::nullopt},
         LineCase{"a size in thousands", entryLine("WELCOME", "BBS", "1,200"),
                  Text("WELCOME.BBS")}));
+
+// Sizes that end in two digits, or a blank and a digit, are told without parseLeadingNumber: every
+// pair of characters in positions 20 and 21, after a blank field or a digit, is judged as it
+// judges them.
+TEST(ListingEntrySizeTest, TellsEachSizeEndingAsParseLeadingNumberReadsIt) {
+  const std::string_view characters = " 0123456789+-.&EeHh,x\t";
+  for (const char* before : {"       ", "      1", "   abcd"}) {
+    for (const char tens : characters) {
+      for (const char ones : characters) {
+        const Text size = Text(before) + tens + ones;
+        const Text line = "NEWS     TXT" + size + " 02-17-87  12:00p";
+        const bool passes =
+            parseLeadingNumber(Text{tens, ones}) > 0 || parseLeadingNumber(withoutBlanks(size)) > 0;
+        EXPECT_EQ(listingEntry(line).has_value(), passes) << '"' << size << '"';
+      }
+    }
+  }
+}
 
 }  // namespace
 }  // namespace decolor

@@ -148,6 +148,10 @@ class ProgramCopies {
                ? ""
                : (directory_ / std::filesystem::path(DECOLOR_PROGRAM).filename()).string();
   }
+  /// The copy of decolor-cmd beside it.
+  std::string interpreter() const {
+    return directory_.empty() ? "" : (directory_ / "decolor-cmd").string();
+  }
 
  private:
   std::filesystem::path directory_;
@@ -227,6 +231,43 @@ TEST(FileSystemTest, ADirectoryTheRunMayNotWriteStopsIt) {
         << result.standardError;
     EXPECT_EQ(FencedDirectory::entries(fence.path()), std::set<std::string>{"MENU.BBS"});
     EXPECT_TRUE(fence.untouched());
+  }
+}
+
+// The interpreter opens its output before it examines any entry: in a directory it may not list,
+// the output is still made where it may be, and a failure to make it is what it tells.
+TEST(FileSystemTest, AnInterpreterThatMayNotListItsDirectoryStillOpensItsOutputFirst) {
+  if (getuid() != 0) GTEST_SKIP() << "only root may run the program as another user";
+  struct Case {
+    const char* name;
+    mode_t mode;  // of the directory, which root owns
+    bool made;    // whether the output is made
+    const char* told;
+  };
+  const Case cases[] = {
+      {"may enter and write, not list", 0733, true, "decolor-cmd: $DIR: Permission denied\n"},
+      {"may only enter", 0711, false, "decolor-cmd: ZZZZ.ZZZ in $DIR: access refused (error 75)\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    FencedDirectory fence;
+    fence.writeSource("MENU.BBS", colouredSource());
+    ASSERT_EQ(chmod(parentOf(fence.path()).c_str(), 0755), 0);
+    ASSERT_EQ(chmod(fence.path().c_str(), c.mode), 0);
+    const ProgramCopies copies;
+    if (runAsNobody("/usr/bin/test", {"-x", copies.interpreter()}).exitStatus != 0) {
+      GTEST_SKIP() << "user 65534 cannot run programs in "
+                   << std::filesystem::temp_directory_path().string();
+    }
+
+    const auto result = runAsNobody(copies.interpreter(), {"/C", "DIR > ZZZZ.ZZZ"});
+
+    EXPECT_EQ(result.exitStatus, 75);
+    std::string told = c.told;
+    told.replace(told.find("$DIR"), 4, fence.path());
+    EXPECT_EQ(result.standardError, told);
+    EXPECT_EQ(fileExists("ZZZZ.ZZZ"), c.made);
+    ASSERT_EQ(chmod(fence.path().c_str(), 0755), 0);
   }
 }
 

@@ -5,6 +5,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <string>
+#include <vector>
+
 #include "platform/host_file.h"
 #include "scratch_directory.h"
 
@@ -52,6 +55,24 @@ void waitUntilTheNextChangeIsStampedApart(const char* probe) {
     ASSERT_EQ(utimensat(AT_FDCWD, probe, nullptr, 0), 0);
     ASSERT_EQ(stat(probe, &stamped), 0);
   } while (!isLater(stamped.st_mtim, directory.st_mtim));
+}
+
+// A directory its caller has read itself is kept as read, and look-ups use those names until it
+// changes: the caller's read serves them, and the directory is not read again.
+TEST(FoldedDirectoryTest, KeepsTheNamesItsCallerRead) {
+  ScratchDirectory scratch;
+  writeFile("real.txt", "");
+  const std::vector<std::string> read = readAndKeepEntries("", [] {
+    return std::vector<std::string>{".", "..", "Kept.Txt"};
+  });
+  EXPECT_EQ(read, (std::vector<std::string>{".", "..", "Kept.Txt"}));
+  EXPECT_EQ(findFoldedEntry("", "KEPT.TXT"), "Kept.Txt");
+  EXPECT_EQ(findFoldedEntry("", "."), "");
+  EXPECT_TRUE(EntryToCreate(std::string("REAL.TXT")).isKnownMissing());
+  waitUntilTheNextChangeIsStampedApart("real.txt");
+  writeFile("other.txt", "");
+  EXPECT_EQ(findFoldedEntry("", "REAL.TXT"), "real.txt");
+  EXPECT_EQ(findFoldedEntry("", "KEPT.TXT"), "");
 }
 
 TEST(FoldedDirectoryTest, FilesThisRunCreatesAreFoundAtOnce) {
