@@ -16,9 +16,11 @@ void convertFile(const Text& name, const std::function<void(Count)>& reportLine)
   // Making the copy's name is part of creating the copy.
   const Text copyName = runStep(Location::OpenCopy, nullptr, [&] { return makeOutputName(name); });
   copy.openForWriting(copyName, Location::OpenCopy, &source);
-  // Storage kept from line to line: most lines are stripped straight out of the read block into
-  // the place they are written from, and none needs memory of its own.
-  Text spare;
+  // Storage kept from line to line and file to file: most lines are stripped straight out of
+  // the read block into the place they are written from, and a file's last line, whose LF may
+  // wait in a next block, is assembled here without a new buffer for each file (some 280
+  // instructions a file of a list run).
+  static Text spare;
   Count lines;
   while (!source.atEnd(Location::SourceAtEnd)) {
     const std::string_view line = source.readLine(spare, Location::ReadSource);
