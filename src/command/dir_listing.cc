@@ -11,6 +11,7 @@
 
 #include "command/directory.h"
 #include "platform/name_form.h"
+#include "platform/name_parts.h"
 
 namespace decolor::command {
 namespace {
@@ -32,10 +33,6 @@ constexpr std::array<bool, 256> kShortNameBytes = [] {
   }
   return allowed;
 }();
-
-// "." or "..": compared as views, which look at the length first; as strings, the three
-// comparisons of each name cost 120 instructions, over a million for a directory of 10,000.
-bool isDotEntry(std::string_view name) { return name == "." || name == ".."; }
 
 // A name that fits DOS 8.3, in capitals.
 struct ShortName {

@@ -28,13 +28,8 @@ std::string_view columns(std::string_view line, std::size_t first, std::size_t l
 
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
-// Byte for byte, without a call to compare three bytes.
 bool isExcluded(std::string_view extension) {
-  return extension.size() == 3 &&
-         std::ranges::any_of(kExcludedExtensions, [extension](std::string_view excluded) {
-           return extension[0] == excluded[0] && extension[1] == excluded[1] &&
-                  extension[2] == excluded[2];
-         });
+  return std::ranges::find(kExcludedExtensions, extension) != kExcludedExtensions.end();
 }
 
 // Nearly every entry ends its size in two digits, or a blank and a digit: a decimal number, told

@@ -10,6 +10,7 @@
 #include <utility>
 
 #include "platform/folded_names.h"
+#include "platform/name_parts.h"
 
 namespace decolor {
 namespace {
@@ -61,6 +62,11 @@ class KeptDirectory {
  public:
   std::optional<DirectoryState> state;
   FoldedNames names;
+
+  /// Keeps an entry of the directory as listed; "." and ".." name no file of it.
+  void keepListed(std::string_view name) {
+    if (!isDotEntry(name)) names.add(name);
+  }
 };
 
 namespace {
@@ -86,8 +92,7 @@ KeptDirectory listDirectory(const std::string& directory, const DirectoryState& 
       ::opendir(directory.empty() ? "." : directory.c_str()), ::closedir);
   if (!listing) return kept;
   while (const dirent* entry = ::readdir(listing.get())) {
-    const std::string_view name = entry->d_name;
-    if (name != "." && name != "..") kept.names.add(name);
+    kept.keepListed(entry->d_name);
   }
   return kept;
 }
@@ -102,7 +107,6 @@ PathParts partsOf(std::string_view path) {
   // Most paths name a file of the working directory, which a forward search tells fastest.
   if (path.find('/') == std::string_view::npos) return {"", path};
   const std::size_t slash = path.rfind('/');
-  if (slash == std::string_view::npos) return {"", path};
   return {path.substr(0, slash == 0 ? 1 : slash), path.substr(slash + 1)};
 }
 
@@ -145,9 +149,7 @@ std::vector<std::string> readAndKeepEntries(
   std::vector<std::string> names = readNames();
   if (!stated) return names;
   KeptDirectory kept{state, {}};
-  for (const std::string_view name : names) {
-    if (name != "." && name != "..") kept.names.add(name);
-  }
+  for (const std::string& name : names) kept.keepListed(name);
   keptDirectories()[directory] = std::move(kept);
   return names;
 }

@@ -15,11 +15,12 @@ std::vector<std::string> splitNameParts(const std::string& hostName) {
   return parts;
 }
 
+bool isDotEntry(std::string_view name) { return name == "." || name == ".."; }
+
 bool dropEmptyExtension(std::string& part) {
-  // Compared as a view, which tells most parts apart by their size alone: every name of a run
-  // comes here.
+  // As a view, like isDotEntry: every name of a run comes here.
   const std::string_view view = part;
-  if (view == "." || view == "..") return true;
+  if (isDotEntry(view)) return true;
   if (view.ends_with("..")) return false;
   if (view.back() == '.') part.pop_back();
   return true;
