@@ -46,6 +46,13 @@ class Console {
  public:
   static constexpr int kRows = 25;
   static constexpr int kColumns = 80;
+  /// Rows 1 to kScrollRows scroll; the last row never does.
+  static constexpr int kScrollRows = kRows - 1;
+
+  /// Where the cell at `row`, `column` lies in an array of the model's cells, row by row.
+  static constexpr std::size_t cellIndex(int row, int column) {
+    return static_cast<std::size_t>((row - 1) * kColumns + (column - 1));
+  }
 
   /// Starts where the system cursor stood, in light grey on black, nothing cleared.
   explicit Console(int cursorRow = 1, int cursorColumn = 1);
@@ -113,8 +120,6 @@ class Console {
   std::uint64_t scrollCount() const { return scrollCount_; }
 
  private:
-  static constexpr int kScrollRows = 24;
-
   // A number written inside one row whose form is not in `cells_` yet: the line counter rewrites
   // its field for every line read, and only a refresh or the end of the run looks at it. The
   // invariant: the cells of the field are read through `pending_` (cell, wasWritten), and every
@@ -128,9 +133,6 @@ class Console {
     std::int64_t number = 0;
   };
 
-  static std::size_t cellIndex(int row, int column) {
-    return static_cast<std::size_t>((row - 1) * kColumns + (column - 1));
-  }
   void placeCursor();
   // The per-line paths keep only the tests inline; what they rarely do lives apart, so that the
   // hot path needs no stack frame of its own (some 20 instructions a line).
