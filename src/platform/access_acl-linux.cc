@@ -91,8 +91,7 @@ bool readAccessAcl(int descriptor, mode_t mode, AccessAcl& acl) {
 }
 
 bool dropAccessAcl(int descriptor) {
-  return ::fremovexattr(descriptor, kAccessAclName) == 0 || errno == ENODATA ||
-         errno == EOPNOTSUPP;
+  return ::fremovexattr(descriptor, kAccessAclName) == 0 || errno == ENODATA || errno == EOPNOTSUPP;
 }
 
 }  // namespace decolor

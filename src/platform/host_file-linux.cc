@@ -93,7 +93,8 @@ bool mayBeWritten(const OwnFileStatus& status) {
 void checkMayBeWritten(const OwnFileStatus& status) {
   if (!mayBeWritten(status)) throw RunError(ErrorNumber::AccessRefused);
   if (!isUsersOwn(status) && !mayReplaceOthersFiles()) {
-    refuseBecause("a file of user " + std::to_string(status.owner) + ", which only root may replace");
+    refuseBecause("a file of user " + std::to_string(status.owner) +
+                  ", which only root may replace");
   }
 }
 
@@ -113,12 +114,12 @@ int replaceExisting(const ParentDirectory& parent, const std::string& path,
     if (created < 0) {
       // Another program's file of that name is left alone: the next name is tried.
       if (errno == EEXIST && attempt < 100) continue;
-      if (errno == EACCES) refuseBecause("it may not be kept as it is, and no file may be made beside it");
+      if (errno == EACCES)
+        refuseBecause("it may not be kept as it is, and no file may be made beside it");
       raiseHostError(errno, HostCall::Open, path);
     }
-    if (!widenNewFile(created, wanted) ||
-        ::renameat(parent.descriptor(), temporary.c_str(), parent.descriptor(), parent.entry()) !=
-            0) {
+    if (!widenNewFile(created, wanted) || ::renameat(parent.descriptor(), temporary.c_str(),
+                                                     parent.descriptor(), parent.entry()) != 0) {
       const int error = errno;
       ::unlinkat(parent.descriptor(), temporary.c_str(), 0);
       ::close(created);
@@ -249,7 +250,8 @@ HostFile HostFile::openReadOnly(const Text& name, Reach reach, const FileIdentit
   if (written != nullptr && identityOf(status) != *written) refuse(descriptor);
   // Who may read a source with an ACL is more than its mode tells: a copy follows its ACL.
   AccessAcl acl{false, status.st_mode};
-  if ((status.st_mode & S_IRWXG) != 0) failUnless(readAccessAcl(descriptor, status.st_mode, acl), descriptor);
+  if ((status.st_mode & S_IRWXG) != 0)
+    failUnless(readAccessAcl(descriptor, status.st_mode, acl), descriptor);
   filesOpenForReading().push_back({descriptor, status.st_dev, status.st_ino});
   HostFile file{HostHandle(descriptor)};
   file.sourceMode_ = acl.limitedMode;

@@ -462,8 +462,7 @@ TEST(FileSystemTest, AFileTheRunMayNotKeepAsItIsIsReplacedNotWritten) {
     char bytes[64] = {};
     const ssize_t count = pread(reader, bytes, sizeof bytes, 0);
     close(reader);
-    EXPECT_EQ(std::string(bytes, static_cast<std::size_t>(std::max<ssize_t>(count, 0))),
-              "old\r\n")
+    EXPECT_EQ(std::string(bytes, static_cast<std::size_t>(std::max<ssize_t>(count, 0))), "old\r\n")
         << "the old file was written";
     EXPECT_EQ(readFile("@S.TXT"), secret);
     struct stat status {};
