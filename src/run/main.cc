@@ -48,8 +48,8 @@ bool startMemoryAvailable() {
   };
   try {
     startFileServices();
-    RunChoice choice = chooseRun(
-        runStep(Location::CommandTail, nullptr, [&] { return commandTail(argc, argv); }));
+    RunChoice choice =
+        chooseRun(runStep(Location::CommandTail, nullptr, [&] { return commandTail(argc, argv); }));
     if (leavesTerminalAlone(choice)) {
       terminalChosen = true;
     } else {

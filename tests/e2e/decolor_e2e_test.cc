@@ -449,9 +449,14 @@ TEST(DecolorOnATerminal, SwitchesWriteTextToAStandardOutputThatIsNoTerminal) {
     std::string output;  // what that file begins with
   };
   const Case cases[] = {
-      {{"--help"}, true, usage}, {{"-h"}, true, usage},     {{"-?"}, true, usage},
-      {{"/?"}, true, usage},     {{"--HELP"}, true, usage}, {{"--version"}, true, "decolor "},
-      {{}, true, ""},            {{"--help"}, false, ""},
+      {{"--help"}, true, usage},
+      {{"-h"}, true, usage},
+      {{"-?"}, true, usage},
+      {{"/?"}, true, usage},
+      {{"--HELP"}, true, usage},
+      {{"--version"}, true, "decolor "},
+      {{}, true, ""},
+      {{"--help"}, false, ""},
   };
   for (const Case& c : cases) {
     const std::string shown = c.arguments.empty() ? "(none)" : c.arguments[0];
