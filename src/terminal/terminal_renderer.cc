@@ -88,7 +88,7 @@ std::string TerminalRenderer::handOverBytes(const Console* console, HandOverCurs
       // Once cleared, the row is the run's and holds none of its text: in the terminal's own
       // colours the prompt does not stand on the screen's black on a light terminal. Before,
       // it is the user's.
-      if (!relative_) out += terminalCode(TerminalCode::EraseToLineEnd);
+      if (!window_.relative()) out += terminalCode(TerminalCode::EraseToLineEnd);
     }
   }
   out += terminalCode(TerminalCode::ShowCursor);
