@@ -99,7 +99,11 @@ void setColours(Console& console, int foreground, int background, Location at) {
 
 // Values are never blanked first: a shorter number leaves the last digits of a longer one.
 void showValue(Console& console, int row, Count value, Location at) {
-  runStep(at, nullptr, [&] { console.writeNumberLine(row, kValueColumn, value.value()); });
+  runStep(at, nullptr, [&] {
+    console.moveCursor(row, kValueColumn);
+    console.writeNumber(value.value());
+    console.endLine();
+  });
 }
 
 // Writes `text` into the name field from its start.
