@@ -13,6 +13,7 @@
 #include <string_view>
 
 #include "terminal/terminal.h"
+#include "terminal/terminal_codes.h"
 #include "terminal/terminal_renderer.h"
 #include "terminal/terminal_signals-posix.h"
 
@@ -133,7 +134,7 @@ ScreenPosition Terminal::startCursor() { return kRelativeStart; }
 
 void Terminal::bell() {
   const TerminalSignalsHeld held;
-  host_->send("\a");
+  host_->send(terminalCode(TerminalCode::Bell));
 }
 
 // In the background the keys are another job's, and reaching for them would stop the run.

@@ -8,14 +8,10 @@
 #include <cstring>
 #include <memory>
 
+#include "terminal/terminal_codes.h"
 #include "terminal/terminal_signals-posix.h"
 
 namespace decolor {
-namespace {
-
-constexpr char kHideCursor[] = "\x1b[?25l";
-
-}  // namespace
 
 // What the handlers need, set up before they are installed; the flags and the stop bytes change
 // only while the signals are held.
@@ -75,7 +71,8 @@ void takeBackOnResume() {
   active->background = tcgetpgrp(active->fd) != getpgrp() ? 1 : 0;
   if (active->owned == 0 || active->background != 0) return;
   tcsetattr(active->fd, TCSANOW, &active->programModes);
-  writeQuietly(kHideCursor, sizeof kHideCursor - 1);
+  constexpr std::string_view kHideCursor = terminalCode(TerminalCode::HideCursor);
+  writeQuietly(kHideCursor.data(), kHideCursor.size());
 }
 
 struct sigaction handlerFor(void (*handler)(int), int alsoHeld) {

@@ -70,8 +70,7 @@ INSTANTIATE_TEST_SUITE_P(
                  Text("NEWS.TXT")},
         LineCase{"an exponent in 20-21", entryLine("NEWS", "TXT", "abcdefg0E"), std::nullopt},
         LineCase{"text in the whole field", entryLine("NEWS", "TXT", "abcdefgxy"), std::nullopt},
-        LineCase{"a size in thousands", entryLine("WELCOME", "BBS", "1,200"),
-                 Text("WELCOME.BBS")},
+        LineCase{"a size in thousands", entryLine("WELCOME", "BBS", "1,200"), Text("WELCOME.BBS")},
         LineCase{"millions", entryLine("VIDEO", "DAT", "1,000,000"), Text("VIDEO.DAT")},
         // The whole field speaks only as one number ending in column 21: a field that holds
         // text, signs, gaps or a shorter line is judged by columns 20 and 21 alone.

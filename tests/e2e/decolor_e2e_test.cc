@@ -436,16 +436,48 @@ TEST(DecolorOnATerminal, RedirectedStandardOutputGetsNothing) {
   EXPECT_EQ(readFile("stdout.txt"), "");
 }
 
-// On a terminal a help switch is the help screen, as no argument is, and not text on stdout.
-TEST(DecolorOnATerminal, HelpSwitchShowsTheHelpScreen) {
-  ScratchDirectory directory;
-  PtyOptions options = utf8Terminal();
-  options.stdoutPath = directory.path() + "/stdout.txt";
-  PtySession session(command({"--help"}), options);
-  const ExitStatus status = session.waitForExit();
-  EXPECT_EQ(status.code, 0);
-  EXPECT_EQ(trimmedRow(session.screen(), 1), testing::kUsageRows[0]);
-  EXPECT_EQ(readFile("stdout.txt"), "");
+// A switch whose standard output is a pipe or a file (`decolor --help | less`) writes its text
+// there and leaves the terminal untouched, as other tools' help does; on a terminal a help
+// switch is the help screen, and with no argument the screen is shown wherever standard output
+// goes.
+TEST(DecolorOnATerminal, SwitchesWriteTextToAStandardOutputThatIsNoTerminal) {
+  std::string usage;
+  for (const std::string& row : testing::kUsageRows) usage += row + "\n";
+  struct Case {
+    std::vector<std::string> arguments;
+    bool redirected;     // standard output goes to a file
+    std::string output;  // what that file begins with
+  };
+  const Case cases[] = {
+      {{"--help"}, true, usage},
+      {{"-h"}, true, usage},
+      {{"-?"}, true, usage},
+      {{"/?"}, true, usage},
+      {{"--HELP"}, true, usage},
+      {{"--version"}, true, "decolor "},
+      {{}, true, ""},
+      {{"--help"}, false, ""},
+  };
+  for (const Case& c : cases) {
+    const std::string shown = c.arguments.empty() ? "(none)" : c.arguments[0];
+    SCOPED_TRACE(shown + (c.redirected ? " > file" : " on the terminal"));
+    ScratchDirectory directory;
+    PtyOptions options = utf8Terminal();
+    if (c.redirected) options.stdoutPath = directory.path() + "/stdout.txt";
+    PtySession session(command(c.arguments), options);
+    const ExitStatus status = session.waitForExit();
+    EXPECT_EQ(status.code, 0);
+    if (c.output.empty()) {
+      EXPECT_EQ(trimmedRow(session.screen(), 1), testing::kUsageRows[0]);
+      if (c.redirected) {
+        EXPECT_EQ(readFile("stdout.txt"), "");
+      }
+    } else {
+      EXPECT_TRUE(readFile("stdout.txt").starts_with(c.output)) << readFile("stdout.txt");
+      EXPECT_EQ(session.received(), "") << "the terminal is left alone";
+      expectTerminalGivenBack(session);
+    }
+  }
 }
 
 TEST(DecolorWithoutATerminal, ConvertsWithoutDrawing) {
