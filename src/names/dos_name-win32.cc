@@ -6,7 +6,7 @@
 #include "base/cp437.h"
 #include "base/error_number.h"
 #include "base/run_error.h"
-#include "names/dos_name.h"
+#include "names/dos_name-win32.h"
 #include "names/name_form.h"
 #include "names/name_parts.h"
 #include "names/upper_case.h"
