@@ -30,7 +30,7 @@ bool isDirectory(const std::string& path) {
 }  // namespace
 
 std::string hostNameBytes(const Text& name) {
-  if (isUtf8Name(name)) return name;
+  if (isUtf8(name)) return name;
   std::string host;
   for (const char byte : name) {
     const auto code = static_cast<std::uint8_t>(byte);
