@@ -142,16 +142,6 @@ void writeVersion() {
   });
 }
 
-// A switch counts only when no file is named like it: the tail is one file name by design.
-RunMode chooseRun(Volume& volume, const Text& argument) {
-  const std::optional<RunMode> asked = switchRunOf(argument);
-  if (asked && !runStep(Location::LookForSwitchFile, &argument,
-                        [&] { return fileExists(volume, argument); })) {
-    return *asked;
-  }
-  return runModeOf(argument);
-}
-
 }  // namespace
 
 Text normaliseArgument(Text commandTail) {
@@ -178,12 +168,26 @@ std::optional<RunMode> switchRunOf(const Text& argument) {
   return std::nullopt;
 }
 
-void runDriver(Text commandTail, Console& console, TerminalHandover* terminal) {
-  // What the file services keep for this run, and for no other.
-  Volume volume;
+RunChoice chooseRun(Volume& volume, Text commandTail) {
   Text argument = runStep(Location::NormaliseArgument, nullptr,
                           [&] { return normaliseArgument(std::move(commandTail)); });
-  switch (chooseRun(volume, argument)) {
+  const std::optional<RunMode> asked = switchRunOf(argument);
+  if (asked &&
+      !runStep(Location::LookForSwitchFile, &argument,
+               [&] { return fileExists(volume, argument); })) {
+    return {std::move(argument), *asked, true};
+  }
+  const RunMode mode = runModeOf(argument);
+  return {std::move(argument), mode, false};
+}
+
+bool leavesTerminalAlone(const RunChoice& run) {
+  return run.bySwitch && !standardOutputIsTerminal();
+}
+
+void runDriver(Volume& volume, RunChoice run, Console& console, TerminalHandover* terminal) {
+  Text& argument = run.argument;
+  switch (run.mode) {
     case RunMode::Help:
       showHelp(console);
       if (terminal == nullptr) writeHelpText(console);

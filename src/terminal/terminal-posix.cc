@@ -13,6 +13,7 @@
 #include <string_view>
 
 #include "terminal/terminal.h"
+#include "terminal/terminal_codes.h"
 #include "terminal/terminal_renderer.h"
 #include "terminal/terminal_signals-posix.h"
 
@@ -133,10 +134,14 @@ ScreenPosition Terminal::startCursor() { return kRelativeStart; }
 
 void Terminal::bell() {
   const TerminalSignalsHeld held;
-  host_->send("\a");
+  host_->send(terminalCode(TerminalCode::Bell));
 }
 
-void Terminal::discardKeys() { tcflush(host_->fd, TCIFLUSH); }
+// In the background the keys are another job's, and reaching for them would stop the run.
+void Terminal::discardKeys() {
+  const TerminalSignalsHeld held;
+  if (host_->signals.inForeground()) tcflush(host_->fd, TCIFLUSH);
+}
 
 // At once after a resume or a new size: until then the screen may show the shell's text, or rows
 // laid out for the old size. Asked for every line, so it reads the timer signal's flag: reading
@@ -163,7 +168,8 @@ void Terminal::hostHandOver(bool forGood) {
   if (!foreground) return;
   host_->prepareRefresh(console_);
   host_->send(forGood ? host_->renderer.finish(console_) : host_->renderer.handOver(console_));
-  tcsetattr(host_->fd, TCSANOW, &host_->userModes);
+  // Without NOFLSH a key typed while the output is still on its way would throw the rest away.
+  tcsetattr(host_->fd, TCSADRAIN, &host_->userModes);
 }
 
 // In the background the modes wait for the foreground, as after a resume there.
@@ -186,6 +192,15 @@ void keepGoingInTheBackground() {
 }
 
 }  // namespace
+
+// Sent to the background since it started, the run's screen is out of sight as if it had been
+// started there, and so is its report.
+bool Terminal::outOfSight() {
+  const TerminalSignalsHeld held;
+  if (host_->signals.inForeground()) return false;
+  keepGoingInTheBackground();
+  return true;
+}
 
 std::unique_ptr<Terminal> Terminal::open() {
   const int fd = ::open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);

@@ -72,8 +72,7 @@ INSTANTIATE_TEST_SUITE_P(
                  Text("NEWS.TXT")},
         LineCase{"text before 00 in 20-21", entryLine("NEWS", "TXT", "abcdefg00"), std::nullopt},
         LineCase{"text in the whole field", entryLine("NEWS", "TXT", "abcdefgxy"), std::nullopt},
-        LineCase{"a size in thousands", entryLine("WELCOME", "BBS", "1,200"),
-                 Text("WELCOME.BBS")},
+        LineCase{"a size in thousands", entryLine("WELCOME", "BBS", "1,200"), Text("WELCOME.BBS")},
         LineCase{"millions", entryLine("VIDEO", "DAT", "1,000,000"), Text("VIDEO.DAT")},
         // The whole field speaks only as one number ending in column 21: a field that holds
         // text, signs, gaps or a shorter line is judged by columns 20 and 21 alone.
@@ -96,7 +95,8 @@ TEST(ListingEntrySizeTest, TellsEachSizeEndingAsParseLeadingNumberReadsIt) {
       for (const char ones : characters) {
         const Text size = Text(before) + tens + ones;
         const Text line = "NEWS     TXT" + size + " 02-17-87  12:00p";
-        const bool oneNumber = std::string_view(before) == "      1" && isDigit(tens) && isDigit(ones);
+        const bool oneNumber =
+            std::string_view(before) == "      1" && isDigit(tens) && isDigit(ones);
         const bool passes = parseLeadingNumber(Text{tens, ones}) > 0 || oneNumber;
         EXPECT_EQ(listingEntry(line).has_value(), passes) << '"' << size << '"';
       }
