@@ -1,9 +1,11 @@
 #include "platform/host_error.h"
 
 #include <cerrno>
+#include <optional>
 
 #include "base/run_error.h"
 #include "names/dos_name-posix.h"
+#include "platform/refusal.h"
 
 namespace decolor {
 
@@ -41,8 +43,29 @@ ErrorNumber hostErrorNumber(int hostError, HostCall call, std::string_view hostP
   }
 }
 
+namespace {
+
+// The reason a refusal of the host's says by its code, where it says one.
+std::optional<Refusal> refusalOf(int hostError) {
+  switch (hostError) {
+    case EACCES:
+    case EPERM: return Refusal::Permissions;
+    case EISDIR: return Refusal::Directory;
+    case ELOOP: return Refusal::Link;
+    case ENXIO: return Refusal::NotAFile;
+    case EXDEV: return Refusal::MountPoint;
+    default: return std::nullopt;
+  }
+}
+
+}  // namespace
+
 void raiseHostError(int hostError, HostCall call, std::string_view hostPath) {
-  throw RunError(hostErrorNumber(hostError, call, hostPath));
+  const ErrorNumber number = hostErrorNumber(hostError, call, hostPath);
+  if (number == ErrorNumber::AccessRefused) {
+    if (const std::optional<Refusal> why = refusalOf(hostError)) throw refusal(*why);
+  }
+  throw RunError(number);
 }
 
 }  // namespace decolor

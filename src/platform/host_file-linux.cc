@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <csignal>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -20,6 +21,7 @@
 #include "platform/host_error.h"
 #include "platform/own_file_checks-linux.h"
 #include "platform/parent_directory-linux.h"
+#include "platform/refusal.h"
 
 namespace decolor {
 namespace {
@@ -52,9 +54,9 @@ void forgetOpenForReading(int descriptor) {
   });
 }
 
-[[noreturn]] void refuse(int descriptor) {
+[[noreturn]] void refuse(int descriptor, Refusal why) {
   ::close(descriptor);
-  throw RunError(ErrorNumber::AccessRefused);
+  throw refusal(why);
 }
 
 void failUnless(bool succeeded, int descriptor) {
@@ -75,11 +77,22 @@ int openRetrying(int directory, const char* name, int flags, mode_t mode = 0) {
   return descriptor;
 }
 
-// An existing file that the run may write: a regular file with write permission bits, its only
-// name, not a mount point, and not one the run is reading.
-bool mayBeWritten(const OwnFileStatus& status) {
-  return S_ISREG(status.mode) && (status.mode & kWriteBits) != 0 && !hasOtherNames(status) &&
-         !isOnAnotherMount(status) && !isOpenForReading(status);
+// Why a file is none of the run's own, to write or delete: another name or a mount leads to a
+// file elsewhere. None when it is its own.
+std::optional<Refusal> whyNotOwn(const OwnFileStatus& status) {
+  if (hasOtherNames(status)) return Refusal::OtherName;
+  if (isOnAnotherMount(status)) return Refusal::MountPoint;
+  return std::nullopt;
+}
+
+// Why an existing file is none that the run may write: it must be a regular file with write
+// permission bits, its own (whyNotOwn), and not one the run is reading. None when it may.
+std::optional<Refusal> whyNotWritable(const OwnFileStatus& status) {
+  if (!S_ISREG(status.mode)) return S_ISDIR(status.mode) ? Refusal::Directory : Refusal::NotAFile;
+  if ((status.mode & kWriteBits) == 0) return Refusal::ReadOnly;
+  if (const std::optional<Refusal> why = whyNotOwn(status)) return why;
+  if (isOpenForReading(status)) return Refusal::BeingRead;
+  return std::nullopt;
 }
 
 // An existing file is opened without O_CREAT first, so that it can be checked before it is
@@ -98,8 +111,12 @@ int openExistingOrCreate(const std::string& path, const WantedAccess& wanted, bo
       if (const int existing = openInParent(O_WRONLY); existing >= 0) {
         OwnFileStatus status;
         failUnless(readOwnFileStatus(existing, status), existing);
-        if (!mayBeWritten(status)) refuse(existing);
-        failUnless(narrowExistingFile(existing, status, wanted), existing);
+        if (const std::optional<Refusal> why = whyNotWritable(status)) refuse(existing, *why);
+        // Only the owner (or root) may change a file's permissions.
+        if (!narrowExistingFile(existing, status, wanted)) {
+          if (errno == EPERM) refuse(existing, Refusal::AnotherUsersFile);
+          failUnless(false, existing);
+        }
         // An empty file needs no emptying.
         if (status.size != 0) failUnless(::ftruncate(existing, 0) == 0, existing);
         return existing;
@@ -128,10 +145,10 @@ FileIdentity identityOf(const struct stat& status) {
 
 // A scratch file of the run's own is deleted after it is read: like a file written, it must have
 // no other name and be no mount point. One statx, for the two scratch files alone.
-bool isOwnScratchFile(int descriptor) {
+void refuseUnlessOwnScratchFile(int descriptor) {
   OwnFileStatus status;
-  return readOwnFileStatus(descriptor, status) && !hasOtherNames(status) &&
-         !isOnAnotherMount(status);
+  failUnless(readOwnFileStatus(descriptor, status), descriptor);
+  if (const std::optional<Refusal> why = whyNotOwn(status)) refuse(descriptor, *why);
 }
 
 // `path` opened for reading, from anywhere or only inside (see Reach); -1 and errno on failure.
@@ -182,9 +199,13 @@ HostFile HostFile::openReadOnly(const Text& name, Reach reach, const FileIdentit
   if (descriptor < 0) raiseHostError(errno, HostCall::Open, path);
   struct stat status {};
   failUnless(::fstat(descriptor, &status) == 0, descriptor);
-  if (!S_ISREG(status.st_mode)) refuse(descriptor);
-  if (reach == Reach::Inside && !isOwnScratchFile(descriptor)) refuse(descriptor);
-  if (written != nullptr && identityOf(status) != *written) refuse(descriptor);
+  if (!S_ISREG(status.st_mode)) {
+    refuse(descriptor, S_ISDIR(status.st_mode) ? Refusal::Directory : Refusal::NotAFile);
+  }
+  if (reach == Reach::Inside) refuseUnlessOwnScratchFile(descriptor);
+  if (written != nullptr && identityOf(status) != *written) {
+    refuse(descriptor, Refusal::NotWrittenList);
+  }
   filesOpenForReading().push_back({descriptor, status.st_dev, status.st_ino});
   HostFile file{HostHandle(descriptor)};
   file.sourceMode_ = status.st_mode;
@@ -247,10 +268,9 @@ void deleteFile(const Text& name) {
   if (!readOwnFileStatus(parent.descriptor(), status, entry)) {
     raiseHostError(errno, HostCall::Delete, path);
   }
-  if (S_ISDIR(status.mode) || (S_ISREG(status.mode) && (status.mode & kWriteBits) == 0) ||
-      hasOtherNames(status)) {
-    throw RunError(ErrorNumber::AccessRefused);
-  }
+  if (S_ISDIR(status.mode)) throw refusal(Refusal::Directory);
+  if (S_ISREG(status.mode) && (status.mode & kWriteBits) == 0) throw refusal(Refusal::ReadOnly);
+  if (hasOtherNames(status)) throw refusal(Refusal::OtherName);
   // A link is removed itself; what it points to is never looked at.
   if (::unlinkat(parent.descriptor(), entry, 0) != 0) {
     raiseHostError(errno, HostCall::Delete, path);

@@ -361,7 +361,8 @@ TEST(FileSystemTest, ACopyWhosePermissionsCannotBeNarrowedIsNotEmptied) {
   if (!whyNot.empty()) GTEST_SKIP() << whyNot;
 
   EXPECT_EQ(result.exitStatus, 75);
-  EXPECT_TRUE(result.standardError.ends_with(errorReport(75, 201, "@MENU.BBS")))
+  EXPECT_TRUE(
+      result.standardError.ends_with(errorReport(75, 201, "@MENU.BBS", testing::kAnotherUsersFile)))
       << result.standardError;
   EXPECT_EQ(readFile("@MENU.BBS"), "root's copy, all may read and write\r\n");
   struct stat status {};
