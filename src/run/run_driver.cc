@@ -54,10 +54,10 @@ Count countListLines(const RunList& runList) {
   return lines;
 }
 
-// The name as the screen shows it: the conversion to CP437 is the screen's alone, and takes its
-// memory in the step that shows the name.
+// The name as the screen shows it: the conversion to CP437 is the screen's alone, a step of its
+// own before the name is shown.
 void showName(Console& console, const Text& name) {
-  showFileName(console, runStep(Location::FileName, nullptr, [&] { return screenName(name); }));
+  showFileName(console, runStep(Location::ScreenName, nullptr, [&] { return screenName(name); }));
 }
 
 void convertWithLineNumbers(const Text& name, Console& console) {

@@ -39,8 +39,6 @@ inline const std::string kIsADirectory = "a directory";
 inline const std::string kNotARegularFile = "not a regular file";
 inline const std::string kReadOnly = "a read-only file";
 inline const std::string kHardLink = "a hard link: the file has another name too";
-inline const std::string kAnotherUsersFile =
-    "another user's file, whose permissions cannot be narrowed to its source's";
 inline const std::string kSymbolicLink =
     "a symbolic link, which the run never follows to a file of its own";
 

@@ -83,7 +83,7 @@ TEST(OutOfMemoryTest, EveryAllocationOfARunFailsAtAStepOfTheRun) {
        "a_display_file_name.bbs",
        {Location::OpenSource, Location::OpenCopy, Location::TitleTopRow, Location::TitleNameRow,
         Location::TitleCreditRow, Location::TitleBottomRow, Location::StatusTopRow,
-        Location::StatusBottomRow}},
+        Location::StatusBottomRow, Location::ScreenName}},
       {"a list", "@a_list_of_display_files.lst", {Location::CountOpenList, Location::WalkOpenList}},
       // The listing's read block can be one kept from a file read before, and the kept names of
       // the working directory may have room for ZZZZ.DAT already, so neither opening need take
