@@ -91,7 +91,9 @@ std::optional<Refusal> whyNotOwn(const OwnFileStatus& status) {
 // regular file with write permission bits, its own (whyNotOwn), and not one the run is reading.
 // None when it may.
 std::optional<Refusal> whyNotWritable(const OwnFileStatus& status) {
-  if (!S_ISREG(status.mode)) return S_ISDIR(status.mode) ? Refusal::Directory : Refusal::NotAFile;
+  if (S_ISLNK(status.mode)) return Refusal::Link;
+  if (S_ISDIR(status.mode)) return Refusal::Directory;
+  if (!S_ISREG(status.mode)) return Refusal::NotAFile;
   if ((status.mode & kWriteBits) == 0) return Refusal::ReadOnly;
   if (const std::optional<Refusal> why = whyNotOwn(status)) return why;
   if (isOpenForReading(status)) return Refusal::BeingRead;
