@@ -3,9 +3,7 @@
 #include <cerrno>
 #include <optional>
 
-#include "base/run_error.h"
 #include "names/dos_name-posix.h"
-#include "platform/refusal.h"
 
 namespace decolor {
 
@@ -43,9 +41,6 @@ ErrorNumber hostErrorNumber(int hostError, HostCall call, std::string_view hostP
   }
 }
 
-namespace {
-
-// The reason a refusal of the host's says by its code, where it says one.
 std::optional<Refusal> refusalOf(int hostError) {
   switch (hostError) {
     case EACCES:
@@ -56,16 +51,6 @@ std::optional<Refusal> refusalOf(int hostError) {
     case EXDEV: return Refusal::MountPoint;
     default: return std::nullopt;
   }
-}
-
-}  // namespace
-
-void raiseHostError(int hostError, HostCall call, std::string_view hostPath) {
-  const ErrorNumber number = hostErrorNumber(hostError, call, hostPath);
-  if (number == ErrorNumber::AccessRefused) {
-    if (const std::optional<Refusal> why = refusalOf(hostError)) throw refusal(*why);
-  }
-  throw RunError(number);
 }
 
 }  // namespace decolor

@@ -1,7 +1,6 @@
 #include <windows.h>
 
 #include "base/error_number.h"
-#include "base/run_error.h"
 #include "platform/host_error.h"
 
 namespace decolor {
@@ -55,8 +54,9 @@ ErrorNumber hostErrorNumber(int hostError, HostCall call, std::string_view) {
   }
 }
 
-void raiseHostError(int hostError, HostCall call, std::string_view hostPath) {
-  throw RunError(hostErrorNumber(hostError, call, hostPath));
+std::optional<Refusal> refusalOf(int hostError) {
+  if (static_cast<DWORD>(hostError) == ERROR_ACCESS_DENIED) return Refusal::Permissions;
+  return std::nullopt;
 }
 
 }  // namespace decolor
