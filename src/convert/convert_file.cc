@@ -9,9 +9,13 @@
 
 namespace decolor {
 
-void convertFile(const Text& name, const std::function<void(Count)>& reportLine) {
+void convertFile(const Text& name, const std::function<void(Count)>& reportLine, bool listed) {
   TextFile source;
-  source.openForReading(name, Location::OpenSource);
+  if (listed) {
+    source.openListedForReading(name, Location::OpenSource);
+  } else {
+    source.openForReading(name, Location::OpenSource);
+  }
   TextFile copy;
   // Making the copy's name is part of creating the copy.
   const Text copyName = runStep(Location::OpenCopy, nullptr, [&] { return makeOutputName(name); });

@@ -45,6 +45,10 @@ void TextFile::openForReading(const Text& name, Location at, Reach reach) {
   openReading(name, at, [&] { return HostFile::openForReading(name, reach); });
 }
 
+void TextFile::openListedForReading(const Text& name, Location at) {
+  openReading(name, at, [&] { return HostFile::openListedForReading(name); });
+}
+
 void TextFile::openWrittenForReading(const Text& name, const FileIdentity& written, Location at) {
   openReading(name, at, [&] { return HostFile::openWrittenForReading(name, written); });
 }

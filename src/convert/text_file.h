@@ -33,6 +33,8 @@ class TextFile {
   /// Opens an existing file for reading lines, anywhere or only inside the working directory
   /// (see Reach); a file already open here is closed first.
   void openForReading(const Text& name, Location at, Reach reach = Reach::Anywhere);
+  /// Opens a file a directory run's listing named (see HostFile::openListedForReading).
+  void openListedForReading(const Text& name, Location at);
   /// Opens for reading lines a scratch file this run wrote, and only that very file (see
   /// HostFile::openWrittenForReading).
   void openWrittenForReading(const Text& name, const FileIdentity& written, Location at);

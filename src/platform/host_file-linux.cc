@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <csignal>
 #include <cstring>
 #include <string>
@@ -197,8 +198,41 @@ bool isOwnScratchFile(int descriptor) {
          !isOnAnotherMount(status);
 }
 
-// `path` opened for reading, from anywhere or only inside (see Reach); -1 and errno on failure.
-int openSource(const std::string& path, Reach reach) {
+// A file a directory run's listing named, opened through a symbolic link only as the listing
+// judged it (see mayFollowListedLink), now that it is opened: the link is held while the path it
+// holds is opened, so no other link can take its place in between, and the owner of the file
+// that path opens is the one judged.
+int openListed(const std::string& path) {
+  const int descriptor = openRetrying(AT_FDCWD, path.c_str(), O_RDONLY | O_NOFOLLOW);
+  if (descriptor >= 0 || errno != ELOOP) return descriptor;
+  const HostHandle link(::openat(AT_FDCWD, path.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
+  struct stat linkStatus {};
+  if (!link.isOpen() || ::fstat(static_cast<int>(link.value()), &linkStatus) != 0) return -1;
+  std::string target(PATH_MAX, '\0');
+  const ssize_t size =
+      ::readlinkat(static_cast<int>(link.value()), "", target.data(), target.size());
+  // No longer a link: something was put in its place since it was opened.
+  if (!S_ISLNK(linkStatus.st_mode) || size < 0) throw RunError(ErrorNumber::AccessRefused);
+  target.resize(static_cast<std::size_t>(size));
+  if (!target.starts_with('/') && path.find('/') != std::string::npos) {
+    target.insert(0, path.substr(0, path.rfind('/') + 1));
+  }
+  const int opened = openRetrying(AT_FDCWD, target.c_str(), O_RDONLY);
+  struct stat status {};
+  if (opened < 0) return -1;
+  failUnless(::fstat(opened, &status) == 0, opened);
+  if (!mayFollowListedLink(linkStatus.st_uid, status.st_uid)) {
+    ::close(opened);
+    refuseBecause("a symbolic link of user " + std::to_string(linkStatus.st_uid) +
+                  " to a file of user " + std::to_string(status.st_uid));
+  }
+  return opened;
+}
+
+// `path` opened for reading, from anywhere or only inside (see Reach), as a directory run's
+// listing named it when `listed`; -1 and errno on failure.
+int openSource(const std::string& path, Reach reach, bool listed) {
+  if (listed) return openListed(path);
   if (reach == Reach::Anywhere) return openRetrying(AT_FDCWD, path.c_str(), O_RDONLY);
   const ParentDirectory parent(path);
   return openRetrying(parent.descriptor(), parent.entry(), O_RDONLY | O_NOFOLLOW);
@@ -206,8 +240,8 @@ int openSource(const std::string& path, Reach reach) {
 
 // openSource, and when the name is not there as typed, the entry that matches it in other
 // letters; `path` becomes the name opened. A link that leads nowhere is there as typed.
-int openSourceFolded(std::string& path, Reach reach) {
-  const int descriptor = openSource(path, reach);
+int openSourceFolded(std::string& path, Reach reach, bool listed) {
+  const int descriptor = openSource(path, reach, listed);
   if (descriptor >= 0 || errno != ENOENT) return descriptor;
   struct stat status {};
   std::string folded;
@@ -215,7 +249,7 @@ int openSourceFolded(std::string& path, Reach reach) {
   errno = ENOENT;
   if (folded.empty()) return -1;
   path = std::move(folded);
-  return openSource(path, reach);
+  return openSource(path, reach, listed);
 }
 
 int descriptorOf(const HostHandle& handle) { return static_cast<int>(handle.value()); }
@@ -232,16 +266,21 @@ void HostHandle::closeHostHandle(Value value) noexcept {
 }
 
 HostFile HostFile::openForReading(const Text& name, Reach reach) {
-  return openReadOnly(name, reach, nullptr);
+  return openReadOnly(name, reach, nullptr, false);
+}
+
+HostFile HostFile::openListedForReading(const Text& name) {
+  return openReadOnly(name, Reach::Anywhere, nullptr, true);
 }
 
 HostFile HostFile::openWrittenForReading(const Text& name, const FileIdentity& written) {
-  return openReadOnly(name, Reach::Inside, &written);
+  return openReadOnly(name, Reach::Inside, &written, false);
 }
 
-HostFile HostFile::openReadOnly(const Text& name, Reach reach, const FileIdentity* written) {
+HostFile HostFile::openReadOnly(const Text& name, Reach reach, const FileIdentity* written,
+                                bool listed) {
   std::string path = resolveDosDirectories(name, reach);
-  const int descriptor = openSourceFolded(path, reach);
+  const int descriptor = openSourceFolded(path, reach, listed);
   if (descriptor < 0) raiseHostError(errno, HostCall::Open, path);
   struct stat status {};
   failUnless(::fstat(descriptor, &status) == 0, descriptor);

@@ -112,14 +112,21 @@ void HostHandle::closeHostHandle(Value value) noexcept {
 }
 
 HostFile HostFile::openForReading(const Text& name, Reach reach) {
-  return openReadOnly(name, reach, nullptr);
+  return openReadOnly(name, reach, nullptr, false);
+}
+
+HostFile HostFile::openListedForReading(const Text& name) {
+  return openReadOnly(name, Reach::Anywhere, nullptr, true);
 }
 
 HostFile HostFile::openWrittenForReading(const Text& name, const FileIdentity& written) {
-  return openReadOnly(name, Reach::Inside, &written);
+  return openReadOnly(name, Reach::Inside, &written, false);
 }
 
-HostFile HostFile::openReadOnly(const Text& name, Reach reach, const FileIdentity* written) {
+// Links are opened whoever made them, as a directory run lists them: making one takes a privilege
+// on Windows.
+HostFile HostFile::openReadOnly(const Text& name, Reach reach, const FileIdentity* written,
+                                bool /*listed*/) {
   // Shared for reading and deleting only: while this run reads a file, opening it for writing
   // (the source as its own copy, a list named like a copy) fails instead of emptying it. A
   // scratch file of the run's own is read as it is written: inside, and not through a link.

@@ -38,6 +38,11 @@ class HostFile {
   /// refused (75).
   static HostFile openForReading(const Text& name, Reach reach = Reach::Anywhere);
 
+  /// Opens for reading a file that a directory run's listing named, as openForReading does, but
+  /// through a symbolic link only as the listing judged it, now that it is opened: the link must
+  /// be the running user's, root's, or of the owner of the file it leads to (else 75).
+  static HostFile openListedForReading(const Text& name);
+
   /// Opens for reading, Reach::Inside, a scratch file this run wrote: anything else now in its
   /// place (renamed over it, a link) is refused (75), so the run reads back its own data.
   static HostFile openWrittenForReading(const Text& name, const FileIdentity& written);
@@ -72,8 +77,10 @@ class HostFile {
 
  private:
   explicit HostFile(HostHandle handle) : handle_(std::move(handle)) {}
-  /// The work of both openings for reading; `written`, when given, is the only file accepted.
-  static HostFile openReadOnly(const Text& name, Reach reach, const FileIdentity* written);
+  /// The work of the openings for reading; `written`, when given, is the only file accepted, and
+  /// `listed` judges a symbolic link as a directory run's listing does.
+  static HostFile openReadOnly(const Text& name, Reach reach, const FileIdentity* written,
+                               bool listed);
 
   HostHandle handle_;
   /// On a POSIX host, a file open for reading keeps its permission bits and group, from the check

@@ -60,8 +60,9 @@ void showName(Console& console, const Text& name) {
   showFileName(console, runStep(Location::FileName, nullptr, [&] { return screenName(name); }));
 }
 
-void convertWithLineNumbers(const Text& name, Console& console) {
-  convertFile(name, [&console](Count line) { showLineNumber(console, line); });
+void convertWithLineNumbers(const Text& name, Console& console, bool listed = false) {
+  convertFile(
+      name, [&console](Count line) { showLineNumber(console, line); }, listed);
 }
 
 // What a failure of a list's file says beyond its number, for the ways a list written by a
@@ -79,11 +80,12 @@ std::optional<Text> listLineDetail(const Text& name, const Text& listName, Count
   return std::nullopt;
 }
 
-void convertListedFile(const Text& name, const Text& listName, Count line, Console& console) {
+void convertListedFile(const Text& name, const RunList& list, Count line, Console& console) {
   try {
-    convertWithLineNumbers(name, console);
+    // A directory run's own list names files as its listing judged them.
+    convertWithLineNumbers(name, console, list.written.has_value());
   } catch (RunError& error) {
-    if (!error.detail) error.detail = listLineDetail(name, listName, line);
+    if (!error.detail) error.detail = listLineDetail(name, list.name, line);
     throw;
   }
 }
@@ -104,7 +106,7 @@ void convertList(const RunList& runList, Console& console) {
             [&] { name = list.readLine(spare, Location::WalkReadList); });
     trimBlanks(name);
     showName(console, name);
-    convertListedFile(name, runList.name, fileNumber, console);
+    convertListedFile(name, runList, fileNumber, console);
     ++fileNumber;
   }
   list.close(Location::EndCloseList);
