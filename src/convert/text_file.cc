@@ -68,6 +68,10 @@ FileIdentity TextFile::identity(Location at) const {
   return runStep(at, &name_, [&] { return file_.identity(); });
 }
 
+bool TextFile::isUnwritten(Location at) const {
+  return runStep(at, &name_, [&] { return file_.isUnwritten(); });
+}
+
 bool TextFile::refill() {
   // Only a file open for reading has a block; any other has nothing to read.
   if (dataEnded_ || !block_) return false;

@@ -43,6 +43,8 @@ class TextFile {
   void openForWriting(const Text& name, Location at, const TextFile* copyOf = nullptr);
   /// Which file is open, for openWrittenForReading.
   FileIdentity identity(Location at) const;
+  /// Whether no one has written or emptied the file since it was marked (HostFile::isUnwritten).
+  bool isUnwritten(Location at) const;
   /// Whether no byte is left to read: the end of the file, or a Ctrl-Z next.
   bool atEnd(Location at) { return next_ == filled_ && !refillNamed(at); }
   /// The next line; 62 when nothing is left.

@@ -14,15 +14,55 @@ namespace {
 const Text kListing = "ZZZZ.ZZZ";
 const Text kList = "ZZZZ.DAT";
 
+// The listing is made empty by the run itself, for the interpreter to write, so that it is read
+// back only as that very file: another user's listing renamed over it since, or a link, would
+// name files this directory's listing left out. It is marked unwritten, so that a listing the
+// interpreter did not make is still told (53). Where the run cannot make it, the interpreter is
+// started all the same: its own failure then says where and why.
+std::optional<FileIdentity> makeEmptyListing() {
+  try {
+    HostFile listing = HostFile::openForWriting(kListing);
+    listing.markUnwritten();
+    const FileIdentity made = listing.identity();
+    listing.close();
+    return made;
+  } catch (const RunError&) {
+    return std::nullopt;
+  }
+}
+
+[[noreturn]] void raiseAtOpenListing(ErrorNumber number, std::optional<Text> detail) {
+  RunError error(number, Location::OpenListing);
+  error.fileName = kListing;
+  error.detail = std::move(detail);
+  throw error;
+}
+
+// The listing the interpreter wrote, open for reading.
+void openListing(TextFile& listing, const std::optional<FileIdentity>& made) {
+  if (!made) {
+    // Not there: not made (53); there: made by someone else than this run.
+    listing.openForReading(kListing, Location::OpenListing, Reach::Inside);
+    raiseAtOpenListing(ErrorNumber::AccessRefused, "not a file this run made");
+  }
+  listing.openWrittenForReading(kListing, *made, Location::OpenListing);
+  if (listing.isUnwritten(Location::OpenListing)) {
+    // The file the run made for it goes, as if the interpreter had never been asked.
+    listing.close(Location::OpenListing);
+    runStep(Location::OpenListing, &kListing, [&] { deleteFile(kListing); });
+    raiseAtOpenListing(ErrorNumber::FileNotFound, std::nullopt);
+  }
+}
+
 }  // namespace
 
 DirectoryList buildDirectoryList(TerminalHandover* terminal) {
+  const std::optional<FileIdentity> made = makeEmptyListing();
   // A failure of the interpreter is a listing not made: it names the listing.
   runStep(Location::RunListingCommand, &kListing,
           [&] { runCommandLine("DIR > " + kListing, terminal); });
   TextFile listing;
-  // The interpreter wrote it; a link in its place could hand the run another directory's list.
-  listing.openForReading(kListing, Location::OpenListing, Reach::Inside);
+  openListing(listing, made);
   TextFile list;
   list.openForWriting(kList, Location::CreateList);
   const FileIdentity written = list.identity(Location::CreateList);

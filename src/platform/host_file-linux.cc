@@ -194,7 +194,7 @@ FileIdentity identityOf(const struct stat& status) {
 // no other name and be no mount point. One statx, for the two scratch files alone.
 bool isOwnScratchFile(int descriptor) {
   OwnFileStatus status;
-  return readOwnFileStatus(descriptor, status) && !hasOtherNames(status) &&
+  return readOwnFileStatus(descriptor, status) && isUsersOwn(status) && !hasOtherNames(status) &&
          !isOnAnotherMount(status);
 }
 
@@ -285,8 +285,11 @@ HostFile HostFile::openReadOnly(const Text& name, Reach reach, const FileIdentit
   struct stat status {};
   failUnless(::fstat(descriptor, &status) == 0, descriptor);
   if (!S_ISREG(status.st_mode)) refuse(descriptor);
+  if (written != nullptr && identityOf(status) != *written) {
+    ::close(descriptor);
+    refuseBecause("not a file this run made");
+  }
   if (reach == Reach::Inside && !isOwnScratchFile(descriptor)) refuse(descriptor);
-  if (written != nullptr && identityOf(status) != *written) refuse(descriptor);
   // Who may read a source with an ACL is more than its mode tells: a copy follows its ACL.
   AccessAcl acl{false, status.st_mode};
   if ((status.st_mode & S_IRWXG) != 0)
@@ -311,6 +314,24 @@ FileIdentity HostFile::identity() const {
     raiseHostError(errno, HostCall::Read, {});
   }
   return identityOf(status);
+}
+
+namespace {
+
+// The first second of 1980, the oldest time a DOS file can have, as a POSIX time.
+constexpr time_t kUnwrittenTime = 315532800;
+
+}  // namespace
+
+void HostFile::markUnwritten() {
+  const timespec times[2] = {{0, UTIME_OMIT}, {kUnwrittenTime, 0}};
+  if (::futimens(descriptorOf(handle_), times) != 0) raiseHostError(errno, HostCall::Write, {});
+}
+
+bool HostFile::isUnwritten() const {
+  struct stat status {};
+  if (::fstat(descriptorOf(handle_), &status) != 0) raiseHostError(errno, HostCall::Read, {});
+  return status.st_mtim.tv_sec == kUnwrittenTime && status.st_mtim.tv_nsec == 0;
 }
 
 std::size_t HostFile::readBlock(char* buffer, std::size_t size) {

@@ -191,6 +191,24 @@ FileIdentity HostFile::identity() const {
   return identityOf(information);
 }
 
+namespace {
+
+// The first second of 1980, the oldest time a DOS file can have, in 100 ns from 1601.
+constexpr ULONGLONG kUnwrittenTime = 119600064000000000ULL;
+
+}  // namespace
+
+void HostFile::markUnwritten() {
+  const FILETIME time{static_cast<DWORD>(kUnwrittenTime), static_cast<DWORD>(kUnwrittenTime >> 32)};
+  if (!SetFileTime(handleOf(handle_), nullptr, nullptr, &time)) raiseLastError(HostCall::Write);
+}
+
+bool HostFile::isUnwritten() const {
+  FILETIME time{};
+  if (!GetFileTime(handleOf(handle_), nullptr, nullptr, &time)) raiseLastError(HostCall::Read);
+  return (static_cast<ULONGLONG>(time.dwHighDateTime) << 32 | time.dwLowDateTime) == kUnwrittenTime;
+}
+
 std::size_t HostFile::readBlock(char* buffer, std::size_t size) {
   DWORD count = 0;
   if (!ReadFile(handleOf(handle_), buffer, static_cast<DWORD>(size), &count, nullptr)) {

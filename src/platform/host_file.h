@@ -59,6 +59,14 @@ class HostFile {
   /// Which file this is, for openWrittenForReading.
   FileIdentity identity() const;
 
+  /// Gives a file open for writing a modification time that no write gives it now (the first
+  /// second of 1980, the oldest DOS time), so that isUnwritten can tell later whether anyone has
+  /// written or emptied it since.
+  void markUnwritten();
+
+  /// Whether the file still has the time markUnwritten gave it: no one has written or emptied it.
+  bool isUnwritten() const;
+
   /// Whether the file is open.
   bool isOpen() const { return handle_.isOpen(); }
 
