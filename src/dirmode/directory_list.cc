@@ -19,14 +19,18 @@ const Text kList = "ZZZZ.DAT";
 // name files this directory's listing left out. It is marked unwritten, so that a listing the
 // interpreter did not make is still told (53). Where the run cannot make it, the interpreter is
 // started all the same: its own failure then says where and why.
-std::optional<FileIdentity> makeEmptyListing() {
+std::optional<FileIdentity> makeEmptyListing(Volume& volume) {
   try {
-    HostFile listing = HostFile::openForWriting(kListing);
-    listing.markUnwritten();
-    const FileIdentity made = listing.identity();
-    listing.close();
-    return made;
-  } catch (const RunError&) {
+    return runStep(Location::RunListingCommand, &kListing, [&] {
+      HostFile listing = HostFile::openForWriting(volume, kListing);
+      listing.markUnwritten();
+      const FileIdentity made = listing.identity();
+      listing.close();
+      return made;
+    });
+  } catch (const RunError& error) {
+    // Memory that runs out stops the run here, as anywhere.
+    if (error.errorNumber == ErrorNumber::OutOfStringSpace) throw;
     return std::nullopt;
   }
 }
@@ -39,32 +43,32 @@ std::optional<FileIdentity> makeEmptyListing() {
 }
 
 // The listing the interpreter wrote, open for reading.
-void openListing(TextFile& listing, const std::optional<FileIdentity>& made) {
+void openListing(Volume& volume, TextFile& listing, const std::optional<FileIdentity>& made) {
   if (!made) {
     // Not there: not made (53); there: made by someone else than this run.
-    listing.openForReading(kListing, Location::OpenListing, Reach::Inside);
+    listing.openForReading(volume, kListing, Location::OpenListing, Reach::Inside);
     raiseAtOpenListing(ErrorNumber::AccessRefused, "not a file this run made");
   }
-  listing.openWrittenForReading(kListing, *made, Location::OpenListing);
+  listing.openWrittenForReading(volume, kListing, *made, Location::OpenListing);
   if (listing.isUnwritten(Location::OpenListing)) {
     // The file the run made for it goes, as if the interpreter had never been asked.
     listing.close(Location::OpenListing);
-    runStep(Location::OpenListing, &kListing, [&] { deleteFile(kListing); });
+    runStep(Location::OpenListing, &kListing, [&] { deleteFile(volume, kListing); });
     raiseAtOpenListing(ErrorNumber::FileNotFound, std::nullopt);
   }
 }
 
 }  // namespace
 
-DirectoryList buildDirectoryList(TerminalHandover* terminal) {
-  const std::optional<FileIdentity> made = makeEmptyListing();
+DirectoryList buildDirectoryList(Volume& volume, TerminalHandover* terminal) {
+  const std::optional<FileIdentity> made = makeEmptyListing(volume);
   // A failure of the interpreter is a listing not made: it names the listing.
   runStep(Location::RunListingCommand, &kListing,
           [&] { runCommandLine("DIR > " + kListing, terminal); });
   TextFile listing;
-  openListing(listing, made);
+  openListing(volume, listing, made);
   TextFile list;
-  list.openForWriting(kList, Location::CreateList);
+  list.openForWriting(volume, kList, Location::CreateList);
   const FileIdentity written = list.identity(Location::CreateList);
   // A line is read in place where it lies whole in the read block, else gathered here.
   Text spare;
@@ -75,7 +79,7 @@ DirectoryList buildDirectoryList(TerminalHandover* terminal) {
     if (entry) list.writeLine(*entry, Location::WriteList);
   }
   // The listing goes while still open, as DOS allows; closing it afterwards is harmless.
-  runStep(Location::DeleteListing, &kListing, [&] { deleteFile(kListing); });
+  runStep(Location::DeleteListing, &kListing, [&] { deleteFile(volume, kListing); });
   listing.close(Location::CloseListing);
   list.close(Location::CloseList);
   return {kList, written};

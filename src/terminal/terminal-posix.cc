@@ -168,7 +168,8 @@ void Terminal::hostHandOver(bool forGood) {
   if (!foreground) return;
   host_->prepareRefresh(console_);
   host_->send(forGood ? host_->renderer.finish(console_) : host_->renderer.handOver(console_));
-  tcsetattr(host_->fd, TCSANOW, &host_->userModes);
+  // Without NOFLSH a key typed while the output is still on its way would throw the rest away.
+  tcsetattr(host_->fd, TCSADRAIN, &host_->userModes);
 }
 
 // In the background the modes wait for the foreground, as after a resume there.

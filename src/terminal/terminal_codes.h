@@ -19,6 +19,7 @@ enum class TerminalCode {
   CursorTo,         ///< row, column
   CursorUp,         ///< rows
   CursorRight,      ///< columns
+  EraseToLineEnd,   ///< in the current colours
   Colours,          ///< foreground, background (SGR numbers); the other attributes off
   BlinkingColours,  ///< foreground, background (SGR numbers), blinking
 };
@@ -30,7 +31,7 @@ struct TerminalCodeEntry {
 };
 
 /// The table of codes, in the order of TerminalCode.
-inline constexpr std::array<TerminalCodeEntry, 11> kTerminalCodes = {{
+inline constexpr std::array<TerminalCodeEntry, 12> kTerminalCodes = {{
     {TerminalCode::Bell, "\a"},
     {TerminalCode::CarriageReturn, "\r"},
     {TerminalCode::LineFeed, "\n"},
@@ -40,6 +41,7 @@ inline constexpr std::array<TerminalCodeEntry, 11> kTerminalCodes = {{
     {TerminalCode::CursorTo, "\x1b[%d;%dH"},
     {TerminalCode::CursorUp, "\x1b[%dA"},
     {TerminalCode::CursorRight, "\x1b[%dC"},
+    {TerminalCode::EraseToLineEnd, "\x1b[K"},
     {TerminalCode::Colours, "\x1b[0;%d;%dm"},
     {TerminalCode::BlinkingColours, "\x1b[0;%d;%d;5m"},
 }};

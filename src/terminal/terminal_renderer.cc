@@ -114,6 +114,10 @@ std::string TerminalRenderer::handOverBytes(const Console* console, HandOverCurs
       // A line break from the lowest row: the terminal scrolls by itself when it is the last.
       out += moveBytes(rowOf(lowest), 1);
       out += terminalCode(TerminalCode::LineFeed);
+      // Once cleared, the row is the run's and holds none of its text: in the terminal's own
+      // colours the prompt does not stand on the screen's black on a light terminal. Before,
+      // it is the user's.
+      if (!relative_) out += terminalCode(TerminalCode::EraseToLineEnd);
     }
   }
   out += terminalCode(TerminalCode::ShowCursor);

@@ -58,10 +58,12 @@ void writeQuietly(const char* bytes, std::size_t length) {
   }
 }
 
-// The modes first: once the cursor shows, the user's shell may already read the keys.
+// The modes first: once the cursor shows, the user's shell may already read the keys. They wait
+// for the screen's output to go out: without NOFLSH a key typed while it is on its way would
+// throw the rest away.
 void handOverOnStop() {
   if (active->owned == 0 || active->background != 0) return;
-  tcsetattr(active->fd, TCSANOW, &active->userModes);
+  tcsetattr(active->fd, TCSADRAIN, &active->userModes);
   writeQuietly(active->stopBytes.data(), static_cast<std::size_t>(active->stopLength));
 }
 

@@ -41,6 +41,10 @@ TEST(DecolorOnATerminal, TheScreensEveryHostShowsAlikeCellByCell) {
     EXPECT_EQ(status.code, run.exitCode);
     const VirtualTerminal& screen = session.screen();
     for (int row = 1; row <= 25; ++row) {
+      if (row == run.prompt.row) {
+        expectPromptRow(screen, row);
+        continue;
+      }
       for (int column = 1; column <= 80; ++column) {
         const Cell expected = run.screen.at(row, column);
         ASSERT_EQ(screen.character(row, column), cp437ToUnicode(expected.character))
@@ -68,8 +72,8 @@ TEST(DecolorOnATerminal, HelpRun) {
         << "row " << i + 1;
   }
   for (int row = 22; row <= 24; ++row) EXPECT_FALSE(trimmedRow(screen, row).empty()) << row;
-  EXPECT_EQ(trimmedRow(screen, 25), "");
-  for (int row = 1; row <= 25; ++row) expectColours(screen, row, 1, 80, kLightGrey, kBlack);
+  for (int row = 1; row <= 24; ++row) expectColours(screen, row, 1, 80, kLightGrey, kBlack);
+  expectPromptRow(screen, 25);
   EXPECT_EQ(screen.cursorRow(), 25);
   EXPECT_EQ(screen.cursorColumn(), 1);
   expectTerminalGivenBack(session);

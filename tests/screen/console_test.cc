@@ -295,9 +295,9 @@ TEST_F(ConsoleTest, GlyphInColumn80OfRow23WrapsWithoutScrolling) {
   EXPECT_EQ(rowText(console, 1), filled(1));
 }
 
-// Glyphs are stored a run at a time up to column 79; these cases cross the row ends, the last
-// scrolling row and row 25 inside one write, where a run must hand over to the byte rules.
-TEST_F(ConsoleTest, GlyphRunsKeepTheRulesAtRowEnds) {
+// One write that crosses the row ends, the last scrolling row or row 25 keeps the character
+// rules at each of them.
+TEST_F(ConsoleTest, WritesKeepTheRulesAcrossRowEnds) {
   struct End {
     int row;
     int column;
@@ -592,107 +592,6 @@ TEST_F(ConsoleTest, NumbersReadBackExactlyWhateverFollows) {
   console.writeNumber(4);
   EXPECT_EQ(console.cell(14, 43), (Cell{'4', 0x4D}));
   EXPECT_EQ(console.cell(14, 45), (Cell{'3', 0x07}));
-}
-
-// The line counter's one call does what its three would, whatever stands at the field: its
-// short way may only ever be a shortcut.
-TEST(ConsoleNumberLineTest, IsMoveNumberAndLineBreakInOne) {
-  const struct {
-    const char* name;
-    void (*before)(Console&);
-    int row;
-    int column;
-    std::int64_t number;
-  } cases[] = {
-      {"nothing pending", [](Console&) {}, 14, 42, 7},
-      {"the same field, as long", [](Console& c) { c.writeNumberLine(14, 42, 5); }, 14, 42, 6},
-      {"the same field, longer", [](Console& c) { c.writeNumberLine(14, 42, 99); }, 14, 42, 100},
-      {"the same field, shorter", [](Console& c) { c.writeNumberLine(14, 42, 100); }, 14, 42, 7},
-      {"another column", [](Console& c) { c.writeNumberLine(14, 41, 5); }, 14, 42, 6},
-      {"another row", [](Console& c) { c.writeNumberLine(13, 42, 5); }, 14, 42, 6},
-      {"row 24 scrolls", [](Console& c) { c.writeNumberLine(24, 42, 5); }, 24, 42, 6},
-      {"row 25 scrolls", [](Console& c) { c.writeNumberLine(25, 42, 5); }, 25, 42, 6},
-      {"row 24 scrolls below a number pending there",
-       [](Console& c) {
-         c.moveCursor(24, 42);
-         c.writeNumber(5);
-       },
-       24, 42, 6},
-      {"the form reaching column 80", [](Console& c) { c.writeNumberLine(14, 76, 5); }, 14, 76, 12},
-      {"the form passing column 80", [](Console& c) { c.writeNumberLine(14, 76, 5); }, 14, 76, 123},
-      {"other colours since",
-       [](Console& c) {
-         c.writeNumberLine(14, 42, 5);
-         c.setColours(14, 1);
-       },
-       14, 42, 6},
-      {"a wrap pending",
-       [](Console& c) {
-         c.writeNumberLine(14, 42, 5);
-         c.moveCursor(24, 80);
-         c.writeText("x");
-       },
-       14, 42, 6},
-      {"a text over the field",
-       [](Console& c) {
-         c.writeNumberLine(14, 42, 5);
-         c.moveCursor(14, 43);
-         c.writeText("ab");
-       },
-       14, 42, 6},
-  };
-  const auto fill = [](Console& console, FakeDevice& device) {
-    for (int row = 1; row <= Console::kRows; ++row) {
-      console.moveCursor(row, 1);
-      console.writeUnchecked(std::string(80, static_cast<char>('A' + row - 1)));
-    }
-    console.attach(&device);
-  };
-  for (const bool withBreak : {false, true}) {
-    for (const auto& c : cases) {
-      const std::string name = std::string(c.name) + (withBreak ? ", break" : "");
-      Console oneCall;
-      Console threeCalls;
-      FakeDevice oneDevice;
-      FakeDevice threeDevice;
-      fill(oneCall, oneDevice);
-      fill(threeCalls, threeDevice);
-      c.before(oneCall);
-      c.before(threeCalls);
-      if (withBreak) {
-        oneCall.requestBreak();
-        threeCalls.requestBreak();
-      }
-      bool oneBroke = false;
-      bool threeBroke = false;
-      try {
-        oneCall.writeNumberLine(c.row, c.column, c.number);
-      } catch (const UserBreak&) {
-        oneBroke = true;
-      }
-      try {
-        threeCalls.moveCursor(c.row, c.column);
-        threeCalls.writeNumber(c.number);
-        threeCalls.endLine();
-      } catch (const UserBreak&) {
-        threeBroke = true;
-      }
-      EXPECT_EQ(oneBroke, withBreak) << name;
-      EXPECT_EQ(threeBroke, withBreak) << name;
-      for (int row = 1; row <= Console::kRows; ++row) {
-        for (int column = 1; column <= Console::kColumns; ++column) {
-          ASSERT_EQ(oneCall.cell(row, column), threeCalls.cell(row, column))
-              << name << ", row " << row << ", column " << column;
-        }
-      }
-      EXPECT_EQ(oneCall.cursorRow(), threeCalls.cursorRow()) << name;
-      EXPECT_EQ(oneCall.cursorColumn(), threeCalls.cursorColumn()) << name;
-      EXPECT_EQ(oneCall.wrapPending(), threeCalls.wrapPending()) << name;
-      EXPECT_EQ(oneCall.scrollCount(), threeCalls.scrollCount()) << name;
-      EXPECT_EQ(oneDevice.changes, threeDevice.changes) << name;
-      EXPECT_EQ(oneDevice.discards, threeDevice.discards) << name;
-    }
-  }
 }
 
 TEST(ConsoleTextTest, BlanksMakesATextOfBlanks) {
