@@ -6,6 +6,7 @@
 #include "convert/text_file.h"
 #include "dirmode/listing_entry.h"
 #include "platform/host_file.h"
+#include "platform/refusal.h"
 
 namespace decolor {
 namespace {
@@ -35,10 +36,9 @@ std::optional<FileIdentity> makeEmptyListing(Volume& volume) {
   }
 }
 
-[[noreturn]] void raiseAtOpenListing(ErrorNumber number, std::optional<Text> detail) {
-  RunError error(number, Location::OpenListing);
+[[noreturn]] void raiseAtOpenListing(RunError error) {
+  error.location = Location::OpenListing;
   error.fileName = kListing;
-  error.detail = std::move(detail);
   throw error;
 }
 
@@ -47,14 +47,14 @@ void openListing(Volume& volume, TextFile& listing, const std::optional<FileIden
   if (!made) {
     // Not there: not made (53); there: made by someone else than this run.
     listing.openForReading(volume, kListing, Location::OpenListing, Reach::Inside);
-    raiseAtOpenListing(ErrorNumber::AccessRefused, "not a file this run made");
+    raiseAtOpenListing(refusal(Refusal::NotWrittenList));
   }
   listing.openWrittenForReading(volume, kListing, *made, Location::OpenListing);
   if (listing.isUnwritten(Location::OpenListing)) {
     // The file the run made for it goes, as if the interpreter had never been asked.
     listing.close(Location::OpenListing);
     runStep(Location::OpenListing, &kListing, [&] { deleteFile(volume, kListing); });
-    raiseAtOpenListing(ErrorNumber::FileNotFound, std::nullopt);
+    raiseAtOpenListing(RunError(ErrorNumber::FileNotFound));
   }
 }
 

@@ -294,7 +294,10 @@ TEST_P(ContainmentTest, NamesThatLedCopiesElsewhereAreRefusedAndTheRestStays) {
       EXPECT_NE(result.standardError.find(reportRow(c.error, c.location) + "decolor: "),
                 std::string::npos)
           << result.standardError;
-      EXPECT_TRUE(result.standardError.ends_with(causeEnd(c.error))) << result.standardError;
+      // Every refusal here is a link on the way.
+      const std::string reason = c.error == 75 ? testing::kSymbolicLink : "";
+      EXPECT_TRUE(result.standardError.ends_with(causeEnd(c.error, reason)))
+          << result.standardError;
     }
     const std::string work = c.workDirectory + "/";
     const std::vector<std::string> changed =
@@ -311,24 +314,22 @@ TEST_P(ContainmentTest, NamesThatLedCopiesElsewhereAreRefusedAndTheRestStays) {
 // the user's own or another user's, as one who may write the directory could): the run neither
 // reads that listing nor converts what it names.
 TEST_P(ContainmentTest, AListingThatIsNotTheOneTheRunMadeIsNeverRead) {
+  const std::string kNotMade = "not the file this run made";
   struct Case {
     const char* name;
     const char* script;  // after the shebang line, run in the working directory
     std::string report;  // on standard error
   } cases[] = {
       {"a symbolic link", "ln -sf ../../outside/LISTING ZZZZ.ZZZ\n",
-       errorReport(75, 301, "ZZZZ.ZZZ")},
+       errorReport(75, 301, "ZZZZ.ZZZ", testing::kSymbolicLink)},
       {"a hard link", "ln -f ../../outside/LISTING ZZZZ.ZZZ\n",
-       reportRow(75, 301) +
-           "decolor: ZZZZ.ZZZ: access refused; not a file this run made (error 75)\n"},
+       errorReport(75, 301, "ZZZZ.ZZZ", kNotMade)},
       {"the user's own listing renamed over it",
        "cp ../../outside/LISTING OTHER && mv OTHER ZZZZ.ZZZ\n",
-       reportRow(75, 301) +
-           "decolor: ZZZZ.ZZZ: access refused; not a file this run made (error 75)\n"},
+       errorReport(75, 301, "ZZZZ.ZZZ", kNotMade)},
       {"another user's listing renamed over it",
        "cp ../../outside/LISTING OTHER && chown 65534 OTHER && mv OTHER ZZZZ.ZZZ\n",
-       reportRow(75, 301) +
-           "decolor: ZZZZ.ZZZ: access refused; not a file this run made (error 75)\n"},
+       errorReport(75, 301, "ZZZZ.ZZZ", kNotMade)},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

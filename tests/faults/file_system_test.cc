@@ -368,7 +368,7 @@ TEST(FileSystemTest, ALinkPutInPlaceOfAListedFileIsJudgedWhenItIsOpened) {
     if (c.toRootsFile) {
       EXPECT_TRUE(result.standardError.ends_with(
           reportRow(75, 200) +
-          "decolor: NEWS.BBS: access refused; a symbolic link of user 65534 to a file of user 0 "
+          "decolor: NEWS.BBS: access refused: a symbolic link of user 65534 to a file of user 0 "
           "(error 75)\n"))
           << result.standardError;
     } else {
@@ -429,7 +429,7 @@ TEST(FileSystemTest, ACopyWhosePermissionsCannotBeNarrowedIsNotEmptied) {
   EXPECT_EQ(result.exitStatus, 75);
   EXPECT_TRUE(result.standardError.ends_with(
       reportRow(75, 201) +
-      "decolor: @MENU.BBS: access refused; a file of user 0, which only root may replace (error "
+      "decolor: @MENU.BBS: access refused: a file of user 0, which only root may replace (error "
       "75)\n"))
       << result.standardError;
   EXPECT_EQ(readFile("@MENU.BBS"), "root's copy, all may read and write\r\n");
