@@ -64,7 +64,7 @@ DirectoryList buildDirectoryList(Volume& volume, TerminalHandover* terminal) {
   const std::optional<FileIdentity> made = makeEmptyListing(volume);
   // A failure of the interpreter is a listing not made: it names the listing.
   runStep(Location::RunListingCommand, &kListing,
-          [&] { runCommandLine("DIR > " + kListing, terminal); });
+          [&] { runCommandLine("DIR > " + kListing, terminal, volume.diagnostics()); });
   TextFile listing;
   openListing(volume, listing, made);
   TextFile list;
