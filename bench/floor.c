@@ -1,11 +1,12 @@
 /* The least a converter that keeps one write per line can do: read in 64 KiB blocks, find each
  * CR with memchr (dropping the LFs after it), strip the line's "@...@" spans with memchr and hand
  * what is kept with CR LF to one write, copied into one piece (with -v gathered by writev
- * instead, which costs the kernel more). No screen, no checks. With @LIST, each file named in LIST (one name a line, CR LF)
- * is copied to its name with "@" in front, as a list run does. With -c the files are checked
- * with decolor's system calls where the copies exist: an fstat of each, and the copy opened
- * without O_TRUNC and emptied by ftruncate after its fstat (the checks themselves are left out). With /D, each
- * regular file of the working directory, as readdir gives them, is copied so.
+ * instead, which costs the kernel more). No screen, no checks. With @LIST, each file named in LIST
+ * (one name a line, CR LF) is copied to its name with "@" in front, as a list run does. With -c
+ * the files are checked with decolor's system calls where the copies exist: an fstat of each, and
+ * the copy opened without O_TRUNC and emptied by ftruncate after its fstat (the checks themselves
+ * are left out). With /D, each regular file of the working directory, as readdir gives them, is
+ * copied so.
  * Usage: floor [-v] [-c] SOURCE COPY | floor [-v] [-c] @LIST | floor [-v] [-c] /D */
 #include <dirent.h>
 #include <fcntl.h>

@@ -10,8 +10,8 @@
 #include <string_view>
 
 #include "command/directory.h"
-#include "platform/name_form.h"
-#include "platform/name_parts.h"
+#include "names/name_form.h"
+#include "names/name_parts.h"
 
 namespace decolor::command {
 namespace {

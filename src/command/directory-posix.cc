@@ -17,8 +17,8 @@
 
 #include "command/directory.h"
 #include "command/failure.h"
-#include "platform/dos_name.h"
-#include "platform/folded_directory-posix.h"
+#include "names/dos_name.h"
+#include "names/folded_directory-posix.h"
 #include "platform/host_error.h"
 
 namespace decolor::command {

@@ -7,10 +7,10 @@
 
 #include "command/directory.h"
 #include "command/failure.h"
-#include "platform/dos_name.h"
+#include "names/dos_name.h"
+#include "names/name_form.h"
+#include "names/wide_text-win32.h"
 #include "platform/host_error.h"
-#include "platform/name_form.h"
-#include "platform/wide_text-win32.h"
 
 namespace decolor::command {
 namespace {

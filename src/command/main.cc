@@ -13,10 +13,10 @@
 
 #include "base/error_number.h"
 #include "base/run_error.h"
-#include "base/upper_case.h"
 #include "command/dir_listing.h"
 #include "command/directory.h"
 #include "command/failure.h"
+#include "names/upper_case.h"
 #include "platform/diagnostic.h"
 #include "platform/host_file.h"
 

@@ -3,9 +3,9 @@
 #include <string_view>
 
 #include "base/run_error.h"
-#include "convert/output_name.h"
 #include "convert/strip_colour_codes.h"
 #include "convert/text_file.h"
+#include "names/output_name.h"
 
 namespace decolor {
 

@@ -6,7 +6,7 @@
 
 #include "base/error_number.h"
 #include "base/run_error.h"
-#include "base/upper_case.h"
+#include "names/upper_case.h"
 
 namespace decolor {
 namespace {

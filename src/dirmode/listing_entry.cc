@@ -42,13 +42,27 @@ bool endsInAPositiveNumber(std::string_view lastTwo) {
   return lastTwo[1] != '0' || (lastTwo[0] != '0' && lastTwo[0] != ' ');
 }
 
-// The size of a file, by its last two positions (20 and 21) as DOS readers take a listing, or by
-// the whole size field (13 to 21): the two positions alone would skip every file whose size ends
-// in "00", and a listing that holds text before them keeps the DOS reading.
+// A size field that holds one number alone, not all zeros: digits, perhaps grouped in threes by
+// commas (1,200), nothing before or between them but that.
+bool isOnePositiveNumber(std::string_view field) {
+  const std::size_t firstComma = field.find(',');
+  const std::size_t lead = std::min(firstComma, field.size());
+  if (lead == 0 || (firstComma != std::string_view::npos && lead > 3)) return false;
+  for (std::size_t at = 0; at < field.size(); ++at) {
+    const bool separator = at >= lead && (at - lead) % 4 == 0;
+    if (separator ? field[at] != ',' : !isDigit(field[at])) return false;
+  }
+  return (field.size() - lead) % 4 == 0 && field.find_first_not_of("0,") != std::string_view::npos;
+}
+
+// The size of a file, by its last two positions (20 and 21) as DOS readers take a listing, or,
+// when they read 0, by the whole size field (13 to 21) if it is one number ending in column 21:
+// the two positions alone would skip every file whose size ends in "00", and a field that holds
+// anything else before them keeps the DOS reading.
 bool hasSizeMark(std::string_view line) {
   const std::string_view lastTwo = line.substr(19, 2);
   return endsInAPositiveNumber(lastTwo) || parseLeadingNumber(lastTwo) > 0 ||
-         parseLeadingNumber(columns(line, 13, 21)) > 0;
+         (line.size() > 20 && isDigit(line[20]) && isOnePositiveNumber(columns(line, 13, 21)));
 }
 
 }  // namespace

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <cstddef>
 
-#include "base/upper_case.h"
+#include "names/upper_case.h"
 
 namespace decolor {
 namespace {

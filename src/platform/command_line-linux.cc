@@ -10,10 +10,10 @@
 #include <vector>
 
 #include "base/run_error.h"
+#include "names/dos_name.h"
 #include "platform/command_line.h"
-#include "platform/dos_name.h"
 #include "platform/host_error.h"
-#include "platform/interpreter_job-posix.h"
+#include "platform/interpreter_job-linux.h"
 
 namespace decolor {
 namespace {

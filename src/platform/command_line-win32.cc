@@ -8,11 +8,11 @@
 
 #include "base/error_number.h"
 #include "base/run_error.h"
+#include "names/dos_name.h"
+#include "names/wide_text-win32.h"
 #include "platform/command_line.h"
 #include "platform/diagnostic.h"
-#include "platform/dos_name.h"
 #include "platform/host_error.h"
-#include "platform/wide_text-win32.h"
 
 namespace decolor {
 namespace {

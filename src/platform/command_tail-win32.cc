@@ -1,7 +1,7 @@
 #include <windows.h>
 
+#include "names/wide_text-win32.h"
 #include "platform/command_tail.h"
-#include "platform/wide_text-win32.h"
 
 namespace decolor {
 

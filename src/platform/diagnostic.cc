@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <string>
 
-#include "platform/dos_name.h"
+#include "names/dos_name.h"
 
 namespace decolor {
 namespace {

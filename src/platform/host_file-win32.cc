@@ -6,10 +6,10 @@
 
 #include "base/error_number.h"
 #include "base/run_error.h"
-#include "platform/dos_name.h"
+#include "names/dos_name.h"
+#include "names/wide_text-win32.h"
 #include "platform/host_error.h"
 #include "platform/host_file.h"
-#include "platform/wide_text-win32.h"
 
 namespace decolor {
 namespace {

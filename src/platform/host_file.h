@@ -6,7 +6,7 @@
 #include <utility>
 
 #include "base/text.h"
-#include "platform/dos_name.h"
+#include "names/dos_name.h"
 #include "platform/host_handle.h"
 
 namespace decolor {

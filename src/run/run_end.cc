@@ -33,7 +33,7 @@ void stopOnError(const RunError& error, Console& console, Terminal* terminal) {
   // There is at most one report: a failure while it is written leaves what was written.
   try {
     reportRunError(console, error);
-    if (terminal == nullptr) {
+    if (terminal == nullptr || terminal->outOfSight()) {
       writeDiagnosticLine(errorReportText(error));
       writeDiagnosticLine(errorMessageText(error));
     }

@@ -34,9 +34,9 @@ class RunEnd {
 /// and gets the user's modes back; then the process exits as `end` says.
 [[noreturn]] void endProgram(Terminal* terminal, RunEnd end);
 
-/// The top of a failed run: the report on the screen; with no terminal to show it, the report
-/// and a line naming the file and the cause on standard error, so a script sees why; then the
-/// end of the program with the error number.
+/// The top of a failed run: the report on the screen; with no terminal to show it (none, or the
+/// run is in the background), the report and a line naming the file and the cause on standard
+/// error, so a script sees why; then the end of the program with the error number.
 [[noreturn]] void stopOnError(const RunError& error, Console& console, Terminal* terminal);
 
 /// The one-row report of a failed run, as it stands on screen: "Error", the number, " at

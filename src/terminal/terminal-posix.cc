@@ -136,7 +136,11 @@ void Terminal::bell() {
   host_->send("\a");
 }
 
-void Terminal::discardKeys() { tcflush(host_->fd, TCIFLUSH); }
+// In the background the keys are another job's, and reaching for them would stop the run.
+void Terminal::discardKeys() {
+  const TerminalSignalsHeld held;
+  if (host_->signals.inForeground()) tcflush(host_->fd, TCIFLUSH);
+}
 
 // At once after a resume or a new size: until then the screen may show the shell's text, or rows
 // laid out for the old size. Asked for every line, so it reads the timer signal's flag: reading
@@ -186,6 +190,15 @@ void keepGoingInTheBackground() {
 }
 
 }  // namespace
+
+// Sent to the background since it started, the run's screen is out of sight as if it had been
+// started there, and so is its report.
+bool Terminal::outOfSight() {
+  const TerminalSignalsHeld held;
+  if (host_->signals.inForeground()) return false;
+  keepGoingInTheBackground();
+  return true;
+}
 
 std::unique_ptr<Terminal> Terminal::open() {
   const int fd = ::open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);

@@ -56,6 +56,9 @@ void Terminal::discardKeys() {
   if (host_->state.input != INVALID_HANDLE_VALUE) FlushConsoleInputBuffer(host_->state.input);
 }
 
+// A console has no background.
+bool Terminal::outOfSight() { return false; }
+
 bool Terminal::refreshDue() {
   return GetTickCount64() - host_->lastRefresh >= kRefreshMilliseconds;
 }

@@ -29,6 +29,10 @@ class Terminal final : public ConsoleDevice, public TerminalHandover {
   /// Shows the final screen, puts the cursor on the prompt's line (below the lowest row the run
   /// wrote on), shows it and restores the user's terminal modes; later calls do nothing.
   void finish();
+  /// True when the screen cannot be seen now (the run was sent to the background): a report
+  /// then goes to standard error as well, as on a run without a screen, and writing it there
+  /// never stops the run.
+  bool outOfSight();
 
   ScreenPosition startCursor() override;
   void bell() override;

@@ -36,16 +36,6 @@ TerminalRenderer::TerminalRenderer(TerminalSize size, GlyphEncoding glyphs)
       glyphs_(glyphs),
       cursorRow_(kRelativeStart.row) {}
 
-TerminalRenderer::TerminalRenderer(TerminalSize size, int originRow, GlyphEncoding glyphs)
-    : size_(size), originRow_(originRow), relative_(false), glyphs_(glyphs) {}
-
-void TerminalRenderer::place(int originRow) {
-  originRow_ = originRow;
-  relative_ = false;
-  cursorRow_.reset();
-  cursorColumn_.reset();
-}
-
 // Drawn relative to the cursor, the model needs no new layout: what was drawn stays drawn.
 void TerminalRenderer::resize(TerminalSize size) {
   size_ = size;
@@ -161,30 +151,19 @@ void TerminalRenderer::takeClear(const Console& console) {
 }
 
 // Before the first clear the terminal's rows hold the user's text, which the model does not know;
-// the terminal scrolls them itself, as a PC's screen would. Placed, the rows above the model move
-// too, so the user's text stays in one piece, as when the terminal scrolls on its own; model row
-// 25 stays. Line feeds at the bottom of a scrolling region are understood by every terminal.
-// Drawn relative to the cursor, a line feed from the model's row 24 moves the cursor down, or
-// scrolls the whole terminal at its last row.
+// the terminal scrolls them itself, as a PC's screen would: a line feed from the model's row 24
+// moves the cursor down, or scrolls the whole terminal at its last row.
 void TerminalRenderer::followScrolls(std::string& out, std::uint64_t scrolls) {
-  const int bottom = relative_ ? kScrollRows : std::min(originRow_ + kScrollRows - 1, size_.rows);
-  if (scrolls == 0 || bottom < 1) return;
+  if (scrolls == 0) return;
   const int count =
-      static_cast<int>(std::min<std::uint64_t>(scrolls, static_cast<std::uint64_t>(bottom)));
+      static_cast<int>(std::min<std::uint64_t>(scrolls, static_cast<std::uint64_t>(kScrollRows)));
   out += "\x1b[0m";
   attribute_.reset();
-  if (relative_) {
-    moveTo(out, kScrollRows, 1);
-    for (int n = 0; n < count; ++n) out += "\n";
-    cursorColumn_ = 1;
-  } else {
-    out += "\x1b[1;" + std::to_string(bottom) + "r\x1b[" + std::to_string(bottom) + ";1H" +
-           std::string(static_cast<std::size_t>(count), '\n') + "\x1b[r";
-    forgetCursor();
-  }
+  moveTo(out, kScrollRows, 1);
+  for (int n = 0; n < count; ++n) out += "\n";
+  cursorColumn_ = 1;
   // The shadow moves with the rows; the rows that came in are unknown, so they are drawn.
-  const int shownRows = relative_ ? kScrollRows : bottom - originRow_ + 1;
-  shown_.shiftUp(shownRows, count);
+  shown_.shiftUp(kScrollRows, count);
 }
 
 // The cells beside and below the model: blanks in the clear's colours, as the model's own are.
@@ -201,7 +180,7 @@ void TerminalRenderer::clearOutside(std::string& out, std::uint8_t attribute) {
   }
 }
 
-// Placed, a row is a terminal row and the move is absolute. Relative, a row is a model row: the
+// Cleared, a row is a terminal row and the move is absolute. Relative, a row is a model row: the
 // cursor goes up or down from the row it is known to stand on, then to column 1 and right.
 std::string TerminalRenderer::moveBytes(int row, int column) const {
   if (!relative_ || !cursorRow_) {

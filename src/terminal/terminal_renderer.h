@@ -29,26 +29,19 @@ enum class HandOverCursor {
 /// sends every cell the model has written that differs from it or that it does not know, in runs,
 /// with the terminal's cursor and colours cached. Cells the model has not written keep whatever
 /// the terminal showed, and scroll with the model's rows, until the first clear, which clears the
-/// whole terminal. Until then a renderer that was not placed knows only that the terminal's
-/// cursor stands on the model's start row (kRelativeStart), and draws relative to it (line feeds
-/// and cursor steps, never a question to the terminal): the terminal itself puts the output below
-/// the user's text, and scrolls as a whole at its last row.
+/// whole terminal. Until then the renderer knows only that the terminal's cursor stands on the
+/// model's start row (kRelativeStart), and draws relative to it (line feeds and cursor steps,
+/// never a question to the terminal): the terminal itself puts the output below the user's text,
+/// and scrolls as a whole at its last row.
 class TerminalRenderer {
  public:
   /// A renderer for a terminal of `size` that draws relative to the terminal's cursor until the
   /// first clear.
   TerminalRenderer(TerminalSize size, GlyphEncoding glyphs);
-  /// A renderer for a terminal of `size` whose model row 1 is terminal row `originRow` until
-  /// cleared.
-  TerminalRenderer(TerminalSize size, int originRow, GlyphEncoding glyphs);
-
-  /// Places the model, not cleared yet, with its row 1 on terminal row `originRow`; before
-  /// anything of it is drawn.
-  void place(int originRow);
   /// Takes a new terminal size: the next refresh lays the window out again and draws the whole
   /// model (after the first clear, on the whole terminal cleared afresh).
   void resize(TerminalSize size);
-  /// Bytes that hide the cursor and forget the terminal's colours (and, once placed, its
+  /// Bytes that hide the cursor and forget the terminal's colours (and, once cleared, its
   /// cursor): at start, and when the terminal comes back from someone else.
   std::string begin();
   /// Bytes that show every model cell that the terminal does not show yet; empty when nothing
@@ -64,7 +57,7 @@ class TerminalRenderer {
   /// nothing). Changes nothing, so they can be made ahead for a moment when no refresh is
   /// possible (a stop signal).
   std::string handOverBytes(const Console* console, HandOverCursor where) const;
-  /// Takes the terminal back after a stop and resume: once placed someone else may have written
+  /// Takes the terminal back after a stop and resume: once cleared someone else may have written
   /// over the screen, so the next refresh sends every model cell; before that the cursor stands
   /// where the stop's `handOverBytes` at the prompt's line left it, below what was drawn.
   void resumed(const Console* console);
@@ -85,8 +78,8 @@ class TerminalRenderer {
 
   TerminalSize size_;
   int originRow_;
-  // Not placed and not cleared yet: rows are model rows, and the terminal's cursor row is always
-  // known, relative to the model.
+  // Not cleared yet: rows are model rows, and the terminal's cursor row is always known, relative
+  // to the model.
   bool relative_;
   GlyphEncoding glyphs_;
   // The model's clear and scroll counts at the last refresh.

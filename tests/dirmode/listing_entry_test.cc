@@ -2,14 +2,16 @@
 
 #include <gtest/gtest.h>
 
-#include "base/trim_blanks.h"
 #include "dirmode/parse_leading_number.h"
 
 #include <optional>
 #include <ostream>
+#include <string_view>
 
 namespace decolor {
 namespace {
+
+bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
 // A listing line in the DIR layout: name in 1-8, extension in 10-12, the size field 13-21.
 Text entryLine(const Text& name, const Text& extension, const Text& size) {
@@ -70,12 +72,22 @@ INSTANTIATE_TEST_SUITE_P(
                  Text("NEWS.TXT")},
         LineCase{"text before 00 in 20-21", entryLine("NEWS", "TXT", "abcdefg00"), std::nullopt},
         LineCase{"text in the whole field", entryLine("NEWS", "TXT", "abcdefgxy"), std::nullopt},
-        LineCase{"a size in thousands", entryLine("WELCOME", "BBS", "1,200"),
-                 Text("WELCOME.BBS")}));
+        LineCase{"a size in thousands", entryLine("WELCOME", "BBS", "1,200"), Text("WELCOME.BBS")},
+        LineCase{"millions", entryLine("VIDEO", "DAT", "1,000,000"), Text("VIDEO.DAT")},
+        // The whole field speaks only as one number ending in column 21: a field that holds
+        // text, signs, gaps or a shorter line is judged by columns 20 and 21 alone.
+        LineCase{"two numbers, a 0 in column 20", "Z21      TXT     1 0", std::nullopt},
+        LineCase{"two numbers, 00 in 20-21", entryLine("Z21", "TXT", "1 00"), std::nullopt},
+        LineCase{"signed 100", entryLine("PLUS", "TXT", "+100"), std::nullopt},
+        LineCase{"comma out of place", entryLine("NEWS", "TXT", "12,00"), std::nullopt},
+        LineCase{"first group too long", entryLine("NEWS", "TXT", "1200,000"), std::nullopt},
+        LineCase{"zeros in thousands", entryLine("NEWS", "TXT", "0,000"), std::nullopt},
+        LineCase{"100 ending in column 20", "HUNDRED  TXT     100", std::nullopt},
+        LineCase{"100 with a tab before it", entryLine("TAB", "TXT", "\t100"), std::nullopt}));
 
 // Sizes that end in two digits, or a blank and a digit, are told without parseLeadingNumber: every
-// pair of characters in positions 20 and 21, after a blank field or a digit, is judged as it
-// judges them.
+// pair of characters in positions 20 and 21, after a blank field, a digit or text, is judged as
+// it judges them, unless the whole field is one number.
 TEST(ListingEntrySizeTest, TellsEachSizeEndingAsParseLeadingNumberReadsIt) {
   const std::string_view characters = " 0123456789+-.&EeHh,x\t";
   for (const char* before : {"       ", "      1", "   abcd"}) {
@@ -83,8 +95,9 @@ TEST(ListingEntrySizeTest, TellsEachSizeEndingAsParseLeadingNumberReadsIt) {
       for (const char ones : characters) {
         const Text size = Text(before) + tens + ones;
         const Text line = "NEWS     TXT" + size + " 02-17-87  12:00p";
-        const bool passes =
-            parseLeadingNumber(Text{tens, ones}) > 0 || parseLeadingNumber(withoutBlanks(size)) > 0;
+        const bool oneNumber =
+            std::string_view(before) == "      1" && isDigit(tens) && isDigit(ones);
+        const bool passes = parseLeadingNumber(Text{tens, ones}) > 0 || oneNumber;
         EXPECT_EQ(listingEntry(line).has_value(), passes) << '"' << size << '"';
       }
     }

@@ -122,7 +122,8 @@ TEST(DiskFullTest, AListingCutShortStopsTheRunBeforeAnyCopy) {
   const auto result = runDecolor({"/D"}, options);
 
   EXPECT_EQ(result.exitStatus, 61);
-  EXPECT_TRUE(result.standardError.ends_with(errorReport(61, 300, "ZZZZ.ZZZ"))) << result.standardError;
+  EXPECT_TRUE(result.standardError.ends_with(errorReport(61, 300, "ZZZZ.ZZZ")))
+      << result.standardError;
   EXPECT_EQ(readFile("ZZZZ.ZZZ").size(), 300U) << "a failed directory run leaves the listing";
   for (const std::string& entry : FencedDirectory::entries()) {
     EXPECT_FALSE(entry.starts_with('@')) << entry;

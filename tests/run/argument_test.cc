@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "base/upper_case.h"
+#include "names/upper_case.h"
 #include "run/run_driver.h"
 
 namespace decolor {

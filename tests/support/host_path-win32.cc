@@ -1,4 +1,4 @@
-#include "platform/wide_text-win32.h"
+#include "names/wide_text-win32.h"
 #include "scratch_directory.h"
 
 namespace decolor::testing {

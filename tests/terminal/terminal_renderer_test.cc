@@ -119,10 +119,10 @@ TEST(TerminalRenderer, PcColoursBecomeExplicitAnsiColours) {
 TEST(TerminalRenderer, RandomScreensAreReproducedExactly) {
   for (unsigned seed = 1; seed <= 30; ++seed) {
     SCOPED_TRACE("seed " + std::to_string(seed));
-    Console console(25, 1);
+    Console console(kRelativeStart.row, kRelativeStart.column);
     VirtualTerminal screen(25, 80);
-    screen.feed("what the shell showed before\r\n");
-    TerminalRenderer renderer({25, 80}, 1, GlyphEncoding::Utf8);
+    screen.feed("what the shell showed before\r\n\x1b[23;1H");
+    TerminalRenderer renderer({25, 80}, GlyphEncoding::Utf8);
     screen.feed(renderer.begin());
     runRandomOperations(console, renderer, screen, seed);
     screen.feed(renderer.handOver(&console));
@@ -138,7 +138,7 @@ TEST(TerminalRenderer, TheProgramsScreensAreReproducedExactly) {
     SCOPED_TRACE("status screen, refreshed now and then");
     Console console(25, 1);
     VirtualTerminal screen(25, 80);
-    TerminalRenderer renderer({25, 80}, 1, GlyphEncoding::Utf8);
+    TerminalRenderer renderer({25, 80}, GlyphEncoding::Utf8);
     screen.feed(renderer.begin());
     showStatusFrame(console, Count(2));
     showFileNumber(console, Count(1));
@@ -163,7 +163,7 @@ TEST(TerminalRenderer, TheProgramsScreensAreReproducedExactly) {
     Console console(25, 1);
     VirtualTerminal screen(25, 80);
     fillWithShellText(screen);
-    TerminalRenderer renderer({25, 80}, 1, GlyphEncoding::Utf8);
+    TerminalRenderer renderer({25, 80}, GlyphEncoding::Utf8);
     screen.feed(renderer.begin());
     showHelp(console);
     screen.feed(renderer.handOver(&console));
@@ -176,7 +176,7 @@ TEST(TerminalRenderer, TheProgramsScreensAreReproducedExactly) {
 
 TEST(TerminalRenderer, SendsOnlyWhatChanged) {
   Console console;
-  TerminalRenderer renderer({25, 80}, 1, GlyphEncoding::Utf8);
+  TerminalRenderer renderer({25, 80}, GlyphEncoding::Utf8);
   console.setColours(13, 4);
   console.clearScreen();
   EXPECT_FALSE(renderer.refresh(console).empty());
@@ -208,13 +208,11 @@ TEST(TerminalRenderer, SendsOnlyWhatChanged) {
 TEST(TerminalRenderer, UnwrittenCellsKeepWhatTheTerminalShowed) {
   // A failed list run: the report lands under the command line, nothing else is touched.
   VirtualTerminal screen(25, 80);
-  screen.feed("$ decolor @missing.lst\r\n");
-  const StartPlacement start = placeStart({25, 80}, {screen.cursorRow(), screen.cursorColumn()});
-  Console console(start.cursor.row, start.cursor.column);
-  TerminalRenderer renderer({25, 80}, start.originRow, GlyphEncoding::Utf8);
-  screen.feed("second line of the shell");
-  screen.feed("\x1b[3;1H" + std::string(40, 'x') +
-              "\x1b[2;25H");  // older text where it goes  // not known to the program, must stay
+  screen.feed("$ decolor @missing.lst\r\nsecond line of the shell");
+  // Older text where the report goes, not known to the program: what it does not write stays.
+  screen.feed("\x1b[3;1H" + std::string(40, 'x') + "\x1b[2;25H");
+  Console console(kRelativeStart.row, kRelativeStart.column);
+  TerminalRenderer renderer({25, 80}, GlyphEncoding::Utf8);
   screen.feed(renderer.begin());
   console.endLine();
   console.writeUnchecked("Error 53  at pgm-ctr: 110 ");
@@ -233,10 +231,10 @@ TEST(TerminalRenderer, UnwrittenCellsKeepWhatTheTerminalShowed) {
   EXPECT_EQ(screen.cursorColumn(), 27);
 }
 
-// Not placed, the renderer knows only that the terminal's cursor is the model's start: a report
-// after a line break goes to the row below it, the terminal scrolling as a whole at its last row,
-// and a report longer than a row goes on on the next, as on the PC.
-TEST(TerminalRenderer, NotPlacedItDrawsBelowTheTerminalsCursor) {
+// Before the first clear the renderer knows only that the terminal's cursor is the model's start:
+// a report after a line break goes to the row below it, the terminal scrolling as a whole at its
+// last row, and a report longer than a row goes on on the next, as on the PC.
+TEST(TerminalRenderer, BeforeTheFirstClearItDrawsBelowTheTerminalsCursor) {
   const struct {
     const char* name;
     TerminalSize size;
@@ -298,83 +296,14 @@ TEST(TerminalRenderer, NotPlacedItDrawsBelowTheTerminalsCursor) {
 // The user's text on every terminal row, in the shell's own colours.
 std::string shellLine(int row) { return "shell line " + std::to_string(row); }
 
-TEST(TerminalRenderer, UnwrittenTextScrollsWithTheModelUntilCleared) {
-  const struct {
-    const char* name;
-    TerminalSize size;
-    int cursorRow;
-    int lineBreaks;
-    bool refreshEach;  // a refresh after each line break, or one for all of them
-    int scrolls;       // of the terminal rows 1 to `bottom`
-    int bottom;        // the terminal row that shows model row 24
-    int reportRow;
-  } cases[] = {
-      {"cursor on row 10", {25, 80}, 10, 1, false, 0, 24, 11},
-      {"cursor on row 24", {25, 80}, 24, 1, false, 1, 24, 24},
-      {"cursor on row 25", {25, 80}, 25, 1, false, 1, 24, 24},
-      {"three scrolls at once", {25, 80}, 24, 3, false, 3, 24, 24},
-      {"three scrolls, shown one by one", {25, 80}, 25, 3, true, 3, 24, 24},
-      {"more scrolls than rows", {25, 80}, 24, 30, false, 24, 24, 24},
-      {"tall terminal, cursor low", {40, 80}, 35, 1, false, 0, 36, 36},
-      {"tall terminal, cursor on the last row", {40, 100}, 40, 1, false, 1, 40, 40},
-      {"tall terminal, two line breaks", {40, 100}, 30, 2, false, 1, 31, 31},
-      {"tall terminal, cursor at the top", {40, 80}, 3, 1, false, 0, 24, 4},
-      {"short terminal", {24, 80}, 24, 1, false, 1, 24, 24},
-      {"shorter terminal", {23, 80}, 23, 1, false, 1, 23, 23},
-      {"small terminal", {10, 40}, 10, 1, false, 1, 10, 10},
-  };
-  const std::string report = "Error 53  at pgm-ctr: 110 ";
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.name);
-    VirtualTerminal screen(c.size.rows, c.size.columns);
-    for (int row = 1; row <= c.size.rows; ++row) {
-      screen.feed("\x1b[" + std::to_string(row) + ";1H" + shellLine(row));
-    }
-    screen.feed("\x1b[" + std::to_string(c.cursorRow) + ";1H");
-    const StartPlacement start = placeStart(c.size, {c.cursorRow, 1});
-    Console console(start.cursor.row, start.cursor.column);
-    TerminalRenderer renderer(c.size, start.originRow, GlyphEncoding::Utf8);
-    screen.feed(renderer.begin());
-    for (int i = 0; i < c.lineBreaks; ++i) {
-      console.endLine();
-      if (c.refreshEach) screen.feed(renderer.refresh(console));
-    }
-    console.writeUnchecked(report);
-    screen.feed(renderer.handOver(&console));
-
-    for (int row = 1; row <= c.size.rows; ++row) {
-      std::string expected;
-      if (row == c.reportRow) {
-        expected = report;
-      } else if (row > c.bottom) {
-        expected = shellLine(row);
-      } else if (row + c.scrolls <= c.bottom) {
-        expected = shellLine(row + c.scrolls);
-      }
-      expected.resize(static_cast<std::size_t>(c.size.columns), ' ');
-      EXPECT_EQ(screen.rowText(row), expected) << "row " << row;
-    }
-    const int lastColumn = std::min(c.size.columns, 80);
-    for (int row = std::max(c.bottom - c.scrolls + 1, 1); row <= c.bottom; ++row) {
-      EXPECT_EQ(screen.foreground(row, lastColumn), 7) << "rows that came in are the model's";
-      EXPECT_EQ(screen.background(row, lastColumn), 0) << "rows that came in are the model's";
-    }
-    EXPECT_EQ(screen.foreground(c.reportRow, 1), 7);
-    EXPECT_EQ(screen.cursorRow(), c.reportRow);
-    EXPECT_EQ(screen.cursorColumn(), 27);
-
-    const std::string secondRow = screen.rowText(2);
-    screen.feed("\x1b[" + std::to_string(c.size.rows) + ";1H\n");
-    EXPECT_EQ(screen.rowText(1), secondRow) << "the whole screen scrolls again";
-  }
-}
-
+// The terminal's cursor on its last row: the model's rows reach below it, and the model's scroll
+// scrolls the whole terminal, the cells drawn before it and the user's text alike.
 TEST(TerminalRenderer, CellsShownBeforeAScrollMoveWithTheUsersText) {
   VirtualTerminal screen(25, 80);
   for (int row = 1; row <= 25; ++row)
     screen.feed("\x1b[" + std::to_string(row) + ";1H" + shellLine(row));
-  Console console(23, 1);
-  TerminalRenderer renderer({25, 80}, 1, GlyphEncoding::Utf8);
+  Console console(kRelativeStart.row, kRelativeStart.column);
+  TerminalRenderer renderer({25, 80}, GlyphEncoding::Utf8);
   screen.feed(renderer.begin());
   console.writeUnchecked("X");
   screen.feed(renderer.refresh(console));
@@ -382,10 +311,12 @@ TEST(TerminalRenderer, CellsShownBeforeAScrollMoveWithTheUsersText) {
   console.endLine();
   console.writeUnchecked("Y");
   screen.feed(renderer.handOver(&console));
-  EXPECT_EQ(screen.rowText(22).substr(0, 14), "Xhell line 23 ");
-  EXPECT_EQ(screen.rowText(23).substr(0, 14), "shell line 24 ") << "untouched text is not blanked";
-  EXPECT_EQ(screen.rowText(24).substr(0, 2), "Y ");
-  EXPECT_EQ(screen.rowText(25).substr(0, 14), "shell line 25 ");
+  EXPECT_EQ(screen.rowText(22).substr(0, 14), "shell line 24 ") << "untouched text is not blanked";
+  EXPECT_EQ(screen.rowText(23).substr(0, 14), "Xhell line 25 ");
+  EXPECT_EQ(screen.rowText(24), std::string(80, ' '));
+  EXPECT_EQ(screen.rowText(25), "Y" + std::string(79, ' '));
+  EXPECT_EQ(screen.cursorRow(), 25);
+  EXPECT_EQ(screen.cursorColumn(), 2);
 }
 
 TEST(TerminalRenderer, AClearClearsTheWholeTerminalInItsColours) {
@@ -402,9 +333,8 @@ TEST(TerminalRenderer, AClearClearsTheWholeTerminalInItsColours) {
     SCOPED_TRACE(c.name);
     VirtualTerminal screen(c.size.rows, c.size.columns);
     fillWithShellText(screen);
-    const StartPlacement start = placeStart(c.size, {c.size.rows, 1});
-    Console console(start.cursor.row, start.cursor.column);
-    TerminalRenderer renderer(c.size, start.originRow, GlyphEncoding::Utf8);
+    Console console(kRelativeStart.row, kRelativeStart.column);
+    TerminalRenderer renderer(c.size, GlyphEncoding::Utf8);
     screen.feed(renderer.begin());
     console.endLine();
     console.writeUnchecked("before the clear");
@@ -426,7 +356,7 @@ TEST(TerminalRenderer, SmallerAndOddTerminalsShowAWindowAroundTheCursor) {
     for (unsigned seed = 1; seed <= 5; ++seed) {
       Console console(std::min(size.rows, 25), 1);
       VirtualTerminal screen(size.rows, size.columns);
-      TerminalRenderer renderer(size, 1, GlyphEncoding::Utf8);
+      TerminalRenderer renderer(size, GlyphEncoding::Utf8);
       screen.feed(renderer.begin());
       runRandomOperations(console, renderer, screen, seed);
       screen.feed(renderer.handOver(&console));
@@ -448,7 +378,7 @@ TEST(TerminalRenderer, AResizeShowsTheWholeModelLaidOutForTheNewSize) {
   Console console(25, 1);
   VirtualTerminal screen(25, 80);
   fillWithShellText(screen);
-  TerminalRenderer renderer({25, 80}, 1, GlyphEncoding::Utf8);
+  TerminalRenderer renderer({25, 80}, GlyphEncoding::Utf8);
   screen.feed(renderer.begin());
   showStatusFrame(console, Count(3));
   showFileNumber(console, Count(1));
@@ -465,27 +395,6 @@ TEST(TerminalRenderer, AResizeShowsTheWholeModelLaidOutForTheNewSize) {
     screen.feed(renderer.refresh(console));
     expectShowsModel(screen, console, resize.origin);
   }
-}
-
-// A terminal that shrinks below the model's rows before the first clear, and then scrolls: the
-// model's rows it showed are all gone, and the window is laid out again around the cursor.
-TEST(TerminalRenderer, AScrollAfterTheTerminalShrankBelowTheModelLaysItOutAgain) {
-  VirtualTerminal screen(50, 80);
-  fillWithShellText(screen);
-  const StartPlacement start = placeStart({50, 80}, {50, 1});
-  Console console(start.cursor.row, start.cursor.column);
-  TerminalRenderer renderer({50, 80}, start.originRow, GlyphEncoding::Utf8);
-  screen.feed(renderer.begin());
-  console.writeUnchecked("before");
-  screen.feed(renderer.refresh(console));
-  screen.resize(10, 80);
-  renderer.resize({10, 80});
-  console.endLine();
-  console.writeUnchecked("after");
-  screen.feed(renderer.handOver(&console));
-  EXPECT_EQ(screen.rowText(10).substr(0, 6), "after ");
-  EXPECT_EQ(screen.rowText(9).substr(0, 6), "before");
-  EXPECT_EQ(screen.cursorRow(), 10);
 }
 
 // A whole single-file run's screen: the cursor ends on row 15.
@@ -542,7 +451,7 @@ TEST(TerminalRenderer, TheRunsLastBytesPutThePromptBelowTheLowestRowWritten) {
     SCOPED_TRACE(c.name);
     Console console(25, 1);
     VirtualTerminal screen(c.size.rows, c.size.columns);
-    TerminalRenderer renderer(c.size, 1, GlyphEncoding::Utf8);
+    TerminalRenderer renderer(c.size, GlyphEncoding::Utf8);
     screen.feed(renderer.begin());
     c.screen(console);
     screen.feed(renderer.finish(&console));
@@ -565,7 +474,7 @@ TEST(TerminalRenderer, TheRunsLastBytesPutThePromptBelowTheLowestRowWritten) {
 
 TEST(TerminalRenderer, AsciiTerminalsGetStandIns) {
   Console console;
-  TerminalRenderer renderer({25, 80}, 1, GlyphEncoding::Ascii);
+  TerminalRenderer renderer({25, 80}, GlyphEncoding::Ascii);
   console.clearScreen();
   console.writeUnchecked("\xC9\xCD\xBB\xBA\xC4\xDB caf\x82");
   const std::string out = renderer.refresh(console);
@@ -577,12 +486,14 @@ TEST(TerminalRenderer, AsciiTerminalsGetStandIns) {
 
 TEST(TerminalRenderer, HandingOverShowsTheCursorAndTakingBackHidesIt) {
   VirtualTerminal screen(25, 80);
-  TerminalRenderer renderer({25, 80}, 1, GlyphEncoding::Utf8);
+  TerminalRenderer renderer({25, 80}, GlyphEncoding::Utf8);
   screen.feed(renderer.begin());
   EXPECT_FALSE(screen.cursorVisible());
   EXPECT_EQ(renderer.handOver(nullptr), "\x1b[0m\x1b[?25h") << "no model: the cursor stays put";
 
-  Console console(5, 9);
+  Console console;
+  console.clearScreen();
+  console.moveCursor(5, 9);
   screen.feed(renderer.handOver(&console));
   EXPECT_TRUE(screen.cursorVisible());
   EXPECT_EQ(screen.cursorRow(), 5);

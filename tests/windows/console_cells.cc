@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "expected_screens.h"
-#include "terminal/console_cells-win32.h"
 #include "base/cp437.h"
+#include "expected_screens.h"
 #include "scratch_directory.h"
+#include "terminal/console_cells-win32.h"
 
 namespace decolor::testing {
 namespace {

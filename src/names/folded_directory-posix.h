@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/folded_names.h"
+#include "names/folded_names.h"
 
 namespace decolor {
 

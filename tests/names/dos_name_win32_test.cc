@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "platform/dos_name.h"
+#include "names/dos_name.h"
 #include "run_error_of.h"
 #include "scratch_directory.h"
 

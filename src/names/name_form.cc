@@ -1,4 +1,4 @@
-#include "platform/name_form.h"
+#include "names/name_form.h"
 
 #include <algorithm>
 #include <array>
@@ -6,7 +6,7 @@
 #include <optional>
 
 #include "base/cp437.h"
-#include "base/upper_case.h"
+#include "names/upper_case.h"
 
 namespace decolor {
 namespace {

@@ -1,18 +1,16 @@
-#include "platform/dos_name-posix.h"
+#include "names/dos_name-posix.h"
 
 #include <sys/stat.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <string_view>
 #include <vector>
 
 #include "base/error_number.h"
 #include "base/run_error.h"
-#include "base/upper_case.h"
-#include "platform/folded_directory-posix.h"
-#include "platform/host_error.h"
-#include "platform/name_parts.h"
+#include "names/folded_directory-posix.h"
+#include "names/name_parts.h"
+#include "names/upper_case.h"
 
 namespace decolor {
 namespace {
@@ -27,7 +25,22 @@ std::string joinPath(const std::string& directory, const std::string& part) {
 
 std::string hostNameBytes(const Text& name) { return name; }
 
+bool parentDirectoryExists(std::string_view hostPath) {
+  const auto slash = hostPath.find_last_of('/');
+  const std::string parent(slash == std::string_view::npos ? "."
+                           : slash == 0                    ? "/"
+                                                           : hostPath.substr(0, slash));
+  struct stat status {};
+  return ::stat(parent.c_str(), &status) == 0 && S_ISDIR(status.st_mode);
+}
+
 namespace {
+
+// A name that names nothing: 53, or 76 when its directory is missing.
+[[noreturn]] void raiseNotFound(std::string_view hostPath) {
+  throw RunError(parentDirectoryExists(hostPath) ? ErrorNumber::FileNotFound
+                                                 : ErrorNumber::PathNotFound);
+}
 
 // The path of a name with directories in it, `hostName` in capitals.
 std::string resolveDirectories(std::string hostName, Reach reach) {
@@ -44,7 +57,7 @@ std::string resolveDirectories(std::string hostName, Reach reach) {
     if (!dropEmptyExtension(part)) {
       if (index + 1 < parts.size()) throw RunError(ErrorNumber::PathNotFound);
       // 53, or 76 when its directory is missing.
-      raiseHostError(ENOENT, HostCall::Open, joinPath(path, part));
+      raiseNotFound(joinPath(path, part));
     }
     const std::string exact = joinPath(path, part);
     if (index + 1 == parts.size()) return exact;
@@ -74,7 +87,7 @@ std::string resolveDosDirectories(const Text& name, Reach reach) {
       throw RunError(ErrorNumber::PathNotFound);
     }
     // 53, as the file.
-    if (!dropEmptyExtension(hostName)) raiseHostError(ENOENT, HostCall::Open, hostName);
+    if (!dropEmptyExtension(hostName)) raiseNotFound(hostName);
   }
   return hostName;
 }

@@ -1,4 +1,4 @@
-#include "platform/name_form.h"
+#include "names/name_form.h"
 
 #include <gtest/gtest.h>
 

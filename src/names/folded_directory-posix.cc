@@ -1,4 +1,4 @@
-#include "platform/folded_directory-posix.h"
+#include "names/folded_directory-posix.h"
 
 #include <dirent.h>
 #include <sys/stat.h>
@@ -9,8 +9,8 @@
 #include <unordered_map>
 #include <utility>
 
-#include "platform/folded_names.h"
-#include "platform/name_parts.h"
+#include "names/folded_names.h"
+#include "names/name_parts.h"
 
 namespace decolor {
 namespace {

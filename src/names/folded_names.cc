@@ -1,11 +1,11 @@
-#include "platform/folded_names.h"
+#include "names/folded_names.h"
 
 #include <cstring>
 #include <limits>
 #include <new>
 
-#include "base/upper_case.h"
-#include "platform/name_form.h"
+#include "names/name_form.h"
+#include "names/upper_case.h"
 
 namespace decolor {
 namespace {

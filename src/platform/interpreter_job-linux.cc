@@ -1,4 +1,4 @@
-#include "platform/interpreter_job-posix.h"
+#include "platform/interpreter_job-linux.h"
 
 #include <fcntl.h>
 #include <poll.h>

@@ -1,4 +1,4 @@
-#include "base/upper_case.h"
+#include "names/upper_case.h"
 
 #include <gtest/gtest.h>
 

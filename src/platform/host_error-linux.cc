@@ -1,26 +1,11 @@
 #include "platform/host_error.h"
 
-#include <sys/stat.h>
-
 #include <cerrno>
-#include <string>
 
 #include "base/run_error.h"
+#include "names/dos_name-posix.h"
 
 namespace decolor {
-namespace {
-
-// A missing file and a missing directory both come back as ENOENT; DOS tells them apart.
-bool parentDirectoryExists(std::string_view hostPath) {
-  const auto slash = hostPath.find_last_of('/');
-  const std::string parent(slash == std::string_view::npos ? "."
-                           : slash == 0                    ? "/"
-                                                           : hostPath.substr(0, slash));
-  struct stat status {};
-  return ::stat(parent.c_str(), &status) == 0 && S_ISDIR(status.st_mode);
-}
-
-}  // namespace
 
 ErrorNumber hostErrorNumber(int hostError, HostCall call, std::string_view hostPath) {
   switch (hostError) {
@@ -45,9 +30,7 @@ ErrorNumber hostErrorNumber(int hostError, HostCall call, std::string_view hostP
       return call == HostCall::Write ? ErrorNumber::DiskFull : ErrorNumber::AccessRefused;
     case EFBIG: return ErrorNumber::DiskFull;
     case EROFS: return ErrorNumber::WriteProtected;
-#ifdef ENOMEDIUM
     case ENOMEDIUM: return ErrorNumber::DriveNotReady;
-#endif
     case EIO: return ErrorNumber::DeviceIoError;
     case ENOMEM:
       return call == HostCall::Start ? ErrorNumber::OutOfMemoryForProgram

@@ -6,11 +6,11 @@
 #include "base/cp437.h"
 #include "base/error_number.h"
 #include "base/run_error.h"
-#include "base/upper_case.h"
-#include "platform/dos_name.h"
-#include "platform/name_form.h"
-#include "platform/name_parts.h"
-#include "platform/wide_text-win32.h"
+#include "names/dos_name.h"
+#include "names/name_form.h"
+#include "names/name_parts.h"
+#include "names/upper_case.h"
+#include "names/wide_text-win32.h"
 
 namespace decolor {
 namespace {

@@ -1,4 +1,4 @@
-#include "platform/dos_name.h"
+#include "names/dos_name.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>

@@ -1,4 +1,4 @@
-#include "platform/name_parts.h"
+#include "names/name_parts.h"
 
 #include <gtest/gtest.h>
 

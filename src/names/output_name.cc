@@ -1,8 +1,8 @@
-#include "convert/output_name.h"
+#include "names/output_name.h"
 
 #include <algorithm>
 
-#include "platform/name_form.h"
+#include "names/name_form.h"
 
 namespace decolor {
 namespace {

@@ -1,4 +1,4 @@
-#include "platform/folded_names.h"
+#include "names/folded_names.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/name_form.h"
+#include "names/name_form.h"
 
 namespace decolor {
 namespace {

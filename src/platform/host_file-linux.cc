@@ -14,9 +14,9 @@
 
 #include "base/error_number.h"
 #include "base/run_error.h"
-#include "platform/dos_name-posix.h"
-#include "platform/dos_name.h"
-#include "platform/folded_directory-posix.h"
+#include "names/dos_name-posix.h"
+#include "names/dos_name.h"
+#include "names/folded_directory-posix.h"
 #include "platform/host_error.h"
 #include "platform/own_file_checks-linux.h"
 #include "platform/parent_directory-linux.h"

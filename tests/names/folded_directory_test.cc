@@ -1,4 +1,4 @@
-#include "platform/folded_directory-posix.h"
+#include "names/folded_directory-posix.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
