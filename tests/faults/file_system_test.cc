@@ -235,8 +235,7 @@ TEST(FileSystemTest, ADirectoryTheRunMayNotWriteStopsIt) {
     SCOPED_TRACE(c.name);
     const PlaceForNobody place = c.asOtherUser ? placeForNobody() : PlaceForNobody();
     if (!place.whyNot.empty()) GTEST_SKIP() << place.whyNot;
-    FencedDirectory fence(c.asOtherUser ? place.directory
-                                        : std::filesystem::temp_directory_path());
+    FencedDirectory fence(c.asOtherUser ? place.directory : std::filesystem::temp_directory_path());
     fence.writeSource("MENU.BBS", colouredSource());
     testing::ProgramResult result;
     if (c.asOtherUser) {

@@ -2,8 +2,8 @@
 
 #include <fcntl.h>
 #include <linux/filter.h>
-#include <poll.h>
 #include <linux/seccomp.h>
+#include <poll.h>
 #include <sys/prctl.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
