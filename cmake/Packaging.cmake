@@ -40,13 +40,13 @@ named like the original with an @ in front of it (FILE.HLP becomes
 files named in a list file, or every file of the current directory, using a
 bundled command interpreter for the directory listing.")
 
-# The program needs only the C and C++ run-time libraries; let dpkg-shlibdeps give their
-# versions when it is there, else name the two packages without versions.
+# The program needs only the C and C++ run-time libraries (libgcc_s is GCC's part of it); let
+# dpkg-shlibdeps give their versions when it is there, else name the packages without versions.
 find_program(DECOLOR_DPKG_SHLIBDEPS dpkg-shlibdeps)
 if(DECOLOR_DPKG_SHLIBDEPS)
   set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 else()
-  set(CPACK_DEBIAN_PACKAGE_DEPENDS "libc6, libstdc++6")
+  set(CPACK_DEBIAN_PACKAGE_DEPENDS "libc6, libgcc-s1, libstdc++6")
 endif()
 
 set(CPACK_GENERATOR DEB)

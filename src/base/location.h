@@ -53,6 +53,7 @@ enum class Location : int {
   StatusColours = 405,     ///< setting the status box's colours
   ValueColours = 406,      ///< setting the colours of the values
   TotalFiles = 407,        ///< showing the total number of files
+  ScreenName = 408,        ///< making the file name's form for the screen
   TitleTopRow = 411,       ///< drawing row 1, the title box's top border
   TitleNameRow = 412,      ///< drawing row 2, the program's name
   TitleCreditRow = 413,    ///< drawing row 3, the credit line

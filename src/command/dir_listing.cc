@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <array>
 #include <charconv>
-#include <cstdint>
 #include <cstdio>
 #include <ctime>
 #include <optional>
@@ -20,8 +19,8 @@ namespace {
 constexpr std::size_t kLongestLine = 255;
 constexpr char kEndOfData = '\x1a';
 constexpr std::string_view kLineEnd = "\r\n";
-// The length of an entry line and its CR LF, with a size below 1 GB.
-constexpr std::size_t kUsualLineLength = 40;
+// The length of an entry line, with a size below 1 GB.
+constexpr std::size_t kUsualLineLength = 38;
 
 // The bytes a DOS short name can hold: no control byte, blank or DEL, none of "\"*+,/:;<=>?[\]|",
 // and no dot but the one that separates name and extension.
@@ -78,97 +77,41 @@ char* putRight(char* at, long long value, std::size_t width, char pad) {
   return std::copy_n(digits, length, at);
 }
 
-// The date and time columns of the entries, " MM-DD-YY  hh:mmA", by the time of their last
-// change, in local time. The files of a directory share few times (those unpacked or copied
-// together), and making this text for each of them was an eighth of a listing's work: each
-// second's text is made once and kept, in a slot chosen by the time's low bits. Only the same
-// second gives the same text: a zone's offset may change at any second.
-class ChangeTimeTexts {
- public:
-  std::string_view textOf(std::time_t time) {
-    Slot& slot = slots_[static_cast<std::uint64_t>(time) % slots_.size()];
-    if (!slot.filled || slot.time != time) {
-      const std::tm local = localTimeOf(time);
-      char* at = slot.text;
-      *at++ = ' ';
-      at = putRight(at, local.tm_mon + 1, 2, '0');
-      *at++ = '-';
-      at = putRight(at, local.tm_mday, 2, '0');
-      *at++ = '-';
-      at = putRight(at, local.tm_year % 100, 2, '0');  // "-1" for a year before 1900
-      at = std::fill_n(at, 2, ' ');
-      at = putRight(at, local.tm_hour % 12 == 0 ? 12 : local.tm_hour % 12, 2, ' ');
-      *at++ = ':';
-      at = putRight(at, local.tm_min, 2, '0');
-      *at++ = local.tm_hour < 12 ? 'a' : 'p';
-      slot.time = time;
-      slot.filled = true;
-      slot.length = static_cast<std::size_t>(at - slot.text);
-    }
-    return {slot.text, slot.length};
-  }
+// The date and time columns of an entry, " MM-DD-YY  hh:mmA", by the time of its last change
+// (`time`), in local time; the end of what was written.
+char* putChangeTime(char* at, std::time_t time) {
+  const std::tm local = localTimeOf(time);
+  *at++ = ' ';
+  at = putRight(at, local.tm_mon + 1, 2, '0');
+  *at++ = '-';
+  at = putRight(at, local.tm_mday, 2, '0');
+  *at++ = '-';
+  at = putRight(at, local.tm_year % 100, 2, '0');  // "-1" for a year before 1900
+  at = std::fill_n(at, 2, ' ');
+  at = putRight(at, local.tm_hour % 12 == 0 ? 12 : local.tm_hour % 12, 2, ' ');
+  *at++ = ':';
+  at = putRight(at, local.tm_min, 2, '0');
+  *at++ = local.tm_hour < 12 ? 'a' : 'p';
+  return at;
+}
 
- private:
-  struct Slot {
-    std::time_t time = 0;
-    bool filled = false;
-    std::size_t length = 0;
-    char text[24];  // a year before 1900 takes a third byte
-  };
-  std::array<Slot, 256> slots_;
-};
-
-// Appends the entry's line and its CR LF: name in columns 1-8, extension in 10-12, the size's
-// last digit (or "<DIR>") in column 21, then the date and time of the last change (`changed`).
-// It is made in place: a listing of thousands of entries spent most of its time making strings.
-void appendEntryLine(std::string& lines, const ShortName& name, const DirectoryEntry& entry,
-                     std::string_view changed) {
-  char line[64];  // 12 columns, a size of up to 20 digits, the date and time, CR LF
+// Appends the entry's line: name in columns 1-8, extension in 10-12, the size's last digit (or
+// "<DIR>") in column 21, then the date and time of the last change. It is made in place: a
+// listing of thousands of entries spent most of its time making strings.
+void appendEntryLine(std::string& lines, const ShortName& name, const DirectoryEntry& entry) {
+  char line[64];  // 12 columns, a size of up to 20 digits, the date and time
   std::fill_n(line, 21, ' ');
   std::copy(name.name().begin(), name.name().end(), line);
   std::copy(name.extension().begin(), name.extension().end(), line + 9);
   char* end = line + 21;
   if (entry.isDirectory) {
     std::copy_n("<DIR>", 5, end - 5);
-  } else if (entry.size < 1'000'000'000) {
-    // Its digits from the last, in place: putRight's buffer and copies cost 75 instructions an
-    // entry more.
-    char* digit = end;
-    std::uint64_t rest = entry.size;
-    do {
-      *--digit = static_cast<char>('0' + rest % 10);
-      rest /= 10;
-    } while (rest != 0);
   } else {
     end = putRight(line + 12, static_cast<long long>(entry.size), 9, ' ');
   }
-  end = std::copy(changed.begin(), changed.end(), end);
-  end = std::copy(kLineEnd.begin(), kLineEnd.end(), end);
+  end = putChangeTime(end, entry.changed);
   lines.append(line, static_cast<std::size_t>(end - line));
 }
-
-// An entry line as the listing sorts it, by its bytes. Its first eight bytes, the name's
-// columns, are kept as one number that orders as they do and settles nearly every comparison:
-// sorting by memcmp alone took three times the instructions.
-struct SortedLine {
-  explicit SortedLine(std::string_view lineAndEnd) : withEnd(lineAndEnd) {
-    for (std::size_t at = 0; at < kPrefixLength; ++at) {
-      prefix = prefix << 8 | static_cast<unsigned char>(lineAndEnd[at]);
-    }
-  }
-  bool operator<(const SortedLine& other) const {
-    if (prefix != other.prefix) return prefix < other.prefix;
-    return rest() < other.rest();
-  }
-  // The bytes after the prefix, up to the CR LF.
-  std::string_view rest() const {
-    return withEnd.substr(kPrefixLength, withEnd.size() - kPrefixLength - kLineEnd.size());
-  }
-
-  static constexpr std::size_t kPrefixLength = 8;  // each entry line is longer
-  std::string_view withEnd;                        // the line and its CR LF
-  std::uint64_t prefix = 0;
-};
 
 // A hidden dot-file, never a display file: whatever it is, it stays out unsaid, as ls hides it.
 bool isHidden(const std::string& name) { return name.starts_with('.') && !isDotEntry(name); }
@@ -215,35 +158,34 @@ DirListing dirListing(const std::string& shownName,
     if (!isHidden(entry.name))
       listing.leftOut.push_back(entry.name + ": left out, " + entry.reason);
   }
-  // The entry lines and their CR LF one after another, in the host's order, and where each ends.
+  // The entry lines one after another, in the host's order, and where each ends.
   std::string entryLines;
   std::vector<std::size_t> entryEnds;
   entryLines.reserve(contents.entries.size() * kUsualLineLength);
   entryEnds.reserve(contents.entries.size());
-  ChangeTimeTexts changeTimes;
   for (const DirectoryEntry& entry : contents.entries) {
     if (isHidden(entry.name)) continue;
     const std::optional<ShortName> name = shortName(entry.name);
     if (const std::optional<std::string> whyNot = whyNotListed(entry, name)) {
       if (!whyNot->empty()) listing.leftOut.push_back(entry.name + ": left out, " + *whyNot);
     } else {
-      appendEntryLine(entryLines, *name, entry, changeTimes.textOf(entry.changed));
+      appendEntryLine(entryLines, *name, entry);
       entryEnds.push_back(entryLines.size());
     }
   }
-  std::vector<SortedLine> sorted;
+  std::vector<std::string_view> sorted;
   sorted.reserve(entryEnds.size());
   for (std::size_t start = 0; const std::size_t end : entryEnds) {
-    sorted.push_back(SortedLine(std::string_view(entryLines).substr(start, end - start)));
+    sorted.push_back(std::string_view(entryLines).substr(start, end - start));
     start = end;
   }
   std::sort(sorted.begin(), sorted.end());
   std::sort(listing.leftOut.begin(), listing.leftOut.end());
 
   std::string& text = listing.text;
-  text.reserve(entryLines.size() + 2 * kLongestLine);
+  text.reserve(entryLines.size() + sorted.size() * kLineEnd.size() + 2 * kLongestLine);
   text.append(header(shownName)).append(kLineEnd).append(kLineEnd);
-  for (const SortedLine& line : sorted) text.append(line.withEnd);
+  for (const std::string_view line : sorted) text.append(line).append(kLineEnd);
   char summary[64];
   std::snprintf(summary, sizeof summary, " %8zu File(s) %12llu bytes free", sorted.size(),
                 static_cast<unsigned long long>(freeBytesHere()));

@@ -4,7 +4,6 @@
 #include <array>
 #include <optional>
 #include <string_view>
-#include <utility>
 
 #include "base/trim_blanks.h"
 #include "dirmode/parse_leading_number.h"
@@ -32,16 +31,6 @@ bool isExcluded(std::string_view extension) {
   return std::ranges::find(kExcludedExtensions, extension) != kExcludedExtensions.end();
 }
 
-// Nearly every entry ends its size in two digits, or a blank and a digit: a decimal number, told
-// here as parseLeadingNumber would read it, which keeps its 70 instructions a line out of
-// listings of thousands. Whatever else they hold is left to it.
-bool endsInAPositiveNumber(std::string_view lastTwo) {
-  if (lastTwo.size() != 2 || !isDigit(lastTwo[1]) || !(isDigit(lastTwo[0]) || lastTwo[0] == ' ')) {
-    return false;
-  }
-  return lastTwo[1] != '0' || (lastTwo[0] != '0' && lastTwo[0] != ' ');
-}
-
 // A size field that holds one number alone, not all zeros: digits, perhaps grouped in threes by
 // commas (1,200), nothing before or between them but that.
 bool isOnePositiveNumber(std::string_view field) {
@@ -60,8 +49,7 @@ bool isOnePositiveNumber(std::string_view field) {
 // the two positions alone would skip every file whose size ends in "00", and a field that holds
 // anything else before them keeps the DOS reading.
 bool hasSizeMark(std::string_view line) {
-  const std::string_view lastTwo = line.substr(19, 2);
-  return endsInAPositiveNumber(lastTwo) || parseLeadingNumber(lastTwo) > 0 ||
+  return parseLeadingNumber(line.substr(19, 2)) > 0 ||
          (line.size() > 20 && isDigit(line[20]) && isOnePositiveNumber(columns(line, 13, 21)));
 }
 
@@ -72,12 +60,7 @@ std::optional<Text> listingEntry(std::string_view line) {
   if (columns(line, 1, 1).empty()) return std::nullopt;  // header and summary lines
   const std::string_view extension = columns(line, 10, 12);
   if (isExcluded(extension)) return std::nullopt;
-  const std::string_view name = columns(line, 1, 8);
-  // Made in one piece: built up by parts it took twice the instructions.
-  std::optional<Text> entry(std::in_place, name.size() + 1 + extension.size(), '.');
-  std::copy(name.begin(), name.end(), entry->begin());
-  std::copy(extension.begin(), extension.end(), entry->begin() + name.size() + 1);
-  return entry;
+  return Text(columns(line, 1, 8)).append(".").append(extension);
 }
 
 }  // namespace decolor

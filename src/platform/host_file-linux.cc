@@ -17,6 +17,7 @@
 #include "names/dos_name-posix.h"
 #include "names/dos_name.h"
 #include "names/folded_directory-posix.h"
+#include "platform/access_acl-linux.h"
 #include "platform/host_error.h"
 #include "platform/own_file_checks-linux.h"
 #include "platform/parent_directory-linux.h"
@@ -75,18 +76,67 @@ int openRetrying(int directory, const char* name, int flags, mode_t mode = 0) {
   return descriptor;
 }
 
-// An existing file that the run may write: a regular file with write permission bits, its only
-// name, not a mount point, and not one the run is reading.
+// An existing file that the run may write, in place or by replacing it: a regular file with
+// write permission bits, its only name, not a mount point, and not one the run is reading.
 bool mayBeWritten(const OwnFileStatus& status) {
   return S_ISREG(status.mode) && (status.mode & kWriteBits) != 0 && !hasOtherNames(status) &&
          !isOnAnotherMount(status) && !isOpenForReading(status);
 }
 
-// An existing file is opened without O_CREAT first, so that it can be checked before it is
-// emptied; only a name that does not exist is created, and then exclusively. Neither open
-// follows a link, on the way or at the end. A name not there as typed may be there in other
-// letters (`asTyped` then tells to look once); where the kept names of its directory already
-// show it missing in every case, it is created at once.
+[[noreturn]] void refuseBecause(Text detail) {
+  RunError error(ErrorNumber::AccessRefused);
+  error.detail = std::move(detail);
+  throw error;
+}
+
+// Refuses a file to write that may be neither written in place nor replaced.
+void checkMayBeWritten(const OwnFileStatus& status) {
+  if (!mayBeWritten(status)) throw RunError(ErrorNumber::AccessRefused);
+  if (!isUsersOwn(status) && !mayReplaceOthersFiles()) {
+    refuseBecause("a file of user " + std::to_string(status.owner) +
+                  ", which only root may replace");
+  }
+}
+
+// A new file made exclusively in place of the existing `entry` of `parent`, under a name of the
+// run's own ("@" and the process's number, which no copy's name is), given its access, then
+// renamed over the entry: nothing written reaches the old file, which another user may own, hold
+// open or open through a permission it would otherwise have to lose. Break requests wait for the
+// next screen write, so the temporary name lives only between two calls here.
+int replaceExisting(const ParentDirectory& parent, const std::string& path,
+                    const WantedAccess& wanted) {
+  const std::string prefix = "@decolor-" + std::to_string(::getpid()) + "-";
+  for (int attempt = 1;; ++attempt) {
+    const std::string temporary = prefix + std::to_string(attempt);
+    const int created =
+        openRetrying(parent.descriptor(), temporary.c_str(),
+                     O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW, creationMode(wanted));
+    if (created < 0) {
+      // Another program's file of that name is left alone: the next name is tried.
+      if (errno == EEXIST && attempt < 100) continue;
+      if (errno == EACCES)
+        refuseBecause("it may not be kept as it is, and no file may be made beside it");
+      raiseHostError(errno, HostCall::Open, path);
+    }
+    if (!widenNewFile(created, wanted) || ::renameat(parent.descriptor(), temporary.c_str(),
+                                                     parent.descriptor(), parent.entry()) != 0) {
+      const int error = errno;
+      ::unlinkat(parent.descriptor(), temporary.c_str(), 0);
+      ::close(created);
+      if (error == EPERM || error == EACCES) refuseBecause("it may not be replaced by a new file");
+      raiseHostError(error, HostCall::Open, path);
+    }
+    return created;
+  }
+}
+
+// An existing file is looked at before it is opened: a FIFO or device is never opened for
+// writing, which would wake a FIFO's reader or start a device. A file that may be kept is then
+// opened, without O_CREAT, and checked again, open, before it is emptied; any other is replaced
+// (see replaceExisting). Only a name that does not exist is created, and then exclusively.
+// Neither open follows a link, on the way or at the end. A name not there as typed may be there
+// in other letters (`asTyped` then tells to look once); where the kept names of its directory
+// already show it missing in every case, it is created at once.
 int openExistingOrCreate(const std::string& path, const WantedAccess& wanted, bool asTyped = true) {
   const ParentDirectory parent(path);
   const auto openInParent = [&parent](int flags, mode_t mode = 0) {
@@ -95,11 +145,24 @@ int openExistingOrCreate(const std::string& path, const WantedAccess& wanted, bo
   EntryToCreate entry(path);
   for (int attempt = 1;; ++attempt) {
     if (!(asTyped && attempt == 1 && entry.isKnownMissing())) {
-      if (const int existing = openInParent(O_WRONLY); existing >= 0) {
+      OwnFileStatus seen;
+      if (readOwnFileStatus(parent.descriptor(), seen, parent.entry())) {
+        checkMayBeWritten(seen);
+        if (!mayKeepInPlace(seen, wanted)) return replaceExisting(parent, path, wanted);
+        const int existing = openInParent(O_WRONLY);
+        if (existing < 0) raiseHostError(errno, HostCall::Open, path);
         OwnFileStatus status;
         failUnless(readOwnFileStatus(existing, status), existing);
-        if (!mayBeWritten(status)) refuse(existing);
-        failUnless(narrowExistingFile(existing, status, wanted), existing);
+        // Put in its place, or given another name, since it was looked at.
+        if (status.inode != seen.inode || status.device != seen.device || !mayBeWritten(status)) {
+          refuse(existing);
+        }
+        bool failed = false;
+        if (!mayKeepInPlace(status, wanted) || !aclAddsNoUser(existing, status, failed)) {
+          failUnless(!failed, existing);
+          ::close(existing);
+          return replaceExisting(parent, path, wanted);
+        }
         // An empty file needs no emptying.
         if (status.size != 0) failUnless(::ftruncate(existing, 0) == 0, existing);
         return existing;
@@ -185,9 +248,13 @@ HostFile HostFile::openReadOnly(const Text& name, Reach reach, const FileIdentit
   if (!S_ISREG(status.st_mode)) refuse(descriptor);
   if (reach == Reach::Inside && !isOwnScratchFile(descriptor)) refuse(descriptor);
   if (written != nullptr && identityOf(status) != *written) refuse(descriptor);
+  // Who may read a source with an ACL is more than its mode tells: a copy follows its ACL.
+  AccessAcl acl{false, status.st_mode};
+  if ((status.st_mode & S_IRWXG) != 0)
+    failUnless(readAccessAcl(descriptor, status.st_mode, acl), descriptor);
   filesOpenForReading().push_back({descriptor, status.st_dev, status.st_ino});
   HostFile file{HostHandle(descriptor)};
-  file.sourceMode_ = status.st_mode;
+  file.sourceMode_ = acl.limitedMode;
   file.sourceGroup_ = status.st_gid;
   return file;
 }

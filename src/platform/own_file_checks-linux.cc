@@ -3,12 +3,22 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
+#include <unistd.h>
+
+#include "platform/access_acl-linux.h"
 
 namespace decolor {
 namespace {
 
 constexpr mode_t kReadWriteBits = S_IRUSR | S_IWUSR | S_IRGRP | S_IWGRP | S_IROTH | S_IWOTH;
 constexpr mode_t kPermissionBits = S_IRWXU | S_IRWXG | S_IRWXO;
+constexpr mode_t kSpecialBits = S_ISUID | S_ISGID | S_ISVTX;
+
+// The user the run works as never changes: asked once.
+uid_t runningUser() {
+  static const uid_t user = ::geteuid();
+  return user;
+}
 
 // What `wanted` gives a file of another group than the one meant: its group and everyone else get
 // only what the source gives both its group and everyone else. A member of the source's group
@@ -42,6 +52,7 @@ bool readOwnFileStatus(int descriptor, OwnFileStatus& status, const char* entry)
   }
   status.mode = result.stx_mode;
   status.links = result.stx_nlink;
+  status.owner = result.stx_uid;
   status.group = result.stx_gid;
   status.size = static_cast<off_t>(result.stx_size);
   status.device = makedev(result.stx_dev_major, result.stx_dev_minor);
@@ -73,6 +84,8 @@ WantedAccess copyAccess(mode_t sourceMode, gid_t sourceGroup) {
 mode_t creationMode(const WantedAccess& wanted) { return bitsForAnotherGroup(wanted); }
 
 bool widenNewFile(int descriptor, const WantedAccess& wanted) {
+  // A default ACL's named entries count through the group bits, and only there.
+  if ((wanted.mode & S_IRWXG) != 0 && !dropAccessAcl(descriptor)) return false;
   if (!wanted.forGroup || wanted.mode == bitsForAnotherGroup(wanted)) return true;
   struct stat status {};
   if (::fstat(descriptor, &status) != 0) return false;
@@ -80,10 +93,21 @@ bool widenNewFile(int descriptor, const WantedAccess& wanted) {
   return ::fchmod(descriptor, wanted.mode & ~processUmask()) == 0;
 }
 
-bool narrowExistingFile(int descriptor, const OwnFileStatus& status, const WantedAccess& wanted) {
+bool mayKeepInPlace(const OwnFileStatus& status, const WantedAccess& wanted) {
   const mode_t dropped = status.mode & kReadWriteBits & ~permittedBits(wanted, status.group);
-  if (dropped == 0) return true;
-  return ::fchmod(descriptor, status.mode & 07777 & ~dropped) == 0;
+  return isUsersOwn(status) && dropped == 0 && (status.mode & kSpecialBits) == 0;
 }
+
+bool aclAddsNoUser(int descriptor, const OwnFileStatus& status, bool& failed) {
+  failed = false;
+  if ((status.mode & S_IRWXG) == 0) return true;
+  AccessAcl acl;
+  failed = !readAccessAcl(descriptor, status.mode, acl);
+  return !failed && !acl.extended;
+}
+
+bool isUsersOwn(const OwnFileStatus& status) { return status.owner == runningUser(); }
+
+bool mayReplaceOthersFiles() { return runningUser() == 0; }
 
 }  // namespace decolor

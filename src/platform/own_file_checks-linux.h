@@ -11,6 +11,7 @@ namespace decolor {
 struct OwnFileStatus {
   mode_t mode = 0;
   nlink_t links = 0;
+  uid_t owner = 0;
   gid_t group = 0;
   off_t size = 0;
   dev_t device = 0;
@@ -55,11 +56,26 @@ mode_t creationMode(const WantedAccess& wanted);
 
 /// Gives a file just created with creationMode the group bits it is meant to have, once its group
 /// is known to be the one meant (an fstat, the umask asked and an fchmod, only where the
-/// creation mode held back bits); false and errno on failure.
+/// creation mode held back bits), and drops the ACL entries a default ACL of its directory gave
+/// it where its group bits would let them count; false and errno on failure.
 bool widenNewFile(int descriptor, const WantedAccess& wanted);
 
-/// Takes from an existing file, before it is emptied, every read or write bit that `wanted` does
-/// not give (one fchmod, only when a bit goes); false and errno on failure.
-bool narrowExistingFile(int descriptor, const OwnFileStatus& status, const WantedAccess& wanted);
+/// Whether an existing file, by its status alone, may be written in place: the running user's
+/// own, and needing no permission taken away (no read or write bit that `wanted` does not give,
+/// no set-user-ID, set-group-ID or sticky bit). Taking a permission away in place would not keep
+/// out whoever holds the file open already, nor, in another user's file, its owner.
+bool mayKeepInPlace(const OwnFileStatus& status, const WantedAccess& wanted);
+
+/// Whether no ACL entry of the open file lets anyone use it beyond its mode (see mayKeepInPlace);
+/// only a file whose group bits give something can have one that counts. False and errno in
+/// `failed` when the ACL cannot be read.
+bool aclAddsNoUser(int descriptor, const OwnFileStatus& status, bool& failed);
+
+/// Whether the file is the running user's own.
+bool isUsersOwn(const OwnFileStatus& status);
+
+/// Whether the running user may replace another user's file by one of their own: root may, as
+/// root may change any file; any other user would take a file from its owner.
+bool mayReplaceOthersFiles();
 
 }  // namespace decolor

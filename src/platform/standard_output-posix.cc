@@ -43,4 +43,6 @@ void writeOutputLines(const std::vector<Text>& lines) {
   }
 }
 
+bool standardOutputIsTerminal() { return ::isatty(STDOUT_FILENO) == 1; }
+
 }  // namespace decolor

@@ -41,4 +41,10 @@ void writeOutputLines(const std::vector<Text>& lines) {
   }
 }
 
+bool standardOutputIsTerminal() {
+  // The NUL device is a character device too: only a console takes a console mode.
+  DWORD mode = 0;
+  return GetConsoleMode(GetStdHandle(STD_OUTPUT_HANDLE), &mode) != 0;
+}
+
 }  // namespace decolor

@@ -11,4 +11,8 @@ namespace decolor {
 /// without a terminal. A failed write raises a RunError.
 void writeOutputLines(const std::vector<Text>& lines);
 
+/// Whether standard output is a terminal (a console on Windows): help asked for by a switch goes
+/// to a pipe or a file as text, as other tools' help does, and to a terminal as the help screen.
+bool standardOutputIsTerminal();
+
 }  // namespace decolor

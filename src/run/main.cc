@@ -1,6 +1,7 @@
 #include <cstdio>
 #include <memory>
 #include <new>
+#include <utility>
 
 #include "base/run_error.h"
 #include "platform/command_tail.h"
@@ -26,25 +27,47 @@ bool startMemoryAvailable() {
 }
 
 // Every end of the run, setting up included, goes through endProgram: whatever fails, the
-// terminal is given back.
+// terminal is given back. The terminal is taken once the run is chosen, as help asked for into a
+// pipe leaves it alone; a failure in choosing is reported on it all the same.
 [[noreturn]] void run(int argc, char** argv) {
   std::unique_ptr<Terminal> terminal;
+  bool terminalChosen = false;
   Console console;
-  try {
-    startFileServices();
+  const auto takeTerminal = [&] {
+    if (std::exchange(terminalChosen, true)) return;
     terminal = Terminal::open();
     if (terminal) terminal->attach(console);
+  };
+  // A terminal that cannot be taken for the report leaves it to standard error.
+  const auto takeTerminalToReport = [&] {
+    try {
+      takeTerminal();
+    } catch (...) {
+      terminal.reset();
+    }
+  };
+  try {
+    startFileServices();
+    RunChoice choice =
+        chooseRun(runStep(Location::CommandTail, nullptr, [&] { return commandTail(argc, argv); }));
+    if (leavesTerminalAlone(choice)) {
+      terminalChosen = true;
+    } else {
+      takeTerminal();
+    }
     installBreakHandlers(console);
-    runDriver(runStep(Location::CommandTail, nullptr, [&] { return commandTail(argc, argv); }),
-              console, terminal.get());
+    runDriver(std::move(choice), console, terminal.get());
   } catch (const RunError& error) {
+    takeTerminalToReport();
     stopOnError(error, console, terminal.get());
   } catch (const std::bad_alloc&) {
+    takeTerminalToReport();
     stopOnError(RunError(ErrorNumber::OutOfStringSpace, Location::Unknown), console,
                 terminal.get());
   } catch (const UserBreak&) {
     endProgram(terminal.get(), RunEnd::userBreak());
   } catch (...) {
+    takeTerminalToReport();
     stopOnError(RunError(ErrorNumber::OtherFailure, Location::Unknown), console, terminal.get());
   }
   endProgram(terminal.get(), RunEnd::normal());

@@ -54,10 +54,10 @@ Count countListLines(const RunList& runList) {
   return lines;
 }
 
-// The name as the screen shows it: the conversion to CP437 is the screen's alone, and takes its
-// memory in the step that shows the name.
+// The name as the screen shows it: the conversion to CP437 is the screen's alone, a step of its
+// own before the name is shown.
 void showName(Console& console, const Text& name) {
-  showFileName(console, runStep(Location::FileName, nullptr, [&] { return screenName(name); }));
+  showFileName(console, runStep(Location::ScreenName, nullptr, [&] { return screenName(name); }));
 }
 
 void convertWithLineNumbers(const Text& name, Console& console) {
@@ -140,16 +140,6 @@ void writeVersion() {
   });
 }
 
-// A switch counts only when no file is named like it: the tail is one file name by design.
-RunMode chooseRun(const Text& argument) {
-  const std::optional<RunMode> asked = switchRunOf(argument);
-  if (asked &&
-      !runStep(Location::LookForSwitchFile, &argument, [&] { return fileExists(argument); })) {
-    return *asked;
-  }
-  return runModeOf(argument);
-}
-
 }  // namespace
 
 Text normaliseArgument(Text commandTail) {
@@ -176,10 +166,25 @@ std::optional<RunMode> switchRunOf(const Text& argument) {
   return std::nullopt;
 }
 
-void runDriver(Text commandTail, Console& console, TerminalHandover* terminal) {
+RunChoice chooseRun(Text commandTail) {
   Text argument = runStep(Location::NormaliseArgument, nullptr,
                           [&] { return normaliseArgument(std::move(commandTail)); });
-  switch (chooseRun(argument)) {
+  const std::optional<RunMode> asked = switchRunOf(argument);
+  if (asked &&
+      !runStep(Location::LookForSwitchFile, &argument, [&] { return fileExists(argument); })) {
+    return {std::move(argument), *asked, true};
+  }
+  const RunMode mode = runModeOf(argument);
+  return {std::move(argument), mode, false};
+}
+
+bool leavesTerminalAlone(const RunChoice& run) {
+  return run.bySwitch && !standardOutputIsTerminal();
+}
+
+void runDriver(RunChoice run, Console& console, TerminalHandover* terminal) {
+  Text& argument = run.argument;
+  switch (run.mode) {
     case RunMode::Help:
       showHelp(console);
       if (terminal == nullptr) writeHelpText(console);

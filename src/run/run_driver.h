@@ -22,10 +22,26 @@ RunMode runModeOf(const Text& argument);
 /// the switch's only when no file has that name.
 std::optional<RunMode> switchRunOf(const Text& argument);
 
-/// The whole run for one command tail, with the terminal to hand to the command interpreter of
-/// a directory run (nullptr: none, and a help run writes its screen to standard output). Returns at
-/// a normal end; a failure or a break leaves it by a RunError or UserBreak, which only the top of
-/// the program catches.
-void runDriver(Text commandTail, Console& console, TerminalHandover* terminal);
+/// A run as its command tail asks for it, chosen before the terminal is taken.
+struct RunChoice {
+  Text argument;  ///< normalised
+  RunMode mode;
+  bool bySwitch;  ///< asked for by a switch (--help, --version), not by the argument's form
+};
+
+/// Normalises the command tail and chooses its run. A switch counts only when no file is named
+/// like it: the tail is one file name by design.
+RunChoice chooseRun(Text commandTail);
+
+/// Whether the run leaves the terminal alone: a switch's run (help, version) while standard
+/// output is no terminal writes its text there only, as other tools' help goes to a pager or a
+/// file. A run with no argument shows its help screen all the same.
+bool leavesTerminalAlone(const RunChoice& run);
+
+/// The whole run as chosen, with the terminal to hand to the command interpreter of a directory
+/// run (nullptr: none, and a help run writes its screen to standard output). Returns at a normal
+/// end; a failure or a break leaves it by a RunError or UserBreak, which only the top of the
+/// program catches.
+void runDriver(RunChoice run, Console& console, TerminalHandover* terminal);
 
 }  // namespace decolor

@@ -1,7 +1,6 @@
 #include "screen/console.h"
 
 #include <algorithm>
-#include <bit>
 #include <charconv>
 #include <cstddef>
 
@@ -59,24 +58,6 @@ std::string_view formNumber(std::int64_t number, NumberBuffer& buffer) {
   return {buffer.data(), static_cast<std::size_t>(end - buffer.data())};
 }
 
-// The length of the number form, without making it: the bit width of the magnitude times
-// log10(2) (as 1233 / 4096) is the digit count or one less, and one comparison tells which.
-// Forming the number to count it costs the line counter about 65 instructions more a line.
-int formLength(std::int64_t number) {
-  static constexpr auto kPowersOfTen = [] {
-    std::array<std::uint64_t, 20> powers{};
-    std::uint64_t power = 1;
-    for (std::uint64_t& entry : powers) {
-      entry = power;
-      power *= 10;
-    }
-    return powers;
-  }();
-  const std::uint64_t magnitude = magnitudeOf(number) | 1;
-  const int guess = (std::bit_width(magnitude) * 1233) >> 12;
-  return guess + (magnitude >= kPowersOfTen[guess] ? 1 : 0) + 2;
-}
-
 }  // namespace
 
 Console::Console(int cursorRow, int cursorColumn)
@@ -121,18 +102,8 @@ void Console::writeText(std::string_view text) {
 }
 
 void Console::writeNumber(std::int64_t number) {
-  testBreak();
-  const int length = formLength(number);
-  fitLine(static_cast<std::size_t>(length));
-  // A form that ends before column 80 stays on its row and moves only the cursor along it, so
-  // its cells can wait until someone reads them.
-  if (!wrapPending_ && cursorColumn_ + length <= kColumns) {
-    keepPending(number, length);
-    notifyChanged();
-    return;
-  }
   NumberBuffer buffer;
-  writeBytes(formNumber(number, buffer));
+  writeText(formNumber(number, buffer));
 }
 
 void Console::endLine() {
@@ -141,35 +112,6 @@ void Console::endLine() {
   takePendingWrap();
   lineBreak();
   if (scrollCount_ != scrolls) notifyChanged();
-}
-
-void Console::writeNumberLine(int row, int column, std::int64_t number) {
-  // The number only replaces the one pending in the same field, which it covers, and the line
-  // break stays inside the scrolling rows: the three calls would change nothing else. The line
-  // counter's step costs about 70 instructions a line this way instead of some 105.
-  const int length = formLength(number);
-  if (pending_.length != 0 && pending_.row == row && pending_.column == column &&
-      length >= pending_.length && column + length <= kColumns && row < kScrollRows) {
-    cursorColumn_ = column;
-    cursorRow_ = row;
-    cursorPlaced_ = true;
-    wrapPending_ = false;
-    testBreak();
-    pending_.length = length;
-    pending_.attribute = attribute_;
-    pending_.number = number;
-    ++cursorRow_;
-    cursorColumn_ = 1;
-    notifyChanged();
-    return;
-  }
-  writeNumberLineApart(row, column, number);
-}
-
-void Console::writeNumberLineApart(int row, int column, std::int64_t number) {
-  moveCursor(row, column);
-  writeNumber(number);
-  endLine();
 }
 
 Text Console::blanks(int count) { return Text(static_cast<std::size_t>(std::max(count, 0)), ' '); }
@@ -181,8 +123,6 @@ Text Console::numberForm(std::int64_t number) {
   return Text(formNumber(number, buffer));
 }
 
-// Asking the device may cost it a question to the terminal, so only a write that needs the
-// cursor asks, and only once.
 int Console::lowestShownRow() const {
   const std::uint8_t screenBackground = cleared() ? clearAttribute_ & kBackgroundBits : 0;
   for (int row = kRows; row >= 1; --row) {
@@ -197,6 +137,8 @@ int Console::lowestShownRow() const {
   return 0;
 }
 
+// Asking the device may cost it a question to the terminal, so only a write that needs the
+// cursor asks, and only once.
 void Console::placeCursor() {
   if (cursorPlaced_) return;
   cursorPlaced_ = true;
@@ -206,9 +148,7 @@ void Console::placeCursor() {
   cursorColumn_ = std::clamp(start.column, 1, kColumns);
 }
 
-// testBreak reads the flag plainly first: the exchange is a locked instruction, and the test
-// runs for every line.
-void Console::takeBreak() {
+void Console::testBreak() {
   if (!breakRequested_.exchange(false)) return;
   if (device_ != nullptr) device_->discardKeys();
   throw UserBreak{};
@@ -226,7 +166,6 @@ void Console::fitLine(std::size_t length) {
 void Console::writeBytes(std::string_view bytes) {
   if (bytes.empty()) return;
   placeCursor();
-  settlePending();
   takePendingWrap();
   for (std::size_t i = 0; i < bytes.size();) {
     if (const std::size_t run = storeGlyphRun(bytes.substr(i)); run != 0) {
@@ -240,8 +179,7 @@ void Console::writeBytes(std::string_view bytes) {
 }
 
 // The glyphs that land before column 80 only move the cursor along the row, so they are stored
-// at once; a control byte or the row's last column takes the rules of writeByte. Byte by byte,
-// the name shown for every file of a list run cost some 30 instructions a byte.
+// at once; a control byte or the row's last column takes the rules of writeByte.
 std::size_t Console::storeGlyphRun(std::string_view bytes) {
   const std::size_t room =
       std::min(bytes.size(), static_cast<std::size_t>(kColumns - cursorColumn_));
@@ -335,7 +273,6 @@ void Console::lineBreak() {
 
 // Rows 2-24 move up; row 25 lies outside the scrolling area and keeps its cells.
 void Console::scroll() {
-  settlePending();
   scrollRows(cells_, Cell{' ', attribute_});
   scrollRows(written_, true);
   cursorRow_ = kScrollRows;
@@ -344,7 +281,6 @@ void Console::scroll() {
 }
 
 void Console::blankAll() {
-  pending_ = {};
   cells_.fill(Cell{' ', attribute_});
   written_.fill(true);
   cursorRow_ = 1;
@@ -357,33 +293,6 @@ void Console::blankAll() {
 
 void Console::notifyChanged() {
   if (device_ != nullptr) device_->changed();
-}
-
-// A later number that starts in the same cell and is at least as long covers the pending one
-// whole; any other is settled first, so the cells it leaves keep their digits.
-void Console::keepPending(std::int64_t number, int length) {
-  if (pending_.row != cursorRow_ || pending_.column != cursorColumn_ || length < pending_.length) {
-    settlePending();
-  }
-  pending_ = {cursorRow_, cursorColumn_, length, attribute_, number};
-  cursorColumn_ += length;
-}
-
-void Console::settlePending() {
-  if (pending_.length == 0) return;
-  NumberBuffer buffer;
-  std::size_t index = cellIndex(pending_.row, pending_.column);
-  for (const char byte : formNumber(pending_.number, buffer)) {
-    cells_[index] = Cell{static_cast<std::uint8_t>(byte), pending_.attribute};
-    written_[index++] = true;
-  }
-  pending_ = {};
-}
-
-Cell Console::pendingCell(int column) const {
-  NumberBuffer buffer;
-  const std::string_view form = formNumber(pending_.number, buffer);
-  return Cell{static_cast<std::uint8_t>(form[column - pending_.column]), pending_.attribute};
 }
 
 }  // namespace decolor

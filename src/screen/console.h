@@ -68,9 +68,6 @@ class Console {
   void writeNumber(std::int64_t number);
   /// A line break: column 1 of the next row, scrolling rows 1-24 at the bottom.
   void endLine();
-  /// moveCursor(row, column), writeNumber(number) and endLine() as one call, for the line
-  /// counter, which rewrites its field for every line read.
-  void writeNumberLine(int row, int column, std::int64_t number);
   /// A text of `count` blanks.
   static Text blanks(int count);
 
@@ -83,9 +80,7 @@ class Console {
   void requestBreak() { breakRequested_.store(true); }
 
   /// What the cell at row 1-25, column 1-80 holds.
-  Cell cell(int row, int column) const {
-    return inPending(row, column) ? pendingCell(column) : cells_[cellIndex(row, column)];
-  }
+  Cell cell(int row, int column) const { return cells_[cellIndex(row, column)]; }
   int cursorRow() const { return cursorRow_; }
   int cursorColumn() const { return cursorColumn_; }
   std::uint8_t attribute() const { return attribute_; }
@@ -95,9 +90,7 @@ class Console {
   bool cursorPlaced() const { return cursorPlaced_; }
   /// True once the run has written the cell (a glyph, or a blank of a clear or a scroll); a cell
   /// never written still shows what the display showed before the program.
-  bool written(int row, int column) const {
-    return inPending(row, column) || written_[cellIndex(row, column)];
-  }
+  bool written(int row, int column) const { return written_[cellIndex(row, column)]; }
   /// True once the screen has been cleared in this run (the renderer then maps it to the top rows).
   bool cleared() const { return clearCount_ != 0; }
   /// How many times the screen has been cleared, so a renderer sees every clear, and the
@@ -115,30 +108,11 @@ class Console {
  private:
   static constexpr int kScrollRows = 24;
 
-  // A number written inside one row whose form is not in `cells_` yet: the line counter rewrites
-  // its field for every line read, and only a refresh or the end of the run looks at it. The
-  // invariant: the cells of the field are read through `pending_` (cell, wasWritten), and every
-  // change that could reach other cells settles it into `cells_` first. Forming the digits for
-  // every line instead costs about 250 instructions a line, some 40 % of a conversion's own work.
-  struct PendingNumber {
-    int row = 0;
-    int column = 0;
-    int length = 0;  ///< 0: none
-    std::uint8_t attribute = 7;
-    std::int64_t number = 0;
-  };
-
   static std::size_t cellIndex(int row, int column) {
     return static_cast<std::size_t>((row - 1) * kColumns + (column - 1));
   }
   void placeCursor();
-  // The per-line paths keep only the tests inline; what they rarely do lives apart, so that the
-  // hot path needs no stack frame of its own (some 20 instructions a line).
-  void testBreak() {
-    if (breakRequested_.load(std::memory_order_relaxed)) takeBreak();
-  }
-  [[gnu::noinline]] void takeBreak();
-  [[gnu::noinline]] void writeNumberLineApart(int row, int column, std::int64_t number);
+  void testBreak();
   void fitLine(std::size_t length);
   void writeBytes(std::string_view bytes);
   std::size_t storeGlyphRun(std::string_view bytes);
@@ -149,13 +123,6 @@ class Console {
   void scroll();
   void blankAll();
   void notifyChanged();
-  bool inPending(int row, int column) const {
-    return row == pending_.row && column >= pending_.column &&
-           column < pending_.column + pending_.length;
-  }
-  void keepPending(std::int64_t number, int length);
-  void settlePending();
-  Cell pendingCell(int column) const;
 
   std::array<Cell, kRows * kColumns> cells_{};
   std::array<bool, kRows * kColumns> written_{};
@@ -171,7 +138,6 @@ class Console {
   std::atomic<bool> breakRequested_{false};
   static_assert(std::atomic<bool>::is_always_lock_free);
   ConsoleDevice* device_ = nullptr;
-  PendingNumber pending_;
 };
 
 }  // namespace decolor

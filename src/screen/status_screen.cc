@@ -1,6 +1,5 @@
 #include "screen/status_screen.h"
 
-#include <algorithm>
 #include <array>
 #include <span>
 #include <string_view>
@@ -99,7 +98,11 @@ void setColours(Console& console, int foreground, int background, Location at) {
 
 // Values are never blanked first: a shorter number leaves the last digits of a longer one.
 void showValue(Console& console, int row, Count value, Location at) {
-  runStep(at, nullptr, [&] { console.writeNumberLine(row, kValueColumn, value.value()); });
+  runStep(at, nullptr, [&] {
+    console.moveCursor(row, kValueColumn);
+    console.writeNumber(value.value());
+    console.endLine();
+  });
 }
 
 // Writes `text` into the name field from its start.
@@ -130,17 +133,6 @@ void showFileNumber(Console& console, Count number) {
 }
 
 void showFileName(Console& console, const Text& name) {
-  // A name that fits the field and holds no byte below 32 (none that moves the cursor) leaves
-  // the same cells written once with its padding: one write instead of two for every file of a
-  // run (some 100 instructions), padded in place (some 100 more).
-  if (name.size() <= kNameFieldWidth &&
-      std::ranges::none_of(name, [](char byte) { return static_cast<unsigned char>(byte) < 32; })) {
-    std::array<char, kNameFieldWidth> padded;
-    padded.fill(' ');
-    std::ranges::copy(name, padded.begin());
-    writeNameField(console, {padded.data(), padded.size()}, Location::FileName);
-    return;
-  }
   writeNameField(console, Console::blanks(kNameFieldWidth), Location::BlankFileName);
   writeNameField(console, name, Location::FileName);
 }

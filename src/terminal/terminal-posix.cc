@@ -13,6 +13,7 @@
 #include <string_view>
 
 #include "terminal/terminal.h"
+#include "terminal/terminal_codes.h"
 #include "terminal/terminal_renderer.h"
 #include "terminal/terminal_signals-posix.h"
 
@@ -133,7 +134,7 @@ ScreenPosition Terminal::startCursor() { return kRelativeStart; }
 
 void Terminal::bell() {
   const TerminalSignalsHeld held;
-  host_->send("\a");
+  host_->send(terminalCode(TerminalCode::Bell));
 }
 
 // In the background the keys are another job's, and reaching for them would stop the run.
@@ -167,7 +168,8 @@ void Terminal::hostHandOver(bool forGood) {
   if (!foreground) return;
   host_->prepareRefresh(console_);
   host_->send(forGood ? host_->renderer.finish(console_) : host_->renderer.handOver(console_));
-  tcsetattr(host_->fd, TCSANOW, &host_->userModes);
+  // Without NOFLSH a key typed while the output is still on its way would throw the rest away.
+  tcsetattr(host_->fd, TCSADRAIN, &host_->userModes);
 }
 
 // In the background the modes wait for the foreground, as after a resume there.

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "terminal/terminal_codes.h"
+
 namespace decolor {
 namespace {
 
@@ -22,10 +24,10 @@ std::string selectGraphicRendition(std::uint8_t attribute) {
   const int background = (attribute >> 4) & 0x07;
   const int foregroundCode =
       foreground < 8 ? 30 + kAnsiColour[foreground] : 90 + kAnsiColour[foreground - 8];
-  std::string out = "\x1b[0;" + std::to_string(foregroundCode) + ";" +
-                    std::to_string(40 + kAnsiColour[background]);
-  if ((attribute & 0x80) != 0) out += ";5";
-  out += "m";
+  const bool blink = (attribute & 0x80) != 0;
+  std::string out;
+  appendTerminalCode(out, blink ? TerminalCode::BlinkingColours : TerminalCode::Colours,
+                     foregroundCode, 40 + kAnsiColour[background]);
   return out;
 }
 
@@ -50,7 +52,7 @@ void TerminalRenderer::resize(TerminalSize size) {
 std::string TerminalRenderer::begin() {
   forgetCursor();
   attribute_.reset();
-  return "\x1b[?25l";
+  return std::string(terminalCode(TerminalCode::HideCursor));
 }
 
 std::string TerminalRenderer::refresh(const Console& console) {
@@ -100,7 +102,7 @@ std::string TerminalRenderer::finish(const Console* console) {
 }
 
 std::string TerminalRenderer::handOverBytes(const Console* console, HandOverCursor where) const {
-  std::string out = "\x1b[0m";
+  std::string out(terminalCode(TerminalCode::DefaultColours));
   if (console != nullptr && console->cursorPlaced() && size_.rows > 0 && size_.columns > 0) {
     const auto rowOf = [this](int modelRow) {
       return relative_ ? modelRow : std::clamp(originRow_ + modelRow - 1, 1, size_.rows);
@@ -110,10 +112,15 @@ std::string TerminalRenderer::handOverBytes(const Console* console, HandOverCurs
           moveBytes(rowOf(console->cursorRow()), std::min(console->cursorColumn(), size_.columns));
     } else if (const int lowest = console->lowestShownRow(); lowest > 0) {
       // A line break from the lowest row: the terminal scrolls by itself when it is the last.
-      out += moveBytes(rowOf(lowest), 1) + "\n";
+      out += moveBytes(rowOf(lowest), 1);
+      out += terminalCode(TerminalCode::LineFeed);
+      // Once cleared, the row is the run's and holds none of its text: in the terminal's own
+      // colours the prompt does not stand on the screen's black on a light terminal. Before,
+      // it is the user's.
+      if (!relative_) out += terminalCode(TerminalCode::EraseToLineEnd);
     }
   }
-  out += "\x1b[?25h";
+  out += terminalCode(TerminalCode::ShowCursor);
   return out;
 }
 
@@ -157,10 +164,10 @@ void TerminalRenderer::followScrolls(std::string& out, std::uint64_t scrolls) {
   if (scrolls == 0) return;
   const int count =
       static_cast<int>(std::min<std::uint64_t>(scrolls, static_cast<std::uint64_t>(kScrollRows)));
-  out += "\x1b[0m";
+  out += terminalCode(TerminalCode::DefaultColours);
   attribute_.reset();
   moveTo(out, kScrollRows, 1);
-  for (int n = 0; n < count; ++n) out += "\n";
+  for (int n = 0; n < count; ++n) out += terminalCode(TerminalCode::LineFeed);
   cursorColumn_ = 1;
   // The shadow moves with the rows; the rows that came in are unknown, so they are drawn.
   shown_.shiftUp(kScrollRows, count);
@@ -183,17 +190,19 @@ void TerminalRenderer::clearOutside(std::string& out, std::uint8_t attribute) {
 // Cleared, a row is a terminal row and the move is absolute. Relative, a row is a model row: the
 // cursor goes up or down from the row it is known to stand on, then to column 1 and right.
 std::string TerminalRenderer::moveBytes(int row, int column) const {
-  if (!relative_ || !cursorRow_) {
-    if (cursorRow_ == row && cursorColumn_ == column) return {};
-    return "\x1b[" + std::to_string(row) + ";" + std::to_string(column) + "H";
-  }
   std::string out;
-  if (row < *cursorRow_) out += "\x1b[" + std::to_string(*cursorRow_ - row) + "A";
+  if (!relative_ || !cursorRow_) {
+    if (cursorRow_ != row || cursorColumn_ != column) {
+      appendTerminalCode(out, TerminalCode::CursorTo, row, column);
+    }
+    return out;
+  }
+  if (row < *cursorRow_) appendTerminalCode(out, TerminalCode::CursorUp, *cursorRow_ - row);
   // Line feeds, not steps, so that the terminal scrolls at its last row.
-  if (row > *cursorRow_) out.append(static_cast<std::size_t>(row - *cursorRow_), '\n');
+  for (int down = row - *cursorRow_; down > 0; --down) out += terminalCode(TerminalCode::LineFeed);
   if (row != *cursorRow_ || cursorColumn_ != column) {
-    out += "\r";
-    if (column > 1) out += "\x1b[" + std::to_string(column - 1) + "C";
+    out += terminalCode(TerminalCode::CarriageReturn);
+    if (column > 1) appendTerminalCode(out, TerminalCode::CursorRight, column - 1);
   }
   return out;
 }

@@ -8,14 +8,10 @@
 #include <cstring>
 #include <memory>
 
+#include "terminal/terminal_codes.h"
 #include "terminal/terminal_signals-posix.h"
 
 namespace decolor {
-namespace {
-
-constexpr char kHideCursor[] = "\x1b[?25l";
-
-}  // namespace
 
 // What the handlers need, set up before they are installed; the flags and the stop bytes change
 // only while the signals are held.
@@ -62,10 +58,12 @@ void writeQuietly(const char* bytes, std::size_t length) {
   }
 }
 
-// The modes first: once the cursor shows, the user's shell may already read the keys.
+// The modes first: once the cursor shows, the user's shell may already read the keys. They wait
+// for the screen's output to go out: without NOFLSH a key typed while it is on its way would
+// throw the rest away.
 void handOverOnStop() {
   if (active->owned == 0 || active->background != 0) return;
-  tcsetattr(active->fd, TCSANOW, &active->userModes);
+  tcsetattr(active->fd, TCSADRAIN, &active->userModes);
   writeQuietly(active->stopBytes.data(), static_cast<std::size_t>(active->stopLength));
 }
 
@@ -75,7 +73,8 @@ void takeBackOnResume() {
   active->background = tcgetpgrp(active->fd) != getpgrp() ? 1 : 0;
   if (active->owned == 0 || active->background != 0) return;
   tcsetattr(active->fd, TCSANOW, &active->programModes);
-  writeQuietly(kHideCursor, sizeof kHideCursor - 1);
+  constexpr std::string_view kHideCursor = terminalCode(TerminalCode::HideCursor);
+  writeQuietly(kHideCursor.data(), kHideCursor.size());
 }
 
 struct sigaction handlerFor(void (*handler)(int), int alsoHeld) {

@@ -2,16 +2,11 @@
 
 #include <gtest/gtest.h>
 
-#include "dirmode/parse_leading_number.h"
-
 #include <optional>
 #include <ostream>
-#include <string_view>
 
 namespace decolor {
 namespace {
-
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
 // A listing line in the DIR layout: name in 1-8, extension in 10-12, the size field 13-21.
 Text entryLine(const Text& name, const Text& extension, const Text& size) {
@@ -71,6 +66,9 @@ INSTANTIATE_TEST_SUITE_P(
         LineCase{"text before a size in 20-21", entryLine("NEWS", "TXT", "abcdefg12"),
                  Text("NEWS.TXT")},
         LineCase{"text before 00 in 20-21", entryLine("NEWS", "TXT", "abcdefg00"), std::nullopt},
+        LineCase{"an octal number in 20-21", entryLine("NEWS", "TXT", "abcdefg&7"),
+                 Text("NEWS.TXT")},
+        LineCase{"an exponent in 20-21", entryLine("NEWS", "TXT", "abcdefg0E"), std::nullopt},
         LineCase{"text in the whole field", entryLine("NEWS", "TXT", "abcdefgxy"), std::nullopt},
         LineCase{"a size in thousands", entryLine("WELCOME", "BBS", "1,200"), Text("WELCOME.BBS")},
         LineCase{"millions", entryLine("VIDEO", "DAT", "1,000,000"), Text("VIDEO.DAT")},
@@ -84,25 +82,6 @@ INSTANTIATE_TEST_SUITE_P(
         LineCase{"zeros in thousands", entryLine("NEWS", "TXT", "0,000"), std::nullopt},
         LineCase{"100 ending in column 20", "HUNDRED  TXT     100", std::nullopt},
         LineCase{"100 with a tab before it", entryLine("TAB", "TXT", "\t100"), std::nullopt}));
-
-// Sizes that end in two digits, or a blank and a digit, are told without parseLeadingNumber: every
-// pair of characters in positions 20 and 21, after a blank field, a digit or text, is judged as
-// it judges them, unless the whole field is one number.
-TEST(ListingEntrySizeTest, TellsEachSizeEndingAsParseLeadingNumberReadsIt) {
-  const std::string_view characters = " 0123456789+-.&EeHh,x\t";
-  for (const char* before : {"       ", "      1", "   abcd"}) {
-    for (const char tens : characters) {
-      for (const char ones : characters) {
-        const Text size = Text(before) + tens + ones;
-        const Text line = "NEWS     TXT" + size + " 02-17-87  12:00p";
-        const bool oneNumber =
-            std::string_view(before) == "      1" && isDigit(tens) && isDigit(ones);
-        const bool passes = parseLeadingNumber(Text{tens, ones}) > 0 || oneNumber;
-        EXPECT_EQ(listingEntry(line).has_value(), passes) << '"' << size << '"';
-      }
-    }
-  }
-}
 
 }  // namespace
 }  // namespace decolor

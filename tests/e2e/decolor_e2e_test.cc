@@ -41,6 +41,10 @@ TEST(DecolorOnATerminal, TheScreensEveryHostShowsAlikeCellByCell) {
     EXPECT_EQ(status.code, run.exitCode);
     const VirtualTerminal& screen = session.screen();
     for (int row = 1; row <= 25; ++row) {
+      if (row == run.prompt.row) {
+        expectPromptRow(screen, row);
+        continue;
+      }
       for (int column = 1; column <= 80; ++column) {
         const Cell expected = run.screen.at(row, column);
         ASSERT_EQ(screen.character(row, column), cp437ToUnicode(expected.character))
@@ -68,8 +72,8 @@ TEST(DecolorOnATerminal, HelpRun) {
         << "row " << i + 1;
   }
   for (int row = 22; row <= 24; ++row) EXPECT_FALSE(trimmedRow(screen, row).empty()) << row;
-  EXPECT_EQ(trimmedRow(screen, 25), "");
-  for (int row = 1; row <= 25; ++row) expectColours(screen, row, 1, 80, kLightGrey, kBlack);
+  for (int row = 1; row <= 24; ++row) expectColours(screen, row, 1, 80, kLightGrey, kBlack);
+  expectPromptRow(screen, 25);
   EXPECT_EQ(screen.cursorRow(), 25);
   EXPECT_EQ(screen.cursorColumn(), 1);
   expectTerminalGivenBack(session);
@@ -436,16 +440,48 @@ TEST(DecolorOnATerminal, RedirectedStandardOutputGetsNothing) {
   EXPECT_EQ(readFile("stdout.txt"), "");
 }
 
-// On a terminal a help switch is the help screen, as no argument is, and not text on stdout.
-TEST(DecolorOnATerminal, HelpSwitchShowsTheHelpScreen) {
-  ScratchDirectory directory;
-  PtyOptions options = utf8Terminal();
-  options.stdoutPath = directory.path() + "/stdout.txt";
-  PtySession session(command({"--help"}), options);
-  const ExitStatus status = session.waitForExit();
-  EXPECT_EQ(status.code, 0);
-  EXPECT_EQ(trimmedRow(session.screen(), 1), testing::kUsageRows[0]);
-  EXPECT_EQ(readFile("stdout.txt"), "");
+// A switch whose standard output is a pipe or a file (`decolor --help | less`) writes its text
+// there and leaves the terminal untouched, as other tools' help does; on a terminal a help
+// switch is the help screen, and with no argument the screen is shown wherever standard output
+// goes.
+TEST(DecolorOnATerminal, SwitchesWriteTextToAStandardOutputThatIsNoTerminal) {
+  std::string usage;
+  for (const std::string& row : testing::kUsageRows) usage += row + "\n";
+  struct Case {
+    std::vector<std::string> arguments;
+    bool redirected;     // standard output goes to a file
+    std::string output;  // what that file begins with
+  };
+  const Case cases[] = {
+      {{"--help"}, true, usage},
+      {{"-h"}, true, usage},
+      {{"-?"}, true, usage},
+      {{"/?"}, true, usage},
+      {{"--HELP"}, true, usage},
+      {{"--version"}, true, "decolor "},
+      {{}, true, ""},
+      {{"--help"}, false, ""},
+  };
+  for (const Case& c : cases) {
+    const std::string shown = c.arguments.empty() ? "(none)" : c.arguments[0];
+    SCOPED_TRACE(shown + (c.redirected ? " > file" : " on the terminal"));
+    ScratchDirectory directory;
+    PtyOptions options = utf8Terminal();
+    if (c.redirected) options.stdoutPath = directory.path() + "/stdout.txt";
+    PtySession session(command(c.arguments), options);
+    const ExitStatus status = session.waitForExit();
+    EXPECT_EQ(status.code, 0);
+    if (c.output.empty()) {
+      EXPECT_EQ(trimmedRow(session.screen(), 1), testing::kUsageRows[0]);
+      if (c.redirected) {
+        EXPECT_EQ(readFile("stdout.txt"), "");
+      }
+    } else {
+      EXPECT_TRUE(readFile("stdout.txt").starts_with(c.output)) << readFile("stdout.txt");
+      EXPECT_EQ(session.received(), "") << "the terminal is left alone";
+      expectTerminalGivenBack(session);
+    }
+  }
 }
 
 TEST(DecolorWithoutATerminal, ConvertsWithoutDrawing) {

@@ -29,8 +29,12 @@ constexpr int kLines = 2000000;
 PtyOptions bashTerminal(const std::string& directory) {
   PtyOptions options;
   options.directory = directory;
-  options.environment = {"LC_ALL=C.UTF-8",    "TERM=xterm",         "PATH=/usr/bin:/bin",
-                         "HOME=" + directory, "HISTFILE=/dev/null", "INPUTRC=/dev/null",
+  options.environment = {"LC_ALL=C.UTF-8",
+                         "TERM=xterm",
+                         "PATH=/usr/bin:/bin",
+                         "HOME=" + directory,
+                         "HISTFILE=/dev/null",
+                         "INPUTRC=/dev/null",
                          "PS1=$ "};
   return options;
 }
@@ -68,10 +72,11 @@ class BashJob : public ::testing::Test {
   void SetUp() override {
     if (access(kBash.c_str(), X_OK) != 0) GTEST_SKIP() << "no " << kBash;
     writeFile("BIG.TXT", numberedLines(kLines).bytes);
-    session_ = std::make_unique<PtySession>(
-        std::vector<std::string>{kBash, "--norc", "--noprofile", "-i"},
-        bashTerminal(directory_.path()));
-    ASSERT_TRUE(session_->waitFor([](const VirtualTerminal& screen) { return shows(screen, "$"); }));
+    session_ =
+        std::make_unique<PtySession>(std::vector<std::string>{kBash, "--norc", "--noprofile", "-i"},
+                                     bashTerminal(directory_.path()));
+    ASSERT_TRUE(
+        session_->waitFor([](const VirtualTerminal& screen) { return shows(screen, "$"); }));
     type("stty -g > modes-before.txt");
     ASSERT_TRUE(waitForLine("modes-before.txt"));
   }

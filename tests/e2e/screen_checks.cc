@@ -94,6 +94,12 @@ void expectTerminalGivenBack(const PtySession& session) {
   EXPECT_TRUE(sameModes(session.modes(), session.startModes())) << "the terminal's modes";
 }
 
+void expectPromptRow(const VirtualTerminal& screen, int row) {
+  EXPECT_EQ(screen.rowText(row), std::string(static_cast<std::size_t>(screen.columns()), ' '))
+      << "row " << row;
+  expectColours(screen, row, 1, screen.columns(), kDefault, kDefault);
+}
+
 void expectStatusFrame(const VirtualTerminal& screen) {
   EXPECT_EQ(cells(screen, 1, 20, 41), kBoxTop);
   EXPECT_EQ(cells(screen, 2, 20, 41), "\u2551 WILDCAT 3.0 COLOR CODED FILE STRIPPER \u2551");
@@ -110,6 +116,10 @@ void expectStatusFrame(const VirtualTerminal& screen) {
     expectColours(screen, row, 20, 22, kWhite, kRed);
   }
   for (int row : {5, 6, 7, 16, 20, 25}) {
+    if (screen.cursorVisible() && row == screen.cursorRow()) {
+      expectPromptRow(screen, row);
+      continue;
+    }
     EXPECT_EQ(screen.rowText(row).substr(0, 80), std::string(80, ' ')) << "row " << row;
     expectColours(screen, row, 1, 80, kLightGrey, kBlack);
   }
@@ -152,7 +162,8 @@ void expectWindowOnto(const VirtualTerminal& screen, const ScreenShot& model, in
     const int modelRow = row - origin + 1;
     for (int column = 1; column <= screen.columns(); ++column) {
       ScreenShot::Shown expected{U' ', kLightGrey, kBlack};
-      if (row > screen.rows() - freshRows) {
+      const bool promptRow = screen.cursorVisible() && row == screen.cursorRow();
+      if (row > screen.rows() - freshRows || promptRow) {
         expected = {U' ', kDefault, kDefault};
       } else if (modelRow >= 1 && modelRow <= 25 && column <= 80) {
         expected = model.cells[modelRow - 1][column - 1];

@@ -36,8 +36,13 @@ std::string boxRow(const char* left, const char* fill, const char* right);
 extern const std::string kBoxTop;
 extern const std::string kBoxBottom;
 
-/// Checks both boxes, their colours and the empty rows around them; the value fields of rows
-/// 11-14 (columns 42-59) are left to the caller.
+/// The row of the shell's prompt after a run that cleared the screen: blank in the terminal's
+/// own colours across the terminal, so the prompt does not stand on the screen's black.
+void expectPromptRow(const VirtualTerminal& screen, int row);
+
+/// Checks both boxes, their colours and the empty rows around them (the row of the cursor when it
+/// is shown is the prompt's, as expectPromptRow says); the value fields of rows 11-14 (columns
+/// 42-59) are left to the caller.
 void expectStatusFrame(const VirtualTerminal& screen);
 /// The four values of the status box, each in its 18-cell field from column 42: the total of
 /// files, the file's number, its name and the line number.
@@ -65,8 +70,9 @@ ScreenShot shotOf(const VirtualTerminal& screen);
 
 /// Checks every cell of a terminal of any size that shows the 80x25 `model` as a window: model
 /// row r on terminal row origin + r - 1, columns 1-80 as they are; beside and below the model
-/// blanks in light grey on black; the last `freshRows` rows blank in the terminal's own colours,
-/// as the line break for the shell's prompt scrolled them in.
+/// blanks in light grey on black; the last `freshRows` rows, as the line break for the shell's
+/// prompt scrolled them in, and the prompt's row (where the cursor is shown) blank in the
+/// terminal's own colours.
 void expectWindowOnto(const VirtualTerminal& screen, const ScreenShot& model, int origin,
                       int freshRows = 0);
 

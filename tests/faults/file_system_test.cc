@@ -4,12 +4,16 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <set>
@@ -27,6 +31,7 @@ using testing::errorReport;
 using testing::FencedDirectory;
 using testing::fileExists;
 using testing::readFile;
+using testing::reportRow;
 using testing::runDecolor;
 using testing::TestMount;
 using testing::writeFile;
@@ -374,9 +379,9 @@ TEST(FileSystemTest, AnEntryTheUserMayNotExamineIsLeftOutAndNamed) {
   EXPECT_TRUE(fence.untouched());
 }
 
-// A copy that another user owns, in a directory the running user may write, cannot be given the
-// source's narrower permissions: it is refused before it is emptied, so that it never holds the
-// source's text with more readers than the source has.
+// A copy that another user owns, in a directory the running user may write, is not the user's to
+// replace: it is refused before anything is written, so that it never holds the source's text
+// with more readers than the source has.
 TEST(FileSystemTest, ACopyWhosePermissionsCannotBeNarrowedIsNotEmptied) {
   const PlaceForNobody place = placeForNobody();
   if (!place.whyNot.empty()) GTEST_SKIP() << place.whyNot;
@@ -396,13 +401,121 @@ TEST(FileSystemTest, ACopyWhosePermissionsCannotBeNarrowedIsNotEmptied) {
   if (!whyNot.empty()) GTEST_SKIP() << whyNot;
 
   EXPECT_EQ(result.exitStatus, 75);
-  EXPECT_TRUE(result.standardError.ends_with(errorReport(75, 201, "@MENU.BBS")))
+  EXPECT_TRUE(result.standardError.ends_with(
+      reportRow(75, 201) +
+      "decolor: @MENU.BBS: access refused; a file of user 0, which only root may replace (error "
+      "75)\n"))
       << result.standardError;
   EXPECT_EQ(readFile("@MENU.BBS"), "root's copy, all may read and write\r\n");
   struct stat status {};
   ASSERT_EQ(stat("@MENU.BBS", &status), 0);
   EXPECT_EQ(status.st_mode & 07777, 0666u);
   EXPECT_TRUE(fence.untouched());
+}
+
+// The access ACL of `path`, in the form the kernel keeps it: version 2, then (tag, permission,
+// id) for each entry.
+void setAccessAcl(const std::string& path, const std::vector<std::array<unsigned, 3>>& entries) {
+  std::string bytes("\x02\0\0\0", 4);
+  const auto put = [&bytes](unsigned value, int size) {
+    for (int byte = 0; byte < size; ++byte) bytes.push_back(static_cast<char>(value >> (8 * byte)));
+  };
+  for (const auto& [tag, permission, id] : entries) {
+    put(tag, 2);
+    put(permission, 2);
+    put(id, 4);
+  }
+  ASSERT_EQ(setxattr(path.c_str(), "system.posix_acl_access", bytes.data(), bytes.size(), 0), 0)
+      << path << ": " << std::strerror(errno);
+}
+
+// The entry tags of an ACL (linux/posix_acl.h), and "no id" for the entries that name no one.
+constexpr unsigned kOwner = 0x01, kUser = 0x02, kOwningGroup = 0x04, kMask = 0x10, kOther = 0x20;
+constexpr unsigned kNoId = 0xFFFFFFFF;
+
+bool hasAccessAcl(const std::string& path) {
+  return getxattr(path.c_str(), "system.posix_acl_access", nullptr, 0) >= 0;
+}
+
+// Files the run writes that it may not write in place: another user's copy or scratch file, a
+// copy of the user's own that must lose a permission (which whoever holds it open, or may open it
+// through an ACL entry, keeps), or that has an ACL entry, or set-user-ID, set-group-ID or sticky
+// bits. Root's run, in a directory all may write (sticky, as /tmp), replaces each by a new file
+// of root's own: the old file, held open here as its reader would, never gets a byte of the
+// source, and the user "nobody" cannot read the new one.
+TEST(FileSystemTest, AFileTheRunMayNotKeepAsItIsIsReplacedNotWritten) {
+  if (getuid() != 0) GTEST_SKIP() << "only root may make files of another user";
+  struct Case {
+    const char* name;
+    const char* argument;
+    const char* existing;  // the file the run writes, which is there before it
+    uid_t owner;           // of the existing file
+    mode_t mode;           // of the existing file
+    bool aclForNobody;     // an ACL entry that lets nobody read the existing file
+    mode_t sourceMode;
+    mode_t expectedMode;  // of the file in the existing one's place after the run
+  };
+  const Case cases[] = {
+      {"another user's copy, all may write", "s.txt", "@S.TXT", 65534, 0666, false, 0600, 0600},
+      {"another user's copy, theirs alone", "s.txt", "@S.TXT", 65534, 0600, false, 0600, 0600},
+      {"another user's ZZZZ.DAT", "/D", "ZZZZ.DAT", 65534, 0666, false, 0600, 0},
+      {"the user's copy, all may read, of a private source", "s.txt", "@S.TXT", 0, 0644, false,
+       0600, 0600},
+      {"the user's copy with an ACL entry for nobody", "s.txt", "@S.TXT", 0, 0640, true, 0640,
+       0640},
+      {"the user's ZZZZ.DAT with an ACL entry for nobody", "/D", "ZZZZ.DAT", 0, 0600, true, 0600,
+       0},
+      {"the user's copy, set-user-ID", "s.txt", "@S.TXT", 0, 04600, false, 0600, 0600},
+      {"the user's copy, set-group-ID and sticky", "s.txt", "@S.TXT", 0, 03640, false, 0640, 0640},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    FencedDirectory fence;
+    ASSERT_EQ(chmod(parentOf(fence.path()).c_str(), 0755), 0);
+    ASSERT_EQ(chmod(fence.path().c_str(), 01777), 0);
+    const std::string secret = "TOPSECRET of root's\r\n";
+    fence.writeSource("S.TXT", secret);
+    ASSERT_EQ(chmod("S.TXT", c.sourceMode), 0);
+    writeFile(c.existing, "old\r\n");
+    ASSERT_EQ(chown(c.existing, c.owner, c.owner), 0);
+    ASSERT_EQ(chmod(c.existing, c.mode), 0);
+    if (c.aclForNobody) {
+      const unsigned group = (c.mode >> 3) & 07;
+      setAccessAcl(c.existing, {{kOwner, (c.mode >> 6) & 07u, kNoId},
+                                {kUser, 04, 65534},
+                                {kOwningGroup, group, kNoId},
+                                {kMask, group | 04, kNoId},
+                                {kOther, c.mode & 07u, kNoId}});
+    }
+    // The reader who opened the old file before the run.
+    const int reader = open(c.existing, O_RDONLY);
+    ASSERT_GE(reader, 0);
+
+    const auto result = runDecolor({c.argument});
+
+    EXPECT_EQ(result.exitStatus, 0) << result.standardError;
+    char bytes[64] = {};
+    const ssize_t count = pread(reader, bytes, sizeof bytes, 0);
+    close(reader);
+    EXPECT_EQ(std::string(bytes, static_cast<std::size_t>(std::max<ssize_t>(count, 0))), "old\r\n")
+        << "the old file was written";
+    EXPECT_EQ(readFile("@S.TXT"), secret);
+    struct stat status {};
+    ASSERT_EQ(stat("@S.TXT", &status), 0);
+    EXPECT_EQ(status.st_uid, 0u);
+    if (std::string(c.existing) == "@S.TXT") {
+      EXPECT_EQ(status.st_mode & 07777, c.expectedMode);
+      EXPECT_FALSE(hasAccessAcl("@S.TXT"));
+    } else {
+      EXPECT_FALSE(fileExists(c.existing)) << "a directory run deletes its list";
+    }
+    EXPECT_NE(runAsNobody("/bin/cat", {"@S.TXT"}).exitStatus, 0);
+    // A directory run converts the old ZZZZ.DAT it listed, from the list that replaced it.
+    std::set<std::string> entries = {"@S.TXT", "S.TXT"};
+    if (std::string(c.argument) == "/D") entries.insert("@ZZZZ.DAT");
+    EXPECT_EQ(FencedDirectory::entries(), entries) << "no temporary file is left";
+    EXPECT_TRUE(fence.untouched());
+  }
 }
 
 }  // namespace

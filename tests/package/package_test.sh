@@ -35,14 +35,10 @@ checkMetadata() {
   [ "$(printf '%s\n' "$description" | wc -l)" -ge 3 ] || fail "no long description: $description"
   [ "$(printf '%s\n' "$description" | sed -n '2s/^ *//p')" != "$summary" ] \
     || fail "the long description repeats the summary: $description"
-  # Only the C and C++ run-time libraries; libgcc-s1 is the part of the C++ run time that
-  # libstdc++6 itself depends on.
-  for dependency in $(field Depends | tr ',|' '\n\n' | sed 's/(.*)//; s/:any//'); do
-    case $dependency in
-      libc6 | libstdc++6 | libgcc-s1) ;;
-      *) fail "unexpected dependency $dependency in Depends: $(field Depends)" ;;
-    esac
-  done
+  # The C and C++ run-time libraries, which the README names, and nothing else.
+  dependencies=$(field Depends | tr ',|' '\n\n' | sed 's/(.*)//; s/:any//; s/ //g' | sort -u | xargs)
+  [ "$dependencies" = "libc6 libgcc-s1 libstdc++6" ] \
+    || fail "Depends: $(field Depends), expected libc6, libgcc-s1 and libstdc++6"
   for key in Pre-Depends Recommends Suggests; do
     [ -z "$(field $key)" ] || fail "$key is set: $(field $key)"
   done

@@ -57,7 +57,7 @@ Outcome runWithFailingAllocation(const Text& tail, long failing) {
   Text commandTail = tail;  // the program takes it over as it is made, before the run
   allocationsBeforeFailure = failing;
   try {
-    runDriver(std::move(commandTail), console, nullptr);
+    runDriver(chooseRun(std::move(commandTail)), console, nullptr);
     outcome.finished = true;
   } catch (const RunError& error) {
     allocationsBeforeFailure = -1;
@@ -89,7 +89,7 @@ TEST(OutOfMemoryTest, EveryAllocationOfARunFailsAtAStepOfTheRun) {
        "a_display_file_name.welcome",
        {Location::OpenSource, Location::OpenCopy, Location::TitleTopRow, Location::TitleNameRow,
         Location::TitleCreditRow, Location::TitleBottomRow, Location::StatusTopRow,
-        Location::StatusBottomRow}},
+        Location::StatusBottomRow, Location::ScreenName}},
       {"a list", "@a_list_of_display_files.lst", {Location::CountOpenList, Location::WalkOpenList}},
       // The listing's read block can be one kept from a file read before, and the kept names of
       // the working directory may have room for ZZZZ.DAT already, so neither opening need take

@@ -71,7 +71,8 @@ TEST(RunDriverPosixTest, ADirectoryRunWalksOnlyTheListItWrote) {
     console.attach(&screen);
     testing::RecordingHandover handover;
 
-    const std::optional<RunError> error = runErrorOf([&] { runDriver("/D", console, &handover); });
+    const std::optional<RunError> error =
+        runErrorOf([&] { runDriver(chooseRun("/D"), console, &handover); });
 
     EXPECT_TRUE(isRunError(error, ErrorNumber::AccessRefused, Location::WalkOpenList));
     if (error) {

@@ -1,7 +1,8 @@
 #!/bin/sh
 # The Windows zip as CPack makes it, named by the version of the build: decolor.exe,
-# decolor-cmd.exe beside it, the README, the Windows users' README.txt and the licence, the
-# programs importing only DLLs that every Windows has (no C++, GCC or thread run-time DLL).
+# decolor-cmd.exe beside it, the README, the Windows users' README.txt and the licence (both with
+# CR LF line ends), the programs importing only DLLs that every Windows has (no C++, GCC or thread
+# run-time DLL).
 # Usage: windows_zip_test.sh CPACK OBJDUMP BUILD_DIRECTORY VERSION_FILE LICENSE WINDOWS_README
 set -eu
 cpack=$1
@@ -26,7 +27,8 @@ for file in decolor.exe decolor-cmd.exe README.md README.txt LICENSE.txt; do
 done
 listed=$(cmake -E tar tf "$zip" | grep -v '/$' | sed "s|^$top/||" | LC_ALL=C sort | tr '\n' ' ')
 [ "$listed" = "LICENSE.txt README.md README.txt decolor-cmd.exe decolor.exe " ] || { echo "FAIL: the zip holds $listed"; exit 1; }
-cmp "$top/LICENSE.txt" "$license" || { echo "FAIL: LICENSE.txt is not the licence"; exit 1; }
+sed 's/$/\r/' "$license" | cmp -s - "$top/LICENSE.txt" \
+  || { echo "FAIL: LICENSE.txt is not the licence with CR LF line ends"; exit 1; }
 
 # README.txt: its text as written, every byte ("@0F@" too), with CR LF line ends; it names the
 # three ways to run it, the bundled interpreter and the error numbers.
