@@ -119,12 +119,12 @@ bool isHidden(const std::string& name) { return name.starts_with('.') && !isDotE
 // Why an entry whose 8.3 form is `name` (none when it has none) stays out of the listing: "" for
 // one that is no file to convert and goes unsaid (a sub-directory whose name DOS could not
 // hold); nothing when it is listed.
-std::optional<std::string> whyNotListed(const DirectoryEntry& entry,
+std::optional<std::string> whyNotListed(Volume& volume, const DirectoryEntry& entry,
                                         const std::optional<ShortName>& name) {
   if (!name) return entry.isDirectory ? "" : "not a DOS 8.3 name";
   if (entry.isDirectory) return std::nullopt;
   // What decolor opens for the line that directory mode will write for this entry.
-  const std::string other = otherEntryOpenedFor(name->dosName(), entry.name);
+  const std::string other = otherEntryOpenedFor(volume, name->dosName(), entry.name);
   if (other.empty()) return std::nullopt;
   if (entry.name.ends_with('.')) return "a name ending in a dot, which a DOS name drops";
   return "a case twin: its DOS name opens " + other;
@@ -150,9 +150,9 @@ std::string header(const std::string& path) {
 
 }  // namespace
 
-DirListing dirListing(const std::string& shownName,
+DirListing dirListing(Volume& volume, const std::string& shownName,
                       const std::function<std::optional<std::string>()>& openOutput) {
-  const DirectoryContents contents = currentDirectoryContents(shownName, openOutput);
+  const DirectoryContents contents = currentDirectoryContents(volume, shownName, openOutput);
   DirListing listing;
   for (const LeftOutEntry& entry : contents.leftOut) {
     if (!isHidden(entry.name))
@@ -166,7 +166,7 @@ DirListing dirListing(const std::string& shownName,
   for (const DirectoryEntry& entry : contents.entries) {
     if (isHidden(entry.name)) continue;
     const std::optional<ShortName> name = shortName(entry.name);
-    if (const std::optional<std::string> whyNot = whyNotListed(entry, name)) {
+    if (const std::optional<std::string> whyNot = whyNotListed(volume, entry, name)) {
       if (!whyNot->empty()) listing.leftOut.push_back(entry.name + ": left out, " + *whyNot);
     } else {
       appendEntryLine(entryLines, *name, entry);

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/volume.h"
+
 namespace decolor::command {
 
 /// The DIR listing of the current directory and what it had to leave out.
@@ -20,8 +22,9 @@ struct DirListing {
 /// The listing of the current directory, whose header names it `shownName`. Every file entry
 /// opens, by decolor's own name rules, the very file it was listed from; a file no entry can
 /// name so is left out and told. A failure to read the directory raises a RunError.
-/// `openOutput` opens the file the listing goes to, as currentDirectoryContents says.
-DirListing dirListing(const std::string& shownName,
+/// `openOutput` opens the file the listing goes to, as currentDirectoryContents says. The files
+/// are those of `volume`.
+DirListing dirListing(Volume& volume, const std::string& shownName,
                       const std::function<std::optional<std::string>()>& openOutput);
 
 }  // namespace decolor::command

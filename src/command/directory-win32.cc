@@ -7,7 +7,7 @@
 
 #include "command/directory.h"
 #include "command/failure.h"
-#include "names/dos_name.h"
+#include "names/dos_name-win32.h"
 #include "names/name_form.h"
 #include "names/wide_text-win32.h"
 #include "platform/host_error.h"
@@ -56,7 +56,8 @@ std::optional<std::string> followLink(const std::wstring& name, DirectoryEntry& 
 }  // namespace
 
 DirectoryContents currentDirectoryContents(
-    const std::string& shownName, const std::function<std::optional<std::string>()>& openOutput) {
+    Volume& /*volume*/, const std::string& shownName,
+    const std::function<std::optional<std::string>()>& openOutput) {
   // The search gives each entry whole, so the output is opened first and listed as any entry.
   openOutput();
   WIN32_FIND_DATAW found{};
@@ -87,7 +88,8 @@ DirectoryContents currentDirectoryContents(
 
 // NTFS and FAT match names without regard to case themselves, so only a name whose trailing dot
 // DOS drops opens another entry.
-std::string otherEntryOpenedFor(const std::string& dosName, const std::string& hostName) {
+std::string otherEntryOpenedFor(Volume& /*volume*/, const std::string& dosName,
+                                const std::string& hostName) {
   const std::string opened = resolveDosName(dosName, Reach::Inside);
   return upperCaseName(opened) == upperCaseName(hostName) ? std::string() : opened;
 }

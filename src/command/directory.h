@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/volume.h"
+
 namespace decolor::command {
 
 /// One file or sub-directory of the current directory, as the host lists it.
@@ -40,13 +42,16 @@ struct DirectoryContents {
 /// the listing has no file). It is called once, before any entry is examined, so that the file is
 /// listed as it is once open; on POSIX after the names are read, which then serve its look-up in
 /// other letters as well, so that a directory of thousands is read once, not twice.
+/// The names read are kept in `volume` for the output's look-up.
 DirectoryContents currentDirectoryContents(
-    const std::string& shownName, const std::function<std::optional<std::string>()>& openOutput);
+    Volume& volume, const std::string& shownName,
+    const std::function<std::optional<std::string>()>& openOutput);
 
 /// The host name of the entry that decolor opens for `dosName` as a line of its list, when that
 /// is another entry than `hostName` (a case twin, or a name whose trailing dot DOS drops); ""
-/// when it opens `hostName` itself.
-std::string otherEntryOpenedFor(const std::string& dosName, const std::string& hostName);
+/// when it opens `hostName` itself; looked up in `volume`.
+std::string otherEntryOpenedFor(Volume& volume, const std::string& dosName,
+                                const std::string& hostName);
 
 /// `time` in the local time zone, for the listing's dates; the zone is read once, not once for
 /// every entry.

@@ -51,7 +51,7 @@ bool isDir(const std::string& word) { return upperCaseAscii(word) == "DIR"; }
 // created or emptied first, so it lists itself with size 0. FILE is opened as decolor opens its
 // own files: by DOS rules, inside the working directory, never through a link, only a regular
 // file. Each file left out of the listing is named on standard error, after the listing.
-void runDir(const std::vector<std::string>& args) {
+void runDir(Volume& volume, const std::vector<std::string>& args) {
   if (!args.empty() && !(args.size() == 2 && args[0] == ">")) {
     throw std::runtime_error("DIR takes only \"> FILE\"");
   }
@@ -68,10 +68,10 @@ void runDir(const std::vector<std::string>& args) {
   std::optional<HostFile> out;
   const auto openOutput = [&]() -> std::optional<std::string> {
     if (args.empty()) return std::nullopt;
-    onFile([&] { out = HostFile::openForWriting(args[1]); });
+    onFile([&] { out = HostFile::openForWriting(volume, args[1]); });
     return args[1];
   };
-  const DirListing listing = dirListing(directory, openOutput);
+  const DirListing listing = dirListing(volume, directory, openOutput);
   if (out) {
     // The listing is the interpreter's output, read only once it is whole, not a file of lines
     // that must each reach the disk as they come: one write takes it all.
@@ -97,7 +97,9 @@ int run(int argc, char** argv) {
   if (command.empty() || !isDir(command[0])) {
     throw std::runtime_error("Bad command or file name");
   }
-  runDir({command.begin() + 1, command.end()});
+  // What the file services keep while the listing is made.
+  Volume volume;
+  runDir(volume, {command.begin() + 1, command.end()});
   return 0;
 }
 

@@ -9,18 +9,17 @@
 
 namespace decolor {
 
-void convertFile(const Text& name, const std::function<void(Count)>& reportLine) {
+void convertFile(Volume& volume, const Text& name, const std::function<void(Count)>& reportLine) {
   TextFile source;
-  source.openForReading(name, Location::OpenSource);
+  source.openForReading(volume, name, Location::OpenSource);
   TextFile copy;
   // Making the copy's name is part of creating the copy.
   const Text copyName = runStep(Location::OpenCopy, nullptr, [&] { return makeOutputName(name); });
-  copy.openForWriting(copyName, Location::OpenCopy, &source);
-  // Storage kept from line to line and file to file: most lines are stripped straight out of
-  // the read block into the place they are written from, and a file's last line, whose LF may
-  // wait in a next block, is assembled here without a new buffer for each file (some 280
-  // instructions a file of a list run).
-  static Text spare;
+  copy.openForWriting(volume, copyName, Location::OpenCopy, &source);
+  // Most lines are stripped straight out of the read block into the place they are written
+  // from; a line not whole in the block (a file's last, whose LF may wait in a next block) is
+  // assembled here.
+  Text spare;
   Count lines;
   while (!source.atEnd(Location::SourceAtEnd)) {
     const std::string_view line = source.readLine(spare, Location::ReadSource);

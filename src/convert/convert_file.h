@@ -4,12 +4,14 @@
 
 #include "base/count.h"
 #include "base/text.h"
+#include "platform/volume.h"
 
 namespace decolor {
 
 /// Writes the cleaned copy of one display file under makeOutputName's name, line by line,
 /// calling `reportLine` with the line counter for each line read, before it is written.
-/// The source is opened first, so a missing one ends the run before any copy is touched.
-void convertFile(const Text& name, const std::function<void(Count)>& reportLine);
+/// The source is opened first, so a missing one ends the run before any copy is touched. Both
+/// are files of `volume`.
+void convertFile(Volume& volume, const Text& name, const std::function<void(Count)>& reportLine);
 
 }  // namespace decolor

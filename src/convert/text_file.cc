@@ -17,13 +17,6 @@ constexpr char kCtrlZ = '\x1A';
 // Large blocks for speed; what reading delivers does not depend on the size.
 constexpr std::size_t kBlockSize = 64 * 1024;
 
-// The block of the file read last, kept for the next: a list run reads thousands of small files
-// one after another, and a block made and freed for each cost some 275 instructions a file.
-std::unique_ptr<char[]>& spareBlock() {
-  static std::unique_ptr<char[]> spare;
-  return spare;
-}
-
 }  // namespace
 
 TextFile::TextFile() = default;
@@ -35,28 +28,29 @@ void TextFile::openReading(const Text& name, Location at, const OpenHostFile& op
   close(at);
   runStep(at, &name, [&] {
     file_ = open();
-    block_ =
-        spareBlock() ? std::move(spareBlock()) : std::make_unique_for_overwrite<char[]>(kBlockSize);
+    block_ = std::make_unique_for_overwrite<char[]>(kBlockSize);
     name_ = name;
   });
 }
 
-void TextFile::openForReading(const Text& name, Location at, Reach reach) {
-  openReading(name, at, [&] { return HostFile::openForReading(name, reach); });
+void TextFile::openForReading(Volume& volume, const Text& name, Location at, Reach reach) {
+  openReading(name, at, [&] { return HostFile::openForReading(volume, name, reach); });
 }
 
-void TextFile::openWrittenForReading(const Text& name, const FileIdentity& written, Location at) {
-  openReading(name, at, [&] { return HostFile::openWrittenForReading(name, written); });
+void TextFile::openWrittenForReading(Volume& volume, const Text& name, const FileIdentity& written,
+                                     Location at) {
+  openReading(name, at, [&] { return HostFile::openWrittenForReading(volume, name, written); });
 }
 
-void TextFile::openForWriting(const Text& name, Location at, const TextFile* copyOf) {
+void TextFile::openForWriting(Volume& volume, const Text& name, Location at,
+                              const TextFile* copyOf) {
   close(at);
   // The file is created with a-z in capitals; a failure names it so, as the user will find it.
   // Cased where the name is kept, so that no other string is made for it.
   runStep(at, &name, [&] { name_ = name; });
   upperCaseAsciiInPlace(name_);
   runStep(at, &name_, [&] {
-    file_ = HostFile::openForWriting(name_, copyOf == nullptr ? nullptr : &copyOf->file_);
+    file_ = HostFile::openForWriting(volume, name_, copyOf == nullptr ? nullptr : &copyOf->file_);
   });
 }
 
@@ -152,7 +146,6 @@ void TextFile::writeLongLine(std::string_view line, Location at) {
 void TextFile::close(Location at) {
   next_ = filled_ = 0;
   dataEnded_ = cutAfterLineFeed_ = false;
-  if (!spareBlock()) spareBlock() = std::move(block_);
   block_.reset();
   runStep(at, &name_, [&] { file_.close(); });
 }

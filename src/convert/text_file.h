@@ -30,15 +30,17 @@ class TextFile {
   TextFile(const TextFile&) = delete;
   TextFile& operator=(const TextFile&) = delete;
 
-  /// Opens an existing file for reading lines, anywhere or only inside the working directory
-  /// (see Reach); a file already open here is closed first.
-  void openForReading(const Text& name, Location at, Reach reach = Reach::Anywhere);
+  /// Opens an existing file of `volume` for reading lines, anywhere or only inside the working
+  /// directory (see Reach); a file already open here is closed first.
+  void openForReading(Volume& volume, const Text& name, Location at, Reach reach = Reach::Anywhere);
   /// Opens for reading lines a scratch file this run wrote, and only that very file (see
   /// HostFile::openWrittenForReading).
-  void openWrittenForReading(const Text& name, const FileIdentity& written, Location at);
+  void openWrittenForReading(Volume& volume, const Text& name, const FileIdentity& written,
+                             Location at);
   /// Creates or empties the file and opens it for writing lines; as the copy of `copyOf` (open
   /// for reading), readable by no more users than it.
-  void openForWriting(const Text& name, Location at, const TextFile* copyOf = nullptr);
+  void openForWriting(Volume& volume, const Text& name, Location at,
+                      const TextFile* copyOf = nullptr);
   /// Which file is open, for openWrittenForReading.
   FileIdentity identity(Location at) const;
   /// Whether no byte is left to read: the end of the file, or a Ctrl-Z next.

@@ -16,15 +16,15 @@ const Text kList = "ZZZZ.DAT";
 
 }  // namespace
 
-DirectoryList buildDirectoryList(TerminalHandover* terminal) {
+DirectoryList buildDirectoryList(Volume& volume, TerminalHandover* terminal) {
   // A failure of the interpreter is a listing not made: it names the listing.
   runStep(Location::RunListingCommand, &kListing,
           [&] { runCommandLine("DIR > " + kListing, terminal); });
   TextFile listing;
   // The interpreter wrote it; a link in its place could hand the run another directory's list.
-  listing.openForReading(kListing, Location::OpenListing, Reach::Inside);
+  listing.openForReading(volume, kListing, Location::OpenListing, Reach::Inside);
   TextFile list;
-  list.openForWriting(kList, Location::CreateList);
+  list.openForWriting(volume, kList, Location::CreateList);
   const FileIdentity written = list.identity(Location::CreateList);
   // A line is read in place where it lies whole in the read block, else gathered here.
   Text spare;
@@ -35,7 +35,7 @@ DirectoryList buildDirectoryList(TerminalHandover* terminal) {
     if (entry) list.writeLine(*entry, Location::WriteList);
   }
   // The listing goes while still open, as DOS allows; closing it afterwards is harmless.
-  runStep(Location::DeleteListing, &kListing, [&] { deleteFile(kListing); });
+  runStep(Location::DeleteListing, &kListing, [&] { deleteFile(volume, kListing); });
   listing.close(Location::CloseListing);
   list.close(Location::CloseList);
   return {kList, written};

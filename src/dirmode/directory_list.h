@@ -15,7 +15,8 @@ struct DirectoryList {
 
 /// Makes the list of the current directory's files to convert from a DIR listing that the
 /// command interpreter writes into "ZZZZ.ZZZ", deletes the listing, and gives back the list,
-/// "ZZZZ.DAT". `terminal` is handed to the interpreter while it runs (nullptr: none).
-DirectoryList buildDirectoryList(TerminalHandover* terminal);
+/// "ZZZZ.DAT", both files of `volume`. `terminal` is handed to the interpreter while it runs
+/// (nullptr: none).
+DirectoryList buildDirectoryList(Volume& volume, TerminalHandover* terminal);
 
 }  // namespace decolor

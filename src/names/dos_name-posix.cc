@@ -43,7 +43,7 @@ namespace {
 }
 
 // The path of a name with directories in it, `hostName` in capitals.
-std::string resolveDirectories(std::string hostName, Reach reach) {
+std::string resolveDirectories(std::string hostName, Reach reach, KeptListings& kept) {
   const bool absolute = hostName.front() == '/' || hostName.front() == '\\';
   std::vector<std::string> parts = splitNameParts(hostName);
   // A file of the run's own never lies above the working directory: refused before any look-up.
@@ -66,7 +66,7 @@ std::string resolveDirectories(std::string hostName, Reach reach) {
       path = exact;
       continue;
     }
-    const std::string folded = findFoldedEntry(path, part);
+    const std::string folded = findFoldedEntry(kept, path, part);
     path = folded.empty() ? exact : joinPath(path, folded);
   }
   return path;
@@ -74,12 +74,12 @@ std::string resolveDirectories(std::string hostName, Reach reach) {
 
 }  // namespace
 
-std::string resolveDosDirectories(const Text& name, Reach reach) {
+std::string resolveDosDirectories(const Text& name, Reach reach, KeptListings& kept) {
   if (name.empty() || name.find('\0') != Text::npos) throw RunError(ErrorNumber::BadFileName);
   std::string hostName = name;
   upperCaseAsciiInPlace(hostName);
   if (hostName.find('/') != std::string::npos || hostName.find('\\') != std::string::npos) {
-    hostName = resolveDirectories(std::move(hostName), reach);
+    hostName = resolveDirectories(std::move(hostName), reach, kept);
   } else {
     // A name in the working directory, as a list or directory run gives every file: nothing to
     // split or look up, and no string made for a part.
@@ -92,11 +92,11 @@ std::string resolveDosDirectories(const Text& name, Reach reach) {
   return hostName;
 }
 
-std::string resolveDosName(const Text& name, Reach reach) {
-  const std::string path = resolveDosDirectories(name, reach);
+std::string resolveDosName(const Text& name, Reach reach, KeptListings& kept) {
+  const std::string path = resolveDosDirectories(name, reach, kept);
   struct stat status {};
   if (::lstat(path.c_str(), &status) == 0) return path;
-  const std::string folded = findFoldedPath(path);
+  const std::string folded = findFoldedPath(kept, path);
   return folded.empty() ? path : folded;
 }
 

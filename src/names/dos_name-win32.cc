@@ -6,7 +6,7 @@
 #include "base/cp437.h"
 #include "base/error_number.h"
 #include "base/run_error.h"
-#include "names/dos_name.h"
+#include "names/dos_name-win32.h"
 #include "names/name_form.h"
 #include "names/name_parts.h"
 #include "names/upper_case.h"
@@ -30,7 +30,7 @@ bool isDirectory(const std::string& path) {
 }  // namespace
 
 std::string hostNameBytes(const Text& name) {
-  if (isUtf8Name(name)) return name;
+  if (isUtf8(name)) return name;
   std::string host;
   for (const char byte : name) {
     const auto code = static_cast<std::uint8_t>(byte);

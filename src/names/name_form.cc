@@ -53,8 +53,6 @@ void upperCasePart(char* part, std::size_t size) {
 
 }  // namespace
 
-bool isUtf8Name(const Text& name) { return isUtf8(name); }
-
 std::string upperCaseName(std::string_view name) {
   // Most names are ASCII, which reads the same in every encoding: cased in one pass, without
   // splitting the path or checking the parts' encodings (about 530 instructions for a name of
@@ -71,11 +69,6 @@ std::string upperCaseName(std::string_view name) {
   return upper;
 }
 
-Text screenName(const Text& name) {
-  // ASCII, the bytes of most names, is its own CP437 form: handed back as it is, without the
-  // conversion's optional and the move out of it.
-  if (std::ranges::all_of(name, [](char byte) { return (byte & 0x80) == 0; })) return name;
-  return cp437FromUtf8(name).value_or(name);
-}
+Text screenName(const Text& name) { return cp437FromUtf8(name).value_or(name); }
 
 }  // namespace decolor

@@ -7,10 +7,6 @@
 
 namespace decolor {
 
-/// Whether a name's bytes form UTF-8, told from the bytes alone: a UTF-8 name is cased and cut
-/// by its characters, any other as CP437 bytes.
-bool isUtf8Name(const Text& name);
-
 /// A name with the capitals DOS gives it, each part between "\" or "/" in its own encoding: a-z,
 /// and the seven accented letters of the capitals table (ä ö ü é ñ å ç) as CP437 bytes in a part
 /// that is no UTF-8, as their UTF-8 forms in a UTF-8 part; every other byte stays. The argument

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "names/name_form.h"
+#include "base/cp437.h"
 
 namespace decolor {
 namespace {
@@ -28,7 +28,7 @@ Text makeOutputName(const Text& name) {
   Text::size_type kept = std::min(stemBytes, kStemLength - 1);
   // A UTF-8 part is cut before a character that does not fit whole, so that it stays UTF-8; each
   // part of a path is UTF-8 or CP437 on its own.
-  if (kept < stemBytes && isUtf8Continuation(name[kept]) && isUtf8Name(partAround(name, kept))) {
+  if (kept < stemBytes && isUtf8Continuation(name[kept]) && isUtf8(partAround(name, kept))) {
     while (isUtf8Continuation(name[kept])) --kept;
   }
   // Made in one piece: a copy's name is made for every file of a run.

@@ -2,7 +2,6 @@
 
 #include <cerrno>
 
-#include "base/run_error.h"
 #include "names/dos_name-posix.h"
 
 namespace decolor {
@@ -39,10 +38,6 @@ ErrorNumber hostErrorNumber(int hostError, HostCall call, std::string_view hostP
     case ENAMETOOLONG: return ErrorNumber::BadFileName;
     default: return ErrorNumber::OtherFailure;
   }
-}
-
-void raiseHostError(int hostError, HostCall call, std::string_view hostPath) {
-  throw RunError(hostErrorNumber(hostError, call, hostPath));
 }
 
 }  // namespace decolor

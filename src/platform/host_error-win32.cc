@@ -1,7 +1,6 @@
 #include <windows.h>
 
 #include "base/error_number.h"
-#include "base/run_error.h"
 #include "platform/host_error.h"
 
 namespace decolor {
@@ -53,10 +52,6 @@ ErrorNumber hostErrorNumber(int hostError, HostCall call, std::string_view) {
     case ERROR_FILENAME_EXCED_RANGE: return ErrorNumber::BadFileName;
     default: return ErrorNumber::OtherFailure;
   }
-}
-
-void raiseHostError(int hostError, HostCall call, std::string_view hostPath) {
-  throw RunError(hostErrorNumber(hostError, call, hostPath));
 }
 
 }  // namespace decolor

@@ -10,7 +10,7 @@
 #include <cstring>
 #include <string>
 #include <utility>
-#include <vector>
+#include <memory>
 
 #include "base/error_number.h"
 #include "base/run_error.h"
@@ -21,35 +21,16 @@
 #include "platform/host_error.h"
 #include "platform/own_file_checks-linux.h"
 #include "platform/parent_directory-linux.h"
+#include "platform/volume-linux.h"
 
 namespace decolor {
 namespace {
 
 constexpr mode_t kWriteBits = S_IWUSR | S_IWGRP | S_IWOTH;
 
-// A file this run holds open for reading: writing one of them (the source as its own copy, a list
-// file named like a copy) would empty it while it is read.
-struct FileOpenForReading {
-  int descriptor;
-  dev_t device;
-  ino_t inode;
-};
-
-// At most the list and one source at a time, so a plain vector.
-std::vector<FileOpenForReading>& filesOpenForReading() {
-  static std::vector<FileOpenForReading> files;
-  return files;
-}
-
-bool isOpenForReading(const OwnFileStatus& status) {
-  return std::ranges::any_of(filesOpenForReading(), [&status](const FileOpenForReading& file) {
+bool isOpenForReading(const Volume::Kept& volume, const OwnFileStatus& status) {
+  return std::ranges::any_of(volume.openForReading, [&status](const FileOpenForReading& file) {
     return file.device == status.device && file.inode == status.inode;
-  });
-}
-
-void forgetOpenForReading(int descriptor) {
-  std::erase_if(filesOpenForReading(), [descriptor](const FileOpenForReading& file) {
-    return file.descriptor == descriptor;
   });
 }
 
@@ -78,9 +59,9 @@ int openRetrying(int directory, const char* name, int flags, mode_t mode = 0) {
 
 // An existing file that the run may write, in place or by replacing it: a regular file with
 // write permission bits, its only name, not a mount point, and not one the run is reading.
-bool mayBeWritten(const OwnFileStatus& status) {
+bool mayBeWritten(Volume::Kept& volume, const OwnFileStatus& status) {
   return S_ISREG(status.mode) && (status.mode & kWriteBits) != 0 && !hasOtherNames(status) &&
-         !isOnAnotherMount(status) && !isOpenForReading(status);
+         !isOnAnotherMount(volume, status) && !isOpenForReading(volume, status);
 }
 
 [[noreturn]] void refuseBecause(Text detail) {
@@ -90,8 +71,8 @@ bool mayBeWritten(const OwnFileStatus& status) {
 }
 
 // Refuses a file to write that may be neither written in place nor replaced.
-void checkMayBeWritten(const OwnFileStatus& status) {
-  if (!mayBeWritten(status)) throw RunError(ErrorNumber::AccessRefused);
+void checkMayBeWritten(Volume::Kept& volume, const OwnFileStatus& status) {
+  if (!mayBeWritten(volume, status)) throw RunError(ErrorNumber::AccessRefused);
   if (!isUsersOwn(status) && !mayReplaceOthersFiles()) {
     refuseBecause("a file of user " + std::to_string(status.owner) +
                   ", which only root may replace");
@@ -137,24 +118,25 @@ int replaceExisting(const ParentDirectory& parent, const std::string& path,
 // Neither open follows a link, on the way or at the end. A name not there as typed may be there
 // in other letters (`asTyped` then tells to look once); where the kept names of its directory
 // already show it missing in every case, it is created at once.
-int openExistingOrCreate(const std::string& path, const WantedAccess& wanted, bool asTyped = true) {
-  const ParentDirectory parent(path);
+int openExistingOrCreate(Volume::Kept& volume, const std::string& path, const WantedAccess& wanted,
+                         bool asTyped = true) {
+  const ParentDirectory parent(volume, path);
   const auto openInParent = [&parent](int flags, mode_t mode = 0) {
     return openRetrying(parent.descriptor(), parent.entry(), flags | O_NOFOLLOW, mode);
   };
-  EntryToCreate entry(path);
+  EntryToCreate entry(volume.listings, path);
   for (int attempt = 1;; ++attempt) {
     if (!(asTyped && attempt == 1 && entry.isKnownMissing())) {
       OwnFileStatus seen;
       if (readOwnFileStatus(parent.descriptor(), seen, parent.entry())) {
-        checkMayBeWritten(seen);
+        checkMayBeWritten(volume, seen);
         if (!mayKeepInPlace(seen, wanted)) return replaceExisting(parent, path, wanted);
         const int existing = openInParent(O_WRONLY);
         if (existing < 0) raiseHostError(errno, HostCall::Open, path);
         OwnFileStatus status;
         failUnless(readOwnFileStatus(existing, status), existing);
         // Put in its place, or given another name, since it was looked at.
-        if (status.inode != seen.inode || status.device != seen.device || !mayBeWritten(status)) {
+        if (status.inode != seen.inode || status.device != seen.device || !mayBeWritten(volume, status)) {
           refuse(existing);
         }
         bool failed = false;
@@ -169,8 +151,8 @@ int openExistingOrCreate(const std::string& path, const WantedAccess& wanted, bo
       }
       if (errno != ENOENT) raiseHostError(errno, HostCall::Open, path);
       if (asTyped && attempt == 1) {
-        if (const std::string folded = findFoldedPath(path); !folded.empty()) {
-          return openExistingOrCreate(folded, wanted, false);
+        if (const std::string folded = findFoldedPath(volume.listings, path); !folded.empty()) {
+          return openExistingOrCreate(volume, folded, wanted, false);
         }
       }
     }
@@ -191,31 +173,33 @@ FileIdentity identityOf(const struct stat& status) {
 
 // A scratch file of the run's own is deleted after it is read: like a file written, it must have
 // no other name and be no mount point. One statx, for the two scratch files alone.
-bool isOwnScratchFile(int descriptor) {
+bool isOwnScratchFile(Volume::Kept& volume, int descriptor) {
   OwnFileStatus status;
   return readOwnFileStatus(descriptor, status) && !hasOtherNames(status) &&
-         !isOnAnotherMount(status);
+         !isOnAnotherMount(volume, status);
 }
 
 // `path` opened for reading, from anywhere or only inside (see Reach); -1 and errno on failure.
-int openSource(const std::string& path, Reach reach) {
+int openSource(Volume::Kept& volume, const std::string& path, Reach reach) {
   if (reach == Reach::Anywhere) return openRetrying(AT_FDCWD, path.c_str(), O_RDONLY);
-  const ParentDirectory parent(path);
+  const ParentDirectory parent(volume, path);
   return openRetrying(parent.descriptor(), parent.entry(), O_RDONLY | O_NOFOLLOW);
 }
 
 // openSource, and when the name is not there as typed, the entry that matches it in other
 // letters; `path` becomes the name opened. A link that leads nowhere is there as typed.
-int openSourceFolded(std::string& path, Reach reach) {
-  const int descriptor = openSource(path, reach);
+int openSourceFolded(Volume::Kept& volume, std::string& path, Reach reach) {
+  const int descriptor = openSource(volume, path, reach);
   if (descriptor >= 0 || errno != ENOENT) return descriptor;
   struct stat status {};
   std::string folded;
-  if (reach == Reach::Inside || ::lstat(path.c_str(), &status) != 0) folded = findFoldedPath(path);
+  if (reach == Reach::Inside || ::lstat(path.c_str(), &status) != 0) {
+    folded = findFoldedPath(volume.listings, path);
+  }
   errno = ENOENT;
   if (folded.empty()) return -1;
   path = std::move(folded);
-  return openSource(path, reach);
+  return openSource(volume, path, reach);
 }
 
 int descriptorOf(const HostHandle& handle) { return static_cast<int>(handle.value()); }
@@ -224,46 +208,55 @@ int descriptorOf(const HostHandle& handle) { return static_cast<int>(handle.valu
 
 void startFileServices() { std::signal(SIGXFSZ, SIG_IGN); }
 
-// Every descriptor goes through here, so none stays listed as open for reading after its
-// number is free for another file.
-void HostHandle::closeHostHandle(Value value) noexcept {
-  forgetOpenForReading(static_cast<int>(value));
-  ::close(static_cast<int>(value));
+Volume::Volume() = default;
+
+Volume::~Volume() = default;
+
+Volume::Kept& Volume::kept() {
+  if (!kept_) kept_ = std::make_unique<Kept>();
+  return *kept_;
 }
 
-HostFile HostFile::openForReading(const Text& name, Reach reach) {
-  return openReadOnly(name, reach, nullptr);
+void HostHandle::closeHostHandle(Value value) noexcept { ::close(static_cast<int>(value)); }
+
+void HostFile::forgetOpenFile() noexcept {
+  if (!isOpen()) return;
+  std::erase_if(volume_->kept().openForReading, [this](const FileOpenForReading& file) {
+    return file.descriptor == descriptorOf(handle_);
+  });
 }
 
-HostFile HostFile::openWrittenForReading(const Text& name, const FileIdentity& written) {
-  return openReadOnly(name, Reach::Inside, &written);
-}
-
-HostFile HostFile::openReadOnly(const Text& name, Reach reach, const FileIdentity* written) {
-  std::string path = resolveDosDirectories(name, reach);
-  const int descriptor = openSourceFolded(path, reach);
+HostFile HostFile::openReadOnly(Volume& volume, const Text& name, Reach reach,
+                                const FileIdentity* written) {
+  Volume::Kept& kept = volume.kept();
+  std::string path = resolveDosDirectories(name, reach, kept.listings);
+  const int descriptor = openSourceFolded(kept, path, reach);
   if (descriptor < 0) raiseHostError(errno, HostCall::Open, path);
   struct stat status {};
   failUnless(::fstat(descriptor, &status) == 0, descriptor);
   if (!S_ISREG(status.st_mode)) refuse(descriptor);
-  if (reach == Reach::Inside && !isOwnScratchFile(descriptor)) refuse(descriptor);
+  if (reach == Reach::Inside && !isOwnScratchFile(kept, descriptor)) refuse(descriptor);
   if (written != nullptr && identityOf(status) != *written) refuse(descriptor);
   // Who may read a source with an ACL is more than its mode tells: a copy follows its ACL.
   AccessAcl acl{false, status.st_mode};
   if ((status.st_mode & S_IRWXG) != 0)
     failUnless(readAccessAcl(descriptor, status.st_mode, acl), descriptor);
-  filesOpenForReading().push_back({descriptor, status.st_dev, status.st_ino});
-  HostFile file{HostHandle(descriptor)};
-  file.sourceMode_ = acl.limitedMode;
-  file.sourceGroup_ = status.st_gid;
-  return file;
+  kept.openForReading.push_back(
+      {descriptor, status.st_dev, status.st_ino, acl.limitedMode, status.st_gid});
+  return HostFile(volume, HostHandle(descriptor));
 }
 
-HostFile HostFile::openForWriting(const Text& name, const HostFile* copyOf) {
-  const WantedAccess wanted =
-      copyOf == nullptr ? scratchAccess() : copyAccess(copyOf->sourceMode_, copyOf->sourceGroup_);
-  return HostFile(
-      HostHandle(openExistingOrCreate(resolveDosDirectories(name, Reach::Inside), wanted)));
+HostFile HostFile::openForWriting(Volume& volume, const Text& name, const HostFile* copyOf) {
+  Volume::Kept& kept = volume.kept();
+  WantedAccess wanted = scratchAccess();
+  if (copyOf != nullptr) {
+    // The source's bits (as its ACL limits them) and group, as found when it was opened.
+    const auto source = std::ranges::find(kept.openForReading, descriptorOf(copyOf->handle_),
+                                          &FileOpenForReading::descriptor);
+    if (source != kept.openForReading.end()) wanted = copyAccess(source->mode, source->group);
+  }
+  const std::string path = resolveDosDirectories(name, Reach::Inside, kept.listings);
+  return HostFile(volume, HostHandle(openExistingOrCreate(kept, path, wanted)));
 }
 
 FileIdentity HostFile::identity() const {
@@ -295,20 +288,20 @@ void HostFile::write(std::string_view bytes) {
 void HostFile::close() {
   if (!isOpen()) return;
   // The descriptor is gone even when close fails, so it is never closed twice.
+  forgetOpenFile();
   const int descriptor = static_cast<int>(handle_.release());
-  forgetOpenForReading(descriptor);
   if (::close(descriptor) != 0 && errno != EINTR) raiseHostError(errno, HostCall::Write, {});
 }
 
-bool fileExists(const Text& name) {
-  const std::string path = resolveDosName(name, Reach::Anywhere);
+bool fileExists(Volume& volume, const Text& name) {
+  const std::string path = resolveDosName(name, Reach::Anywhere, volume.kept().listings);
   struct stat status {};
   return ::stat(path.c_str(), &status) == 0 && !S_ISDIR(status.st_mode);
 }
 
-void deleteFile(const Text& name) {
-  const std::string path = resolveDosName(name, Reach::Inside);
-  const ParentDirectory parent(path);
+void deleteFile(Volume& volume, const Text& name) {
+  const std::string path = resolveDosName(name, Reach::Inside, volume.kept().listings);
+  const ParentDirectory parent(volume.kept(), path);
   const char* const entry = parent.entry();
   OwnFileStatus status;
   if (!readOwnFileStatus(parent.descriptor(), status, entry)) {

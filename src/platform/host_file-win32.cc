@@ -1,12 +1,13 @@
 #include <windows.h>
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "base/error_number.h"
 #include "base/run_error.h"
-#include "names/dos_name.h"
+#include "names/dos_name-win32.h"
 #include "names/wide_text-win32.h"
 #include "platform/host_error.h"
 #include "platform/host_file.h"
@@ -107,19 +108,27 @@ void startFileServices() {
   SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOOPENFILEERRORBOX);
 }
 
+// Windows keeps nothing from file to file: its file systems match names without regard to case
+// themselves, and the sharing modes refuse to write a file the run reads.
+struct Volume::Kept {};
+
+Volume::Volume() = default;
+
+Volume::~Volume() = default;
+
+Volume::Kept& Volume::kept() {
+  if (!kept_) kept_ = std::make_unique<Kept>();
+  return *kept_;
+}
+
 void HostHandle::closeHostHandle(Value value) noexcept {
   CloseHandle(reinterpret_cast<HANDLE>(value));
 }
 
-HostFile HostFile::openForReading(const Text& name, Reach reach) {
-  return openReadOnly(name, reach, nullptr);
-}
+void HostFile::forgetOpenFile() noexcept {}
 
-HostFile HostFile::openWrittenForReading(const Text& name, const FileIdentity& written) {
-  return openReadOnly(name, Reach::Inside, &written);
-}
-
-HostFile HostFile::openReadOnly(const Text& name, Reach reach, const FileIdentity* written) {
+HostFile HostFile::openReadOnly(Volume& volume, const Text& name, Reach reach,
+                                const FileIdentity* written) {
   // Shared for reading and deleting only: while this run reads a file, opening it for writing
   // (the source as its own copy, a list named like a copy) fails instead of emptying it. A
   // scratch file of the run's own is read as it is written: inside, and not through a link.
@@ -145,12 +154,12 @@ HostFile HostFile::openReadOnly(const Text& name, Reach reach, const FileIdentit
       refuse(handle);
     }
   }
-  return HostFile(owning(handle));
+  return HostFile(volume, owning(handle));
 }
 
 // A new file, copy or scratch file, takes the permissions its folder passes on to any file made
 // there (the folder's inheritable ACL); nothing of the source's own ACL is copied.
-HostFile HostFile::openForWriting(const Text& name, const HostFile* /*copyOf*/) {
+HostFile HostFile::openForWriting(Volume& volume, const Text& name, const HostFile* /*copyOf*/) {
   const ContainedPath path(name);
   // Opened without emptying, so that it can be checked first; a read-only file, a directory or
   // a file this run reads is refused by the open itself.
@@ -173,7 +182,7 @@ HostFile HostFile::openForWriting(const Text& name, const HostFile* /*copyOf*/) 
     CloseHandle(handle);
     raiseHostError(static_cast<int>(error), HostCall::Open, {});
   }
-  return HostFile(owning(handle));
+  return HostFile(volume, owning(handle));
 }
 
 FileIdentity HostFile::identity() const {
@@ -208,13 +217,13 @@ void HostFile::close() {
   if (!CloseHandle(reinterpret_cast<HANDLE>(handle_.release()))) raiseLastError(HostCall::Write);
 }
 
-bool fileExists(const Text& name) {
+bool fileExists(Volume& /*volume*/, const Text& name) {
   const DWORD attributes =
       GetFileAttributesW(wideFromUtf8(resolveDosName(name, Reach::Anywhere)).c_str());
   return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
 }
 
-void deleteFile(const Text& name) {
+void deleteFile(Volume& /*volume*/, const Text& name) {
   const ContainedPath path(name);
   const HANDLE handle =
       CreateFileW(path.wide(), DELETE | FILE_READ_ATTRIBUTES,

@@ -1,20 +1,36 @@
 #include "platform/host_file.h"
 
-#include <cstring>
 #include <string>
+#include <utility>
 
 namespace decolor {
 
+HostFile::~HostFile() { forgetOpenFile(); }
+
+HostFile& HostFile::operator=(HostFile&& other) noexcept {
+  if (this != &other) {
+    forgetOpenFile();
+    handle_ = std::move(other.handle_);
+    volume_ = other.volume_;
+  }
+  return *this;
+}
+
+HostFile HostFile::openForReading(Volume& volume, const Text& name, Reach reach) {
+  return openReadOnly(volume, name, reach, nullptr);
+}
+
+HostFile HostFile::openWrittenForReading(Volume& volume, const Text& name,
+                                         const FileIdentity& written) {
+  return openReadOnly(volume, name, Reach::Inside, &written);
+}
+
 void HostFile::writeLine(std::string_view text) {
-  // One write of one piece, from a buffer kept between lines: the kernel takes it for less than
-  // the same bytes gathered by writev.
-  static std::string line;
-  const std::size_t size = text.size() + 2;
-  if (line.size() < size) line.resize(size);
-  std::memcpy(line.data(), text.data(), text.size());
-  line[size - 2] = '\r';
-  line[size - 1] = '\n';
-  write({line.data(), size});
+  // One write of one piece: the kernel takes it for less than the same bytes gathered by writev.
+  std::string line;
+  line.reserve(text.size() + 2);
+  line.append(text).append("\r\n");
+  write(line);
 }
 
 }  // namespace decolor

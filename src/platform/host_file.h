@@ -8,6 +8,7 @@
 #include "base/text.h"
 #include "names/dos_name.h"
 #include "platform/host_handle.h"
+#include "platform/volume.h"
 
 namespace decolor {
 
@@ -23,24 +24,28 @@ struct FileIdentity {
   bool operator==(const FileIdentity&) const = default;
 };
 
-/// One open file of the host, named by DOS rules (see resolveDosName): read in blocks, or written
-/// a line at a time straight to the file system. Every failure raises a RunError, which the
-/// caller's step places.
+/// One open file of the host, named by DOS rules (see resolveDosName) in the run's Volume, which
+/// outlives it: read in blocks, or written a line at a time straight to the file system. Every
+/// failure raises a RunError, which the caller's step places.
 class HostFile {
  public:
   /// A file that is not open. A file still open when its object ends is closed, ignoring
   /// failures: the run is ending anyway.
   HostFile() = default;
+  ~HostFile();
+  HostFile(HostFile&&) noexcept = default;
+  HostFile& operator=(HostFile&& other) noexcept;
 
   /// Opens an existing regular file for reading; it stays unchanged. A directory or any other
   /// kind of file is refused (75), and nothing waits on a FIFO or device. A scratch file of the
   /// run's own is read only Reach::Inside: a link to it (symbolic or hard), or on the way, is
   /// refused (75).
-  static HostFile openForReading(const Text& name, Reach reach = Reach::Anywhere);
+  static HostFile openForReading(Volume& volume, const Text& name, Reach reach = Reach::Anywhere);
 
   /// Opens for reading, Reach::Inside, a scratch file this run wrote: anything else now in its
   /// place (renamed over it, a link) is refused (75), so the run reads back its own data.
-  static HostFile openWrittenForReading(const Text& name, const FileIdentity& written);
+  static HostFile openWrittenForReading(Volume& volume, const Text& name,
+                                        const FileIdentity& written);
 
   /// Creates the file, or empties an existing one, for writing, inside the working directory
   /// (Reach::Inside). Refused with 75, before anything is emptied: a symbolic link or a mount
@@ -49,7 +54,8 @@ class HostFile {
   /// file this run holds open for reading. The copy of `copyOf` (open for reading) may be read by
   /// no more users than its source; any other file is the user's alone. A bit that an existing
   /// file must lose goes before it is emptied.
-  static HostFile openForWriting(const Text& name, const HostFile* copyOf = nullptr);
+  static HostFile openForWriting(Volume& volume, const Text& name,
+                                 const HostFile* copyOf = nullptr);
 
   /// Which file this is, for openWrittenForReading.
   FileIdentity identity() const;
@@ -71,25 +77,26 @@ class HostFile {
   void close();
 
  private:
-  explicit HostFile(HostHandle handle) : handle_(std::move(handle)) {}
+  HostFile(Volume& volume, HostHandle handle) : handle_(std::move(handle)), volume_(&volume) {}
   /// The work of both openings for reading; `written`, when given, is the only file accepted.
-  static HostFile openReadOnly(const Text& name, Reach reach, const FileIdentity* written);
+  static HostFile openReadOnly(Volume& volume, const Text& name, Reach reach,
+                               const FileIdentity* written);
+  /// Takes an open file off what its volume keeps of the files open, before it is closed: its
+  /// handle's number may then be another file's.
+  void forgetOpenFile() noexcept;
 
   HostHandle handle_;
-  /// On a POSIX host, a file open for reading keeps its permission bits and group, from the check
-  /// made when it was opened, for the copy made of it.
-  std::uint32_t sourceMode_ = 0;
-  std::uint32_t sourceGroup_ = 0;
+  Volume* volume_ = nullptr;
 };
 
 /// Whether a file other than a directory has this name, found by DOS rules as a file to read is:
 /// a word that is a switch (--help) is one only when no file is named so.
-bool fileExists(const Text& name);
+bool fileExists(Volume& volume, const Text& name);
 
 /// Deletes one named file inside the working directory (Reach::Inside) by DOS rules: missing
 /// 53, missing directory 76; a link or mount point on the way, a directory, a file with another
 /// name (a hard link), a file without write permission bits, or one the host will not remove is
 /// refused with 75. A symbolic link of that name goes itself.
-void deleteFile(const Text& name);
+void deleteFile(Volume& volume, const Text& name);
 
 }  // namespace decolor

@@ -7,6 +7,8 @@
 
 #include "platform/access_acl-linux.h"
 
+#include "platform/volume-linux.h"
+
 namespace decolor {
 namespace {
 
@@ -62,15 +64,12 @@ bool readOwnFileStatus(int descriptor, OwnFileStatus& status, const char* entry)
   return true;
 }
 
-bool isOnAnotherMount(const OwnFileStatus& status) {
-  // The run never changes its working directory, so its mount is asked once. If it cannot be
-  // told, every file counts as elsewhere.
-  static const OwnFileStatus workingDirectory = [] {
+bool isOnAnotherMount(Volume::Kept& volume, const OwnFileStatus& status) {
+  if (!volume.workingDirectoryMount) {
     OwnFileStatus own;
-    if (!readOwnFileStatus(AT_FDCWD, own)) own.mount = ~std::uint64_t{0};
-    return own;
-  }();
-  return status.mount != workingDirectory.mount;
+    volume.workingDirectoryMount = readOwnFileStatus(AT_FDCWD, own) ? own.mount : ~std::uint64_t{0};
+  }
+  return status.mount != *volume.workingDirectoryMount;
 }
 
 WantedAccess scratchAccess() { return {S_IRUSR | S_IWUSR, false, 0}; }

@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+#include "platform/volume.h"
+
 namespace decolor {
 
 /// What the checks on a file of the run's own read of it: one statx of the open file, in place of
@@ -31,8 +33,8 @@ inline bool hasOtherNames(const OwnFileStatus& status) { return status.links > 1
 
 /// Whether the file or directory lies on another mount than the working directory: something
 /// mounted over a name of the run's own leads elsewhere, as a link would. The working directory
-/// is asked once per run.
-bool isOnAnotherMount(const OwnFileStatus& status);
+/// is asked once per run, and kept in `volume`.
+bool isOnAnotherMount(Volume::Kept& volume, const OwnFileStatus& status);
 
 /// Who may use a file the run creates or rewrites: the permission bits it may have at most, and
 /// the group they are meant for.

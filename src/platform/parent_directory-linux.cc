@@ -11,19 +11,16 @@
 
 #include "platform/host_error.h"
 #include "platform/own_file_checks-linux.h"
+#include "platform/volume-linux.h"
 
 namespace decolor {
 namespace {
 
 constexpr int kDirectoryFlags = O_PATH | O_DIRECTORY | O_CLOEXEC;
 
-// Without openat2 (an older kernel, or a sandbox that forbids it) the path is walked instead;
-// learnt once per run.
-bool openat2Missing = false;
-
 // The whole directory path in one call, where the kernel has openat2. -1 and ENOSYS without it.
-int openInOneCall(const std::string& directory) {
-  if (openat2Missing) {
+int openInOneCall(Volume::Kept& volume, const std::string& directory) {
+  if (volume.openat2Missing) {
     errno = ENOSYS;
     return -1;
   }
@@ -33,18 +30,18 @@ int openInOneCall(const std::string& directory) {
   const int descriptor =
       static_cast<int>(::syscall(SYS_openat2, AT_FDCWD, directory.c_str(), &how, sizeof how));
   // A sandbox may deny the call with EPERM; the walk then gives the real answer.
-  if (descriptor < 0 && (errno == ENOSYS || errno == EPERM)) openat2Missing = true;
+  if (descriptor < 0 && (errno == ENOSYS || errno == EPERM)) volume.openat2Missing = true;
   return descriptor;
 }
 
 // One directory part, not followed when it is a link (ELOOP then, as openat2 says it), nor
 // entered when it is a mount point (EXDEV, likewise).
-int openPart(int directory, const std::string& part) {
+int openPart(Volume::Kept& volume, int directory, const std::string& part) {
   const int descriptor = ::openat(directory, part.c_str(), kDirectoryFlags | O_NOFOLLOW);
   if (descriptor >= 0) {
     OwnFileStatus status;
     const bool known = readOwnFileStatus(descriptor, status);
-    if (known && !isOnAnotherMount(status)) return descriptor;
+    if (known && !isOnAnotherMount(volume, status)) return descriptor;
     const int error = known ? EXDEV : errno;
     ::close(descriptor);
     errno = error;
@@ -63,12 +60,12 @@ int openPart(int directory, const std::string& part) {
 }
 
 // The walk, part by part from the working directory.
-int openPartByPart(const std::string& directory) {
+int openPartByPart(Volume::Kept& volume, const std::string& directory) {
   int current = AT_FDCWD;
   std::size_t start = 0;
   while (start < directory.size()) {
     const std::size_t slash = std::min(directory.find('/', start), directory.size());
-    const int next = openPart(current, directory.substr(start, slash - start));
+    const int next = openPart(volume, current, directory.substr(start, slash - start));
     const int error = errno;
     if (current != AT_FDCWD) ::close(current);
     if (next < 0) {
@@ -83,15 +80,15 @@ int openPartByPart(const std::string& directory) {
 
 }  // namespace
 
-ParentDirectory::ParentDirectory(const std::string& hostPath)
+ParentDirectory::ParentDirectory(Volume::Kept& volume, const std::string& hostPath)
     : descriptor_(AT_FDCWD), entry_(hostPath.c_str()) {
   // Most paths name a file of the working directory, which a forward search tells fastest.
   if (hostPath.find('/') == std::string::npos) return;
   const std::size_t slash = hostPath.rfind('/');
   const std::string directory = hostPath.substr(0, slash);
   entry_ = hostPath.c_str() + slash + 1;
-  descriptor_ = openInOneCall(directory);
-  if (descriptor_ < 0 && openat2Missing) descriptor_ = openPartByPart(directory);
+  descriptor_ = openInOneCall(volume, directory);
+  if (descriptor_ < 0 && volume.openat2Missing) descriptor_ = openPartByPart(volume, directory);
   if (descriptor_ < 0) raiseHostError(errno, HostCall::Open, hostPath);
 }
 

@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "platform/volume.h"
+
 namespace decolor {
 
 /// The directory that holds the last part of a relative host path without "..", opened from the
@@ -11,8 +13,9 @@ namespace decolor {
 class ParentDirectory {
  public:
   /// Opens the directory; a link on the way raises 75, a missing directory or a file on the way
-  /// 76. The path outlives this: the entry is the end of it.
-  explicit ParentDirectory(const std::string& hostPath);
+  /// 76. The path outlives this: the entry is the end of it. What the host lacks is learnt once
+  /// for the run, in `volume`.
+  ParentDirectory(Volume::Kept& volume, const std::string& hostPath);
   ~ParentDirectory();
   ParentDirectory(const ParentDirectory&) = delete;
   ParentDirectory& operator=(const ParentDirectory&) = delete;

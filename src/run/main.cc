@@ -33,6 +33,8 @@ bool startMemoryAvailable() {
   std::unique_ptr<Terminal> terminal;
   bool terminalChosen = false;
   Console console;
+  // What the file services keep for this run, and for no other.
+  Volume volume;
   const auto takeTerminal = [&] {
     if (std::exchange(terminalChosen, true)) return;
     terminal = Terminal::open();
@@ -49,14 +51,14 @@ bool startMemoryAvailable() {
   try {
     startFileServices();
     RunChoice choice =
-        chooseRun(runStep(Location::CommandTail, nullptr, [&] { return commandTail(argc, argv); }));
+        chooseRun(volume, runStep(Location::CommandTail, nullptr, [&] { return commandTail(argc, argv); }));
     if (leavesTerminalAlone(choice)) {
       terminalChosen = true;
     } else {
       takeTerminal();
     }
     installBreakHandlers(console);
-    runDriver(std::move(choice), console, terminal.get());
+    runDriver(volume, std::move(choice), console, terminal.get());
   } catch (const RunError& error) {
     takeTerminalToReport();
     stopOnError(error, console, terminal.get());

@@ -18,6 +18,7 @@
 #include "platform/directory_lock.h"
 #include "platform/host_file.h"
 #include "platform/standard_output.h"
+#include "platform/volume.h"
 #include "run/build_version.h"
 #include "screen/help_screen.h"
 #include "screen/status_screen.h"
@@ -32,18 +33,18 @@ struct RunList {
   std::optional<FileIdentity> written;
 };
 
-void openList(TextFile& file, const RunList& list, Location at) {
+void openList(Volume& volume, TextFile& file, const RunList& list, Location at) {
   if (list.written) {
-    file.openWrittenForReading(list.name, *list.written, at);
+    file.openWrittenForReading(volume, list.name, *list.written, at);
   } else {
-    file.openForReading(list.name, at);
+    file.openForReading(volume, list.name, at);
   }
 }
 
 // The list is read once to count it, so that the total is on screen before the first file.
-Count countListLines(const RunList& runList) {
+Count countListLines(Volume& volume, const RunList& runList) {
   TextFile list;
-  openList(list, runList, Location::CountOpenList);
+  openList(volume, list, runList, Location::CountOpenList);
   Count lines;
   Text spare;
   while (!list.atEnd(Location::CountListAtEnd)) {
@@ -60,8 +61,8 @@ void showName(Console& console, const Text& name) {
   showFileName(console, runStep(Location::ScreenName, nullptr, [&] { return screenName(name); }));
 }
 
-void convertWithLineNumbers(const Text& name, Console& console) {
-  convertFile(name, [&console](Count line) { showLineNumber(console, line); });
+void convertWithLineNumbers(Volume& volume, const Text& name, Console& console) {
+  convertFile(volume, name, [&console](Count line) { showLineNumber(console, line); });
 }
 
 // What a failure of a list's file says beyond its number, for the ways a list written by a
@@ -79,20 +80,21 @@ std::optional<Text> listLineDetail(const Text& name, const Text& listName, Count
   return std::nullopt;
 }
 
-void convertListedFile(const Text& name, const Text& listName, Count line, Console& console) {
+void convertListedFile(Volume& volume, const Text& name, const Text& listName, Count line,
+                       Console& console) {
   try {
-    convertWithLineNumbers(name, console);
+    convertWithLineNumbers(volume, name, console);
   } catch (RunError& error) {
     if (!error.detail) error.detail = listLineDetail(name, listName, line);
     throw;
   }
 }
 
-void convertList(const RunList& runList, Console& console) {
-  const Count total = countListLines(runList);
+void convertList(Volume& volume, const RunList& runList, Console& console) {
+  const Count total = countListLines(volume, runList);
   showStatusFrame(console, total);
   TextFile list;
-  openList(list, runList, Location::WalkOpenList);
+  openList(volume, list, runList, Location::WalkOpenList);
   Count fileNumber(1);
   // Kept from name to name, so that reading one takes no memory of its own.
   Text name;
@@ -104,17 +106,17 @@ void convertList(const RunList& runList, Console& console) {
             [&] { name = list.readLine(spare, Location::WalkReadList); });
     trimBlanks(name);
     showName(console, name);
-    convertListedFile(name, runList.name, fileNumber, console);
+    convertListedFile(volume, name, runList.name, fileNumber, console);
     ++fileNumber;
   }
   list.close(Location::EndCloseList);
 }
 
-void convertSingleFile(const Text& name, Console& console) {
+void convertSingleFile(Volume& volume, const Text& name, Console& console) {
   showStatusFrame(console, Count(1));
   showFileNumber(console, Count(1));
   showName(console, name);
-  convertWithLineNumbers(name, console);
+  convertWithLineNumbers(volume, name, console);
 }
 
 // A help run with no terminal to show the screen on writes its rows as text instead, so that a
@@ -166,12 +168,13 @@ std::optional<RunMode> switchRunOf(const Text& argument) {
   return std::nullopt;
 }
 
-RunChoice chooseRun(Text commandTail) {
+RunChoice chooseRun(Volume& volume, Text commandTail) {
   Text argument = runStep(Location::NormaliseArgument, nullptr,
                           [&] { return normaliseArgument(std::move(commandTail)); });
   const std::optional<RunMode> asked = switchRunOf(argument);
   if (asked &&
-      !runStep(Location::LookForSwitchFile, &argument, [&] { return fileExists(argument); })) {
+      !runStep(Location::LookForSwitchFile, &argument,
+               [&] { return fileExists(volume, argument); })) {
     return {std::move(argument), *asked, true};
   }
   const RunMode mode = runModeOf(argument);
@@ -182,7 +185,7 @@ bool leavesTerminalAlone(const RunChoice& run) {
   return run.bySwitch && !standardOutputIsTerminal();
 }
 
-void runDriver(RunChoice run, Console& console, TerminalHandover* terminal) {
+void runDriver(Volume& volume, RunChoice run, Console& console, TerminalHandover* terminal) {
   Text& argument = run.argument;
   switch (run.mode) {
     case RunMode::Help:
@@ -190,21 +193,21 @@ void runDriver(RunChoice run, Console& console, TerminalHandover* terminal) {
       if (terminal == nullptr) writeHelpText(console);
       return;
     case RunMode::Version: writeVersion(); return;
-    case RunMode::SingleFile: convertSingleFile(argument, console); return;
+    case RunMode::SingleFile: convertSingleFile(volume, argument, console); return;
     case RunMode::ListFile:
       // The name is taken as it follows the "@", without further trimming; in place, so that
       // no memory is needed between the steps.
       argument.erase(0, 1);
-      convertList({std::move(argument), std::nullopt}, console);
+      convertList(volume, {std::move(argument), std::nullopt}, console);
       return;
     case RunMode::Directory: {
       // One directory run at a time here, from before the listing until its list is gone.
       std::optional<DirectoryLock> lock;
       runStep(Location::LockDirectory, nullptr, [&] { lock.emplace(); });
-      const DirectoryList list = buildDirectoryList(terminal);
-      convertList({list.name, list.written}, console);
+      const DirectoryList list = buildDirectoryList(volume, terminal);
+      convertList(volume, {list.name, list.written}, console);
       // Only a list this run built is removed: a user's own ZZZZ.DAT named with "@" is kept.
-      runStep(Location::EndDeleteList, &list.name, [&] { deleteFile(list.name); });
+      runStep(Location::EndDeleteList, &list.name, [&] { deleteFile(volume, list.name); });
       return;
     }
   }

@@ -4,6 +4,7 @@
 
 #include "base/text.h"
 #include "platform/command_line.h"
+#include "platform/volume.h"
 #include "screen/console.h"
 
 namespace decolor {
@@ -30,18 +31,18 @@ struct RunChoice {
 };
 
 /// Normalises the command tail and chooses its run. A switch counts only when no file is named
-/// like it: the tail is one file name by design.
-RunChoice chooseRun(Text commandTail);
+/// like it (in `volume`, the run's): the tail is one file name by design.
+RunChoice chooseRun(Volume& volume, Text commandTail);
 
 /// Whether the run leaves the terminal alone: a switch's run (help, version) while standard
 /// output is no terminal writes its text there only, as other tools' help goes to a pager or a
 /// file. A run with no argument shows its help screen all the same.
 bool leavesTerminalAlone(const RunChoice& run);
 
-/// The whole run as chosen, with the terminal to hand to the command interpreter of a directory
+/// The whole run as chosen, on the files of `volume`, with the terminal to hand to the command interpreter of a directory
 /// run (nullptr: none, and a help run writes its screen to standard output). Returns at a normal
 /// end; a failure or a break leaves it by a RunError or UserBreak, which only the top of the
 /// program catches.
-void runDriver(RunChoice run, Console& console, TerminalHandover* terminal);
+void runDriver(Volume& volume, RunChoice run, Console& console, TerminalHandover* terminal);
 
 }  // namespace decolor

@@ -21,13 +21,6 @@ constexpr std::uint8_t kLeft = 29;
 constexpr std::uint8_t kUp = 30;
 constexpr std::uint8_t kDown = 31;
 
-// The bytes below 32 that writeByte acts on rather than showing.
-constexpr std::uint32_t kControlBytes = 1U << kBell | 1U << kTab | 1U << kLineFeed | 1U << kHome |
-                                        1U << kFormFeed | 1U << kCarriageReturn | 1U << kRight |
-                                        1U << kLeft | 1U << kUp | 1U << kDown;
-
-bool isControlByte(std::uint8_t byte) { return byte < 32 && ((kControlBytes >> byte) & 1U) != 0; }
-
 constexpr std::uint8_t kBlinkBit = 0x80;
 constexpr std::uint8_t kBackgroundBits = 0x70;
 constexpr int kTabWidth = 8;
@@ -167,33 +160,10 @@ void Console::writeBytes(std::string_view bytes) {
   if (bytes.empty()) return;
   placeCursor();
   takePendingWrap();
-  for (std::size_t i = 0; i < bytes.size();) {
-    if (const std::size_t run = storeGlyphRun(bytes.substr(i)); run != 0) {
-      i += run;
-      continue;
-    }
+  for (std::size_t i = 0; i < bytes.size(); ++i) {
     writeByte(static_cast<std::uint8_t>(bytes[i]), i + 1 == bytes.size());
-    ++i;
   }
   notifyChanged();
-}
-
-// The glyphs that land before column 80 only move the cursor along the row, so they are stored
-// at once; a control byte or the row's last column takes the rules of writeByte.
-std::size_t Console::storeGlyphRun(std::string_view bytes) {
-  const std::size_t room =
-      std::min(bytes.size(), static_cast<std::size_t>(kColumns - cursorColumn_));
-  const std::size_t index = cellIndex(cursorRow_, cursorColumn_);
-  const std::uint8_t attribute = attribute_;
-  std::size_t run = 0;
-  for (; run < room; ++run) {
-    const auto byte = static_cast<std::uint8_t>(bytes[run]);
-    if (isControlByte(byte)) break;
-    cells_[index + run] = Cell{byte, attribute};
-  }
-  std::fill_n(written_.begin() + static_cast<std::ptrdiff_t>(index), run, true);
-  cursorColumn_ += static_cast<int>(run);
-  return run;
 }
 
 void Console::writeByte(std::uint8_t byte, bool last) {

@@ -115,7 +115,6 @@ class Console {
   void testBreak();
   void fitLine(std::size_t length);
   void writeBytes(std::string_view bytes);
-  std::size_t storeGlyphRun(std::string_view bytes);
   void writeByte(std::uint8_t byte, bool last);
   void storeGlyph(std::uint8_t byte, bool last);
   void takePendingWrap();

@@ -19,12 +19,14 @@ namespace {
 Text xs(std::size_t count) { return Text(count, 'x'); }
 
 std::optional<RunError> convertFailure(const Text& name) {
-  return runErrorOf([&] { convertFile(name, [](Count) {}); });
+  Volume volume;
+  return runErrorOf([&] { convertFile(volume, name, [](Count) {}); });
 }
 
 class ConvertFilePosixTest : public ::testing::Test {
  protected:
   testing::ScratchDirectory scratch_;
+  Volume volume_;
 };
 
 TEST_F(ConvertFilePosixTest, FifoAsSourceIsRefusedWithoutWaiting) {
@@ -51,7 +53,7 @@ TEST_F(ConvertFilePosixTest, FullDiskKeepsTheLinesThatFit) {
       startFileServices();
       const rlimit limit{fileSizeLimit, fileSizeLimit};
       ::setrlimit(RLIMIT_FSIZE, &limit);
-      const auto error = runErrorOf([] { convertFile("BIG.BBS", [](Count) {}); });
+      const auto error = runErrorOf([this] { convertFile(volume_, "BIG.BBS", [](Count) {}); });
       ::_exit(isRunError(error, ErrorNumber::DiskFull, Location::WriteCopy) ? 0 : 1);
     }
     int status = 0;

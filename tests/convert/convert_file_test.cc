@@ -24,17 +24,18 @@ class ConvertFileTest : public ::testing::Test {
   void convert(const Text& name, const std::string& copy) {
     reports_.clear();
     copySizes_.clear();
-    convertFile(name, [&](Count line) {
+    convertFile(volume_, name, [&](Count line) {
       reports_.push_back(line.value());
       copySizes_.push_back(std::filesystem::file_size(testing::hostPath(copy)));
     });
   }
 
   std::optional<RunError> convertFailure(const Text& name) {
-    return runErrorOf([&] { convertFile(name, [](Count) {}); });
+    return runErrorOf([&] { convertFile(volume_, name, [](Count) {}); });
   }
 
   testing::ScratchDirectory scratch_;
+  Volume volume_;
   std::vector<std::int64_t> reports_;
   std::vector<std::uintmax_t> copySizes_;
 };

@@ -26,7 +26,7 @@ class TextFileTest : public ::testing::Test {
   std::vector<Text> linesOf(const std::string& bytes, Reading reading) {
     testing::writeFile("IN.TXT", bytes);
     TextFile file;
-    file.openForReading("in.txt", kAt);
+    file.openForReading(volume_, "in.txt", kAt);
     std::vector<Text> lines;
     Text spare;
     while (!file.atEnd(kAt)) {
@@ -38,6 +38,7 @@ class TextFileTest : public ::testing::Test {
   }
 
   testing::ScratchDirectory scratch_;
+  Volume volume_;
 };
 
 TEST_F(TextFileTest, ReadingRules) {
@@ -114,7 +115,7 @@ TEST_F(TextFileTest, LineEndAndCtrlZAcrossBlockBoundaries) {
 TEST_F(TextFileTest, ReadingPastTheEndIs62) {
   testing::writeFile("ONE.TXT", "only\r\n");
   TextFile file;
-  file.openForReading("one.txt", kAt);
+  file.openForReading(volume_, "one.txt", kAt);
   EXPECT_EQ(file.readLine(kAt), "only");
   EXPECT_TRUE(file.atEnd(kAt));
   EXPECT_TRUE(isRunError(runErrorOf([&] { file.readLine(Location::CountReadList); }),
@@ -126,7 +127,7 @@ TEST_F(TextFileTest, CloseOfAFileNotOpenDoesNothing) {
   never.close(kAt);
   testing::writeFile("A.TXT", "a");
   TextFile file;
-  file.openForReading("a.txt", kAt);
+  file.openForReading(volume_, "a.txt", kAt);
   file.close(kAt);
   file.close(kAt);
   EXPECT_TRUE(file.atEnd(kAt));
@@ -134,7 +135,7 @@ TEST_F(TextFileTest, CloseOfAFileNotOpenDoesNothing) {
 
 TEST_F(TextFileTest, WriteLineAddsCrLfAndReachesTheFileAtOnce) {
   TextFile file;
-  file.openForWriting("out.txt", Location::OpenCopy);
+  file.openForWriting(volume_, "out.txt", Location::OpenCopy);
   file.writeLine("A", Location::WriteCopy);
   file.writeLine("", Location::WriteCopy);
   EXPECT_EQ(testing::readFile("OUT.TXT"), "A\r\n\r\n");
@@ -147,7 +148,7 @@ TEST_F(TextFileTest, WriteLineAddsCrLfAndReachesTheFileAtOnce) {
 // the room further on, is written as given.
 TEST_F(TextFileTest, LinesMadeInTheRoomAreWrittenAsMade) {
   TextFile file;
-  file.openForWriting("out.txt", Location::OpenCopy);
+  file.openForWriting(volume_, "out.txt", Location::OpenCopy);
   const std::span<char> room = file.lineRoom();
   ASSERT_EQ(room.size(), TextFile::kMaxLineLength);
   std::fill(room.begin(), room.end(), 'x');
@@ -164,13 +165,13 @@ TEST_F(TextFileTest, ReaderGoneOnDestructionFreesTheFileForWriting) {
   testing::writeFile("LIST.TXT", "A\r\n");
   {
     TextFile reader;
-    reader.openForReading("list.txt", kAt);
+    reader.openForReading(volume_, "list.txt", kAt);
     TextFile writer;
-    EXPECT_TRUE(isRunError(runErrorOf([&] { writer.openForWriting("LIST.TXT", kAt); }),
+    EXPECT_TRUE(isRunError(runErrorOf([&] { writer.openForWriting(volume_, "LIST.TXT", kAt); }),
                            ErrorNumber::AccessRefused, kAt));
   }
   TextFile writer;
-  writer.openForWriting("LIST.TXT", kAt);
+  writer.openForWriting(volume_, "LIST.TXT", kAt);
   writer.writeLine("B", kAt);
   EXPECT_EQ(testing::readFile("LIST.TXT"), "B\r\n");
 }

@@ -35,7 +35,8 @@ class DirectoryListTest : public ::testing::Test {
   // The failure of a directory list build, expected at `expectedAt` on the file `expectedFile`
   // (none: the step handles no file).
   ErrorNumber errorOf(Location expectedAt, std::optional<Text> expectedFile) {
-    const std::optional<RunError> error = runErrorOf([this] { buildDirectoryList(&terminal_); });
+    const std::optional<RunError> error =
+        runErrorOf([this] { buildDirectoryList(volume_, &terminal_); });
     if (!error) {
       ADD_FAILURE() << "no RunError";
       return ErrorNumber{};
@@ -47,6 +48,7 @@ class DirectoryListTest : public ::testing::Test {
 
   testing::ComspecGuard comspec_;
   testing::ScratchDirectory scratch_;
+  Volume volume_;
   testing::RecordingHandover terminal_;
 };
 
@@ -62,7 +64,7 @@ TEST_F(DirectoryListTest, WritesTheSelectedEntriesAndDeletesTheListing) {
       "@FILE    HLP        5 02-17-87  12:00p\r\n"
       "        3 File(s)    1000000 bytes free\r\n"
       "NOEND    TXT       10 02-17-87  12:00p");
-  const DirectoryList list = buildDirectoryList(&terminal_);
+  const DirectoryList list = buildDirectoryList(volume_, &terminal_);
   EXPECT_EQ(list.name, "ZZZZ.DAT");
   EXPECT_EQ(readFile("ZZZZ.DAT"), "MENU.BBS\r\nREADME.\r\n@FILE.HLP\r\nNOEND.TXT\r\n");
   // The list it gives back is the file it wrote, as the run reads it back.
@@ -77,7 +79,7 @@ TEST_F(DirectoryListTest, WritesTheSelectedEntriesAndDeletesTheListing) {
 TEST_F(DirectoryListTest, AnEmptyListingGivesAnEmptyList) {
   useFakeInterpreter("");
   writeFile("ZZZZ.DAT", "OLD.TXT\r\n");
-  buildDirectoryList(nullptr);
+  buildDirectoryList(volume_, nullptr);
   EXPECT_EQ(readFile("ZZZZ.DAT"), "");
   EXPECT_FALSE(fileExists("ZZZZ.ZZZ"));
 }
@@ -98,7 +100,7 @@ TEST_F(DirectoryListTest, ListsTheDirectoryWithTheBundledInterpreter) {
   writeFile("sub/inner.txt", "inside");
   writeFile("ZZZZ.DAT", "left from an earlier run\r\n");
 
-  buildDirectoryList(&terminal_);
+  buildDirectoryList(volume_, &terminal_);
   EXPECT_EQ(readFile("ZZZZ.DAT"),
             "FIVE.TXT\r\nHUNDRED.TXT\r\nHUNDRED1.TXT\r\nK12.BBS\r\nK121.BBS\r\nNOEXT.\r\nTEN."
             "TXT\r\nZZZZ.DAT\r\n");

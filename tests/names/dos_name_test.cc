@@ -1,4 +1,4 @@
-#include "names/dos_name.h"
+#include "names/dos_name-posix.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -41,6 +41,7 @@ struct Resolution {
 class ResolveDosNameTest : public ::testing::TestWithParam<Resolution> {
  protected:
   testing::ScratchDirectory scratch_;
+  KeptListings kept_;
 };
 
 TEST_P(ResolveDosNameTest, FindsTheFileDosWouldOpen) {
@@ -50,7 +51,7 @@ TEST_P(ResolveDosNameTest, FindsTheFileDosWouldOpen) {
                                             : std::filesystem::path(file).parent_path());
     testing::writeFile(file, "x");
   }
-  EXPECT_EQ(resolveDosName(GetParam().name, Reach::Anywhere), GetParam().path);
+  EXPECT_EQ(resolveDosName(GetParam().name, Reach::Anywhere, kept_), GetParam().path);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -116,8 +117,9 @@ TEST(ResolveDosNameErrorTest, NamesThatNameNothingOrLeadOutAreRefused) {
       {"\\x.bbs", Reach::Inside, ErrorNumber::PathNotFound},
       {"/tmp/x.bbs", Reach::Inside, ErrorNumber::PathNotFound},
   };
+  KeptListings kept;
   for (const Case& c : cases) {
-    EXPECT_TRUE(isRunError(runErrorOf([&] { resolveDosName(c.name, c.reach); }), c.number))
+    EXPECT_TRUE(isRunError(runErrorOf([&] { resolveDosName(c.name, c.reach, kept); }), c.number))
         << c.name;
   }
 }

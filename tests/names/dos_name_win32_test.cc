@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "names/dos_name.h"
+#include "names/dos_name-win32.h"
 #include "run_error_of.h"
 #include "scratch_directory.h"
 

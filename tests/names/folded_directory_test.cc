@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/host_file.h"
+#include "platform/volume-linux.h"
 #include "scratch_directory.h"
 
 namespace decolor {
@@ -20,26 +21,28 @@ using testing::writeFile;
 
 TEST(FoldedDirectoryTest, FindsTheLowestEntryEqualWithoutRegardToCase) {
   ScratchDirectory scratch;
+  KeptListings kept;
   writeFile("readme.txt", "");
   writeFile("ReadMe.TXT", "");
   writeFile("other", "");
-  EXPECT_EQ(findFoldedEntry("", "README.TXT"), "ReadMe.TXT");
-  EXPECT_EQ(findFoldedEntry("", "OTHER"), "other");
-  EXPECT_EQ(findFoldedEntry("", "MISSING"), "");
+  EXPECT_EQ(findFoldedEntry(kept, "", "README.TXT"), "ReadMe.TXT");
+  EXPECT_EQ(findFoldedEntry(kept, "", "OTHER"), "other");
+  EXPECT_EQ(findFoldedEntry(kept, "", "MISSING"), "");
   mkdir("sub", 0700);
   writeFile("sub/Inner.bbs", "");
-  EXPECT_EQ(findFoldedEntry("sub", "INNER.BBS"), "Inner.bbs");
+  EXPECT_EQ(findFoldedEntry(kept, "sub", "INNER.BBS"), "Inner.bbs");
 }
 
 TEST(FoldedDirectoryTest, KeptNamesFollowChangesMadeOutsideTheRun) {
   ScratchDirectory scratch;
-  EXPECT_EQ(findFoldedEntry("", "LATE.TXT"), "");
+  KeptListings kept;
+  EXPECT_EQ(findFoldedEntry(kept, "", "LATE.TXT"), "");
   writeFile("late.txt", "");
-  EXPECT_EQ(findFoldedEntry("", "LATE.TXT"), "late.txt");
+  EXPECT_EQ(findFoldedEntry(kept, "", "LATE.TXT"), "late.txt");
   ASSERT_EQ(rename("late.txt", "Late.Txt"), 0);
-  EXPECT_EQ(findFoldedEntry("", "LATE.TXT"), "Late.Txt");
+  EXPECT_EQ(findFoldedEntry(kept, "", "LATE.TXT"), "Late.Txt");
   ASSERT_EQ(unlink("Late.Txt"), 0);
-  EXPECT_EQ(findFoldedEntry("", "LATE.TXT"), "");
+  EXPECT_EQ(findFoldedEntry(kept, "", "LATE.TXT"), "");
 }
 
 bool isLater(const timespec& a, const timespec& b) {
@@ -65,67 +68,71 @@ void waitUntilTheNextChangeIsStampedApart(const char* probe) {
 // changes: the caller's read serves them, and the directory is not read again.
 TEST(FoldedDirectoryTest, KeepsTheNamesItsCallerRead) {
   ScratchDirectory scratch;
+  KeptListings kept;
   writeFile("real.txt", "");
-  const std::vector<std::string> read = readAndKeepEntries("", [] {
+  const std::vector<std::string> read = readAndKeepEntries(kept, "", [] {
     return std::vector<std::string>{".", "..", "Kept.Txt"};
   });
   EXPECT_EQ(read, (std::vector<std::string>{".", "..", "Kept.Txt"}));
-  EXPECT_EQ(findFoldedEntry("", "KEPT.TXT"), "Kept.Txt");
-  EXPECT_EQ(findFoldedEntry("", "."), "");
-  EXPECT_TRUE(EntryToCreate(std::string("REAL.TXT")).isKnownMissing());
+  EXPECT_EQ(findFoldedEntry(kept, "", "KEPT.TXT"), "Kept.Txt");
+  EXPECT_EQ(findFoldedEntry(kept, "", "."), "");
+  EXPECT_TRUE(EntryToCreate(kept, std::string("REAL.TXT")).isKnownMissing());
   waitUntilTheNextChangeIsStampedApart("real.txt");
   writeFile("other.txt", "");
-  EXPECT_EQ(findFoldedEntry("", "REAL.TXT"), "real.txt");
-  EXPECT_EQ(findFoldedEntry("", "KEPT.TXT"), "");
+  EXPECT_EQ(findFoldedEntry(kept, "", "REAL.TXT"), "real.txt");
+  EXPECT_EQ(findFoldedEntry(kept, "", "KEPT.TXT"), "");
 }
 
 TEST(FoldedDirectoryTest, FilesThisRunCreatesAreFoundAtOnce) {
   ScratchDirectory scratch;
+  Volume volume;
+  KeptListings& kept = volume.kept().listings;
   writeFile("a.txt", "");
-  EXPECT_EQ(findFoldedEntry("", "@A.TXT"), "");
-  HostFile copy = HostFile::openForWriting("@a.txt");
-  EXPECT_EQ(findFoldedEntry("", "@a.txt"), "@A.TXT");
+  EXPECT_EQ(findFoldedEntry(kept, "", "@A.TXT"), "");
+  HostFile copy = HostFile::openForWriting(volume, "@a.txt");
+  EXPECT_EQ(findFoldedEntry(kept, "", "@a.txt"), "@A.TXT");
   // Another process adding an entry afterwards is still seen, once the directory's timestamp
   // can tell the two changes apart (older kernels stamp directories at timer-tick resolution).
   waitUntilTheNextChangeIsStampedApart("a.txt");
   writeFile("b.txt", "");
-  EXPECT_EQ(findFoldedEntry("", "B.TXT"), "b.txt");
+  EXPECT_EQ(findFoldedEntry(kept, "", "B.TXT"), "b.txt");
 }
 
 // A run looks a new file up, creates it and notes it: what is noted is the file created, under
 // the name it was created by, whether it was looked up first or not.
 TEST(FoldedDirectoryTest, AFileCreatedIsNotedUnderItsOwnName) {
   ScratchDirectory scratch;
-  const auto isKnownMissing = [](const std::string& path) {
-    return EntryToCreate(path).isKnownMissing();
+  KeptListings kept;
+  const auto isKnownMissing = [&kept](const std::string& path) {
+    return EntryToCreate(kept, path).isKnownMissing();
   };
-  EXPECT_EQ(findFoldedEntry("", "ANY"), "");  // the names kept are this directory's
+  EXPECT_EQ(findFoldedEntry(kept, "", "ANY"), "");  // the names kept are this directory's
   const std::string a = "@A.TXT";
-  EntryToCreate newA(a);
+  EntryToCreate newA(kept, a);
   ASSERT_TRUE(newA.isKnownMissing());
   const std::string b = "@b.txt";
   writeFile(b, "");
-  EntryToCreate(b).noteCreated();
+  EntryToCreate(kept, b).noteCreated();
   EXPECT_FALSE(isKnownMissing("@B.TXT"));
   EXPECT_TRUE(isKnownMissing(a));
 
   writeFile(a, "");
   newA.noteCreated();
   EXPECT_FALSE(isKnownMissing("@a.txt"));
-  EXPECT_EQ(findFoldedEntry("", "@a.txt"), "@A.TXT");
-  EXPECT_EQ(findFoldedEntry("", "@B.TXT"), "@b.txt");
+  EXPECT_EQ(findFoldedEntry(kept, "", "@a.txt"), "@A.TXT");
+  EXPECT_EQ(findFoldedEntry(kept, "", "@B.TXT"), "@b.txt");
 
   // A directory whose names are not kept yet has no name known missing; one listed between the
   // look-up and the creation is told of it.
   ASSERT_EQ(mkdir("sub", 0700), 0);
   const std::string c = "sub/@C.TXT";
-  EntryToCreate newC(c);
+  EntryToCreate newC(kept, c);
   EXPECT_FALSE(newC.isKnownMissing());
-  EXPECT_EQ(findFoldedEntry("sub", "@C.TXT"), "");
+  EXPECT_EQ(findFoldedEntry(kept, "sub", "@C.TXT"), "");
   writeFile(c, "");
   newC.noteCreated();
   EXPECT_FALSE(isKnownMissing(c));
-  EXPECT_EQ(findFoldedEntry("sub", "@c.txt"), "@C.TXT");
+  EXPECT_EQ(findFoldedEntry(kept, "sub", "@c.txt"), "@C.TXT");
   EXPECT_TRUE(isKnownMissing("sub/@D.TXT"));
 }
 

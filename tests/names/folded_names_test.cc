@@ -2,9 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
+#include <utility>
 
 #include "names/name_form.h"
 
@@ -81,6 +84,33 @@ TEST(FoldedNamesTest, ThousandsOfNamesStayFound) {
   }
   EXPECT_EQ(found(names, "@S20000.BBS"), std::nullopt);
   EXPECT_EQ(found(names, "S1.BBS"), std::nullopt);
+}
+
+// Two names whose keys have the same hash, found by trying names until two meet: a 32-bit hash
+// meets within some 100,000 names, and the search is the same on every run.
+std::pair<std::string, std::string> namesOfOneHash() {
+  std::unordered_map<std::uint32_t, std::string> seen;
+  for (int number = 0;; ++number) {
+    std::string name = "F" + std::to_string(number) + ".BBS";
+    const auto [earlier, added] = seen.try_emplace(FoldedKey(name).hash(), name);
+    if (!added) return {earlier->second, std::move(name)};
+  }
+}
+
+// Names that share a place of the table, and even the whole hash, are told apart by their folded
+// forms: each is found as itself, in either order of adding.
+TEST(FoldedNamesTest, NamesOfTheSameHashStayApart) {
+  const auto [first, second] = namesOfOneHash();
+  ASSERT_NE(first, second);
+  ASSERT_EQ(FoldedKey(first).hash(), FoldedKey(second).hash());
+  for (const auto& [a, b] : {std::pair(first, second), std::pair(second, first)}) {
+    FoldedNames names;
+    names.add(a);
+    names.add(b);
+    EXPECT_EQ(names.size(), 2u);
+    EXPECT_EQ(found(names, a), a);
+    EXPECT_EQ(found(names, b), b);
+  }
 }
 
 }  // namespace

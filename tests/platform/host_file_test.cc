@@ -18,13 +18,14 @@ namespace {
 class HostFileTest : public ::testing::Test {
  protected:
   testing::ScratchDirectory scratch_;
+  Volume volume_;
 };
 
 using testing::readAll;
 
 TEST_F(HostFileTest, ReadsAFileFoundWithoutRegardToCase) {
   testing::writeFile("Menu.Bbs", std::string("a\0b\r\n\xFF tail", 10));
-  HostFile file = HostFile::openForReading("menu.bbs");
+  HostFile file = HostFile::openForReading(volume_, "menu.bbs");
   EXPECT_EQ(readAll(file), std::string("a\0b\r\n\xFF tail", 10));
   file.close();
   EXPECT_FALSE(file.isOpen());
@@ -35,18 +36,18 @@ TEST_F(HostFileTest, ReadsAFileFoundWithoutRegardToCase) {
 // as typed is found in other letters, for writing as for reading, from anywhere or inside.
 TEST_F(HostFileTest, OtherLettersAreLookedForOnlyWhenTheNameIsNotThereAsTyped) {
   testing::writeFile("Menu.Bbs", "old menu");
-  HostFile::openForWriting("menu.bbs").writeLine("new");
+  HostFile::openForWriting(volume_, "menu.bbs").writeLine("new");
   EXPECT_EQ(testing::readFile("Menu.Bbs"), "new\r\n");
   EXPECT_FALSE(testing::fileExists("MENU.BBS"));
-  HostFile inside = HostFile::openForReading("menu.bbs", Reach::Inside);
+  HostFile inside = HostFile::openForReading(volume_, "menu.bbs", Reach::Inside);
   EXPECT_EQ(readAll(inside), "new\r\n");
 
   // CP437 é (82h) as typed is a link that leads nowhere; É (90h), which sorts first, is a file.
   testing::writeFile("\x90.TXT", "kept");
   std::filesystem::create_symlink("NOWHERE.TXT", "\x82.TXT");
-  EXPECT_TRUE(isRunError(runErrorOf([] { HostFile::openForReading("\x82.txt"); }),
+  EXPECT_TRUE(isRunError(runErrorOf([this] { HostFile::openForReading(volume_, "\x82.txt"); }),
                          ErrorNumber::FileNotFound));
-  EXPECT_TRUE(isRunError(runErrorOf([] { HostFile::openForWriting("\x82.txt"); }),
+  EXPECT_TRUE(isRunError(runErrorOf([this] { HostFile::openForWriting(volume_, "\x82.txt"); }),
                          ErrorNumber::AccessRefused));
   EXPECT_EQ(testing::readFile("\x90.TXT"), "kept");
   EXPECT_FALSE(testing::fileExists("NOWHERE.TXT"));
@@ -56,17 +57,17 @@ TEST_F(HostFileTest, OtherLettersAreLookedForOnlyWhenTheNameIsNotThereAsTyped) {
 // copy; a file to read that they miss is still looked for afresh, as another process may have
 // added it in the meantime.
 TEST_F(HostFileTest, AFileAddedInOtherLettersWhileTheRunCreatesCopiesIsStillFound) {
-  HostFile::openForWriting("@a.txt").close();  // looked for, so the names are kept
-  HostFile::openForWriting("@b.txt").close();
+  HostFile::openForWriting(volume_, "@a.txt").close();  // looked for, so the names are kept
+  HostFile::openForWriting(volume_, "@b.txt").close();
   testing::writeFile("late.bbs", "late");
-  HostFile late = HostFile::openForReading("LATE.BBS");
+  HostFile late = HostFile::openForReading(volume_, "LATE.BBS");
   EXPECT_EQ(readAll(late), "late");
   EXPECT_TRUE(testing::fileExists("@A.TXT") && testing::fileExists("@B.TXT"));
 }
 
 TEST_F(HostFileTest, WriteLineReachesTheFileAtOnce) {
   testing::writeFile("OUT.TXT", "old contents that must go");
-  HostFile file = HostFile::openForWriting("out.txt");
+  HostFile file = HostFile::openForWriting(volume_, "out.txt");
   EXPECT_EQ(testing::readFile("OUT.TXT"), "");
   file.writeLine("first");
   file.writeLine("");
@@ -77,7 +78,7 @@ TEST_F(HostFileTest, WriteLineReachesTheFileAtOnce) {
 }
 
 TEST_F(HostFileTest, CreatesANewFileInCapitals) {
-  HostFile::openForWriting("new.txt").writeLine("x");
+  HostFile::openForWriting(volume_, "new.txt").writeLine("x");
   EXPECT_EQ(testing::readFile("NEW.TXT"), "x\r\n");
   EXPECT_FALSE(std::filesystem::exists("new.txt"));
 }
@@ -98,9 +99,11 @@ TEST_F(HostFileTest, OpeningFailuresHaveTheirDosNumbers) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    EXPECT_TRUE(isRunError(runErrorOf([&] { HostFile::openForReading(c.name); }), c.reading));
+    EXPECT_TRUE(
+        isRunError(runErrorOf([&] { HostFile::openForReading(volume_, c.name); }), c.reading));
     if (c.writing != ErrorNumber::FileNotFound) {  // writing creates a missing file
-      EXPECT_TRUE(isRunError(runErrorOf([&] { HostFile::openForWriting(c.name); }), c.writing));
+      EXPECT_TRUE(
+          isRunError(runErrorOf([&] { HostFile::openForWriting(volume_, c.name); }), c.writing));
     }
   }
   EXPECT_TRUE(std::filesystem::is_directory("DIR"));
@@ -109,10 +112,10 @@ TEST_F(HostFileTest, OpeningFailuresHaveTheirDosNumbers) {
 TEST_F(HostFileTest, ReadOnlyFileIsRefusedForWritingEvenForRoot) {
   testing::writeFile("LOCKED.TXT", "keep me");
   ::chmod("LOCKED.TXT", 0444);
-  EXPECT_TRUE(isRunError(runErrorOf([] { HostFile::openForWriting("locked.txt"); }),
+  EXPECT_TRUE(isRunError(runErrorOf([this] { HostFile::openForWriting(volume_, "locked.txt"); }),
                          ErrorNumber::AccessRefused));
   EXPECT_EQ(testing::readFile("LOCKED.TXT"), "keep me");
-  HostFile reading = HostFile::openForReading("locked.txt");  // reading it is fine
+  HostFile reading = HostFile::openForReading(volume_, "locked.txt");  // reading it is fine
   EXPECT_EQ(readAll(reading), "keep me");
 }
 
@@ -121,8 +124,8 @@ TEST_F(HostFileTest, SymbolicLinkIsNeverFollowedForWriting) {
   std::filesystem::create_symlink("TARGET.TXT", "LINK.TXT");
   std::filesystem::create_symlink("NOWHERE.TXT", "DANGLING.TXT");
   for (const char* name : {"link.txt", "dangling.txt"}) {
-    EXPECT_TRUE(
-        isRunError(runErrorOf([&] { HostFile::openForWriting(name); }), ErrorNumber::AccessRefused))
+    EXPECT_TRUE(isRunError(runErrorOf([&] { HostFile::openForWriting(volume_, name); }),
+                           ErrorNumber::AccessRefused))
         << name;
   }
   EXPECT_EQ(testing::readFile("TARGET.TXT"), "precious");
@@ -154,37 +157,39 @@ TEST_F(HostFileTest, OwnFilesAreReachedOnlyInsideWithoutALinkOnTheWay) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    EXPECT_TRUE(isRunError(runErrorOf([&] { HostFile::openForWriting(c.name); }), c.number));
-    EXPECT_TRUE(isRunError(runErrorOf([&] { deleteFile(c.name); }), c.number));
     EXPECT_TRUE(
-        isRunError(runErrorOf([&] { HostFile::openForReading(c.name, Reach::Inside); }), c.number));
+        isRunError(runErrorOf([&] { HostFile::openForWriting(volume_, c.name); }), c.number));
+    EXPECT_TRUE(isRunError(runErrorOf([&] { deleteFile(volume_, c.name); }), c.number));
+    EXPECT_TRUE(isRunError(
+        runErrorOf([&] { HostFile::openForReading(volume_, c.name, Reach::Inside); }), c.number));
   }
   // A link at the end is read only as a user's file; deleting it removes the link alone.
-  EXPECT_TRUE(isRunError(runErrorOf([] { HostFile::openForReading("filelink", Reach::Inside); }),
-                         ErrorNumber::AccessRefused));
-  EXPECT_NO_THROW(HostFile::openForReading("filelink"));
-  deleteFile("filelink");
+  EXPECT_TRUE(isRunError(
+      runErrorOf([this] { HostFile::openForReading(volume_, "filelink", Reach::Inside); }),
+      ErrorNumber::AccessRefused));
+  EXPECT_NO_THROW(HostFile::openForReading(volume_, "filelink"));
+  deleteFile(volume_, "filelink");
   EXPECT_FALSE(testing::fileExists("FILELINK"));
   EXPECT_EQ(testing::readFile("../OUTSIDE/X.TXT"), "outside");
   EXPECT_EQ(testing::readFile("../OUTSIDE/DEEP/X.TXT"), "deep outside");
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator("../OUTSIDE"), {}), 2);
   // A file inside, in a real directory, is reached; reading goes anywhere.
-  HostFile::openForWriting("real\\x.txt").writeLine("own");
-  HostFile own = HostFile::openForReading("real\\x.txt", Reach::Inside);
+  HostFile::openForWriting(volume_, "real\\x.txt").writeLine("own");
+  HostFile own = HostFile::openForReading(volume_, "real\\x.txt", Reach::Inside);
   EXPECT_EQ(readAll(own), "own\r\n");
   for (const char* name : {"link\\deep\\x.txt", "..\\outside\\x.txt"}) {
-    EXPECT_NO_THROW(HostFile::openForReading(name)) << name;
+    EXPECT_NO_THROW(HostFile::openForReading(volume_, name)) << name;
   }
 }
 
 TEST_F(HostFileTest, FileOpenForReadingIsRefusedForWritingUntilClosed) {
   testing::writeFile("SOURCE.TXT", "source");
-  HostFile source = HostFile::openForReading("source.txt");
-  EXPECT_TRUE(isRunError(runErrorOf([] { HostFile::openForWriting("SOURCE.TXT"); }),
+  HostFile source = HostFile::openForReading(volume_, "source.txt");
+  EXPECT_TRUE(isRunError(runErrorOf([this] { HostFile::openForWriting(volume_, "SOURCE.TXT"); }),
                          ErrorNumber::AccessRefused));
   EXPECT_EQ(testing::readFile("SOURCE.TXT"), "source");
   source.close();
-  HostFile::openForWriting("source.txt").writeLine("new");
+  HostFile::openForWriting(volume_, "source.txt").writeLine("new");
   EXPECT_EQ(testing::readFile("SOURCE.TXT"), "new\r\n");
 }
 
@@ -199,31 +204,32 @@ TEST_F(HostFileTest, FileWithAnotherNameIsNeitherWrittenNorDeleted) {
     SCOPED_TRACE(name);
     testing::writeFile("../OUTSIDE/KEEP.TXT", "kept");
     std::filesystem::create_hard_link("../OUTSIDE/KEEP.TXT", name);
-    EXPECT_TRUE(isRunError(runErrorOf([&] { HostFile::openForWriting(name); }),
+    EXPECT_TRUE(isRunError(runErrorOf([&] { HostFile::openForWriting(volume_, name); }),
                            ErrorNumber::AccessRefused));
-    EXPECT_TRUE(isRunError(runErrorOf([&] { deleteFile(name); }), ErrorNumber::AccessRefused));
+    EXPECT_TRUE(
+        isRunError(runErrorOf([&] { deleteFile(volume_, name); }), ErrorNumber::AccessRefused));
     EXPECT_EQ(testing::readFile("../OUTSIDE/KEEP.TXT"), "kept");
     EXPECT_EQ(testing::readFile(name), "kept");
     std::filesystem::remove("../OUTSIDE/KEEP.TXT");
-    HostFile::openForWriting(name).writeLine("own");
+    HostFile::openForWriting(volume_, name).writeLine("own");
     EXPECT_EQ(testing::readFile(name), "own\r\n");
-    deleteFile(name);
+    deleteFile(volume_, name);
     EXPECT_FALSE(testing::fileExists(name));
   }
 }
 
 TEST_F(HostFileTest, DestroyedReaderNoLongerBlocksWriting) {
   testing::writeFile("SOURCE.TXT", "source");
-  { HostFile source = HostFile::openForReading("source.txt"); }
+  { HostFile source = HostFile::openForReading(volume_, "source.txt"); }
   HostFile moved;
   {
-    HostFile source = HostFile::openForReading("source.txt");
+    HostFile source = HostFile::openForReading(volume_, "source.txt");
     moved = std::move(source);
   }
-  EXPECT_TRUE(isRunError(runErrorOf([] { HostFile::openForWriting("source.txt"); }),
+  EXPECT_TRUE(isRunError(runErrorOf([this] { HostFile::openForWriting(volume_, "source.txt"); }),
                          ErrorNumber::AccessRefused));
   moved = HostFile();
-  EXPECT_NO_THROW(HostFile::openForWriting("source.txt"));
+  EXPECT_NO_THROW(HostFile::openForWriting(volume_, "source.txt"));
 }
 
 mode_t modeOf(const std::string& path) {
@@ -261,8 +267,9 @@ void writeCopy(const CopyModeCase& c, gid_t group = static_cast<gid_t>(-1)) {
     testing::writeFile("@S.TXT", "old copy");
     ASSERT_EQ(::chmod("@S.TXT", c.existingCopy), 0);
   }
-  HostFile source = HostFile::openForReading("s.txt");
-  HostFile::openForWriting("@s.txt", &source).writeLine("copy");
+  Volume volume;
+  HostFile source = HostFile::openForReading(volume, "s.txt");
+  HostFile::openForWriting(volume, "@s.txt", &source).writeLine("copy");
   EXPECT_EQ(testing::readFile("@S.TXT"), "copy\r\n");
 }
 
@@ -318,27 +325,27 @@ TEST_F(HostFileTest, ACopyOfAnotherGroupGivesGroupAndOthersOnlyWhatTheSourceGive
 // Scratch files are the user's alone, new or rewritten.
 TEST_F(HostFileTest, ScratchFilesAreTheUsersAlone) {
   const UmaskSetting umask(0);
-  HostFile::openForWriting("zzzz.dat").close();
+  HostFile::openForWriting(volume_, "zzzz.dat").close();
   EXPECT_EQ(modeOf("ZZZZ.DAT"), 0600u);
   ASSERT_EQ(::chmod("ZZZZ.DAT", 0666), 0);
-  HostFile::openForWriting("zzzz.dat").close();
+  HostFile::openForWriting(volume_, "zzzz.dat").close();
   EXPECT_EQ(modeOf("ZZZZ.DAT"), 0600u);
 }
 
 TEST_F(HostFileTest, FifoIsRefusedWithoutWaiting) {
   ASSERT_EQ(::mkfifo("PIPE", 0666), 0);
   ::alarm(10);  // a hang kills the test instead of stalling the run
-  EXPECT_TRUE(
-      isRunError(runErrorOf([] { HostFile::openForReading("pipe"); }), ErrorNumber::AccessRefused));
-  EXPECT_TRUE(
-      isRunError(runErrorOf([] { HostFile::openForWriting("pipe"); }), ErrorNumber::AccessRefused));
+  EXPECT_TRUE(isRunError(runErrorOf([this] { HostFile::openForReading(volume_, "pipe"); }),
+                         ErrorNumber::AccessRefused));
+  EXPECT_TRUE(isRunError(runErrorOf([this] { HostFile::openForWriting(volume_, "pipe"); }),
+                         ErrorNumber::AccessRefused));
   ::alarm(0);
 }
 
 TEST_F(HostFileTest, DeleteFileRemovesOneNamedFile) {
   testing::writeFile("ZZZZ.DAT", "list");
   testing::writeFile("OTHER", "x");
-  deleteFile("zzzz.dat");
+  deleteFile(volume_, "zzzz.dat");
   EXPECT_FALSE(std::filesystem::exists("ZZZZ.DAT"));
   EXPECT_TRUE(std::filesystem::exists("OTHER"));
 }
@@ -356,7 +363,7 @@ TEST_F(HostFileTest, DeleteFailuresHaveTheirDosNumbers) {
       {"locked", ErrorNumber::AccessRefused},
   };
   for (const Case& c : cases) {
-    EXPECT_TRUE(isRunError(runErrorOf([&] { deleteFile(c.name); }), c.number)) << c.name;
+    EXPECT_TRUE(isRunError(runErrorOf([&] { deleteFile(volume_, c.name); }), c.number)) << c.name;
   }
   EXPECT_TRUE(std::filesystem::exists("DIR"));
   EXPECT_TRUE(std::filesystem::exists("LOCKED"));

@@ -18,6 +18,7 @@ namespace {
 class HostFileWin32Test : public ::testing::Test {
  protected:
   testing::ScratchDirectory scratch_;
+  Volume volume_;
 };
 
 using testing::readAll;
@@ -35,7 +36,7 @@ TEST_F(HostFileWin32Test, NamesFollowTheDosRules) {
       {"\x90t\x90.txt", "accents"},  // CP437 É: the file system matches it without case
   };
   for (const auto& c : cases) {
-    HostFile file = HostFile::openForReading(c.name);
+    HostFile file = HostFile::openForReading(volume_, c.name);
     EXPECT_EQ(readAll(file), c.bytes) << c.name;
     file.close();
   }
@@ -43,7 +44,7 @@ TEST_F(HostFileWin32Test, NamesFollowTheDosRules) {
 
 TEST_F(HostFileWin32Test, WritesLinesAndEmptiesAnExistingFile) {
   testing::writeFile("@COPY.TXT", "an older and longer copy");
-  HostFile file = HostFile::openForWriting("@copy.txt");
+  HostFile file = HostFile::openForWriting(volume_, "@copy.txt");
   file.writeLine("one");
   file.writeLine("");
   file.close();
@@ -53,11 +54,11 @@ TEST_F(HostFileWin32Test, WritesLinesAndEmptiesAnExistingFile) {
 
 TEST_F(HostFileWin32Test, AFileBeingReadIsNotWrittenButMayBeDeleted) {
   testing::writeFile("ZZZZ.ZZZ", "listing");
-  HostFile reading = HostFile::openForReading("ZZZZ.ZZZ");
-  EXPECT_TRUE(isRunError(runErrorOf([] { HostFile::openForWriting("zzzz.zzz"); }),
+  HostFile reading = HostFile::openForReading(volume_, "ZZZZ.ZZZ");
+  EXPECT_TRUE(isRunError(runErrorOf([this] { HostFile::openForWriting(volume_, "zzzz.zzz"); }),
                          ErrorNumber::AccessRefused));
   EXPECT_EQ(testing::readFile("ZZZZ.ZZZ"), "listing");
-  deleteFile("ZZZZ.ZZZ");
+  deleteFile(volume_, "ZZZZ.ZZZ");
   reading.close();
   EXPECT_FALSE(testing::fileExists("ZZZZ.ZZZ"));
 }
@@ -66,10 +67,10 @@ TEST_F(HostFileWin32Test, AFileBeingReadIsNotWrittenButMayBeDeleted) {
 TEST_F(HostFileWin32Test, AFileWithAnotherNameIsNeitherWrittenNorDeleted) {
   testing::writeFile("SOURCE.BBS", "source");
   std::filesystem::create_hard_link("SOURCE.BBS", "@SOURCE.BBS");
-  EXPECT_TRUE(isRunError(runErrorOf([] { HostFile::openForWriting("@source.bbs"); }),
+  EXPECT_TRUE(isRunError(runErrorOf([this] { HostFile::openForWriting(volume_, "@source.bbs"); }),
                          ErrorNumber::AccessRefused));
-  EXPECT_TRUE(
-      isRunError(runErrorOf([] { deleteFile("@source.bbs"); }), ErrorNumber::AccessRefused));
+  EXPECT_TRUE(isRunError(runErrorOf([this] { deleteFile(volume_, "@source.bbs"); }),
+                         ErrorNumber::AccessRefused));
   EXPECT_EQ(testing::readFile("SOURCE.BBS"), "source");
   EXPECT_TRUE(testing::fileExists("@SOURCE.BBS"));
 }
@@ -103,9 +104,10 @@ TEST_F(HostFileWin32Test, RefusalsLeaveEverythingAsItWas) {
       {"two trailing dots on the way", "@SUB..\\X.TXT", ErrorNumber::PathNotFound},
   };
   for (const auto& c : writes) {
-    EXPECT_TRUE(isRunError(runErrorOf([&] { HostFile::openForWriting(c.name); }), c.number))
+    EXPECT_TRUE(
+        isRunError(runErrorOf([&] { HostFile::openForWriting(volume_, c.name); }), c.number))
         << c.what;
-    EXPECT_TRUE(isRunError(runErrorOf([&] { deleteFile(c.name); }), c.number)) << c.what;
+    EXPECT_TRUE(isRunError(runErrorOf([&] { deleteFile(volume_, c.name); }), c.number)) << c.what;
   }
   const struct {
     const char* what;
@@ -120,10 +122,12 @@ TEST_F(HostFileWin32Test, RefusalsLeaveEverythingAsItWas) {
       {"two trailing dots in a missing directory", "NONE\\KEPT.TXT..", ErrorNumber::PathNotFound},
   };
   for (const auto& c : reads) {
-    EXPECT_TRUE(isRunError(runErrorOf([&] { HostFile::openForReading(c.name); }), c.number))
+    EXPECT_TRUE(
+        isRunError(runErrorOf([&] { HostFile::openForReading(volume_, c.name); }), c.number))
         << c.what;
   }
-  EXPECT_TRUE(isRunError(runErrorOf([] { deleteFile("NONE.TXT"); }), ErrorNumber::FileNotFound));
+  EXPECT_TRUE(isRunError(runErrorOf([this] { deleteFile(volume_, "NONE.TXT"); }),
+                         ErrorNumber::FileNotFound));
   EXPECT_EQ(testing::readFile("KEPT.TXT"), "kept");
   EXPECT_EQ(testing::readFile("@LOCKED.TXT"), "locked");
   EXPECT_TRUE(std::filesystem::is_directory("@SUB"));

@@ -16,18 +16,20 @@ namespace {
 // A list renamed over the one the run wrote, between its writing and its reading, is refused.
 TEST(HostFileWrittenTest, AWrittenFileIsReadBackOnlyAsItself) {
   const testing::ScratchDirectory scratch;
-  HostFile written = HostFile::openForWriting("zzzz.dat");
+  Volume volume;
+  HostFile written = HostFile::openForWriting(volume, "zzzz.dat");
   written.writeLine("MENU.BBS");
   const FileIdentity identity = written.identity();
   written.close();
-  HostFile again = HostFile::openWrittenForReading("zzzz.dat", identity);
+  HostFile again = HostFile::openWrittenForReading(volume, "zzzz.dat", identity);
   EXPECT_EQ(testing::readAll(again), "MENU.BBS\r\n");
   again.close();
 
   testing::writeFile("OTHER.DAT", "OTHER.BBS\r\n");
   std::filesystem::rename("OTHER.DAT", "ZZZZ.DAT");
-  EXPECT_TRUE(isRunError(runErrorOf([&] { HostFile::openWrittenForReading("zzzz.dat", identity); }),
-                         ErrorNumber::AccessRefused));
+  EXPECT_TRUE(
+      isRunError(runErrorOf([&] { HostFile::openWrittenForReading(volume, "zzzz.dat", identity); }),
+                 ErrorNumber::AccessRefused));
 }
 
 }  // namespace

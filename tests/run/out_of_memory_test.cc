@@ -57,7 +57,8 @@ Outcome runWithFailingAllocation(const Text& tail, long failing) {
   Text commandTail = tail;  // the program takes it over as it is made, before the run
   allocationsBeforeFailure = failing;
   try {
-    runDriver(chooseRun(std::move(commandTail)), console, nullptr);
+    Volume volume;
+    runDriver(volume, chooseRun(volume, std::move(commandTail)), console, nullptr);
     outcome.finished = true;
   } catch (const RunError& error) {
     allocationsBeforeFailure = -1;

@@ -71,8 +71,10 @@ TEST(RunDriverPosixTest, ADirectoryRunWalksOnlyTheListItWrote) {
     console.attach(&screen);
     testing::RecordingHandover handover;
 
-    const std::optional<RunError> error =
-        runErrorOf([&] { runDriver(chooseRun("/D"), console, &handover); });
+    const std::optional<RunError> error = runErrorOf([&] {
+      Volume volume;
+      runDriver(volume, chooseRun(volume, "/D"), console, &handover);
+    });
 
     EXPECT_TRUE(isRunError(error, ErrorNumber::AccessRefused, Location::WalkOpenList));
     if (error) {

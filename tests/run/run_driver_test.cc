@@ -35,7 +35,10 @@ class RunDriverTest : public ::testing::Test {
  protected:
   // Runs the driver and returns the error it stopped with, if any.
   std::optional<RunError> run(const Text& tail) {
-    return runErrorOf([&] { runDriver(chooseRun(tail), console, &handover); });
+    return runErrorOf([&] {
+      Volume volume;
+      runDriver(volume, chooseRun(volume, tail), console, &handover);
+    });
   }
 
   // The run stops with `number` at `location`, naming the file it was working on as the
@@ -198,7 +201,10 @@ TEST_F(RunDriverTest, HelpSwitchesShowTheHelpUnlessAFileHasTheirName) {
     ScratchDirectory scratch;
     Console screen{10, 1};
     if (!c.file.empty()) writeFile(c.file, "@0F@switch@07@\r\n");
-    EXPECT_FALSE(runErrorOf([&] { runDriver(chooseRun(c.tail), screen, &handover); }).has_value());
+    EXPECT_FALSE(runErrorOf([&] {
+                   Volume volume;
+                   runDriver(volume, chooseRun(volume, c.tail), screen, &handover);
+                 }).has_value());
     if (c.file.empty()) {
       EXPECT_EQ(screenText(screen, 1, 1, 45), testing::kUsageRows[0]);
       EXPECT_TRUE(std::filesystem::is_empty(".")) << "a help run writes no file";

@@ -295,9 +295,9 @@ TEST_F(ConsoleTest, GlyphInColumn80OfRow23WrapsWithoutScrolling) {
   EXPECT_EQ(rowText(console, 1), filled(1));
 }
 
-// Glyphs are stored a run at a time up to column 79; these cases cross the row ends, the last
-// scrolling row and row 25 inside one write, where a run must hand over to the byte rules.
-TEST_F(ConsoleTest, GlyphRunsKeepTheRulesAtRowEnds) {
+// One write that crosses the row ends, the last scrolling row or row 25 keeps the character
+// rules at each of them.
+TEST_F(ConsoleTest, WritesKeepTheRulesAcrossRowEnds) {
   struct End {
     int row;
     int column;

@@ -17,9 +17,10 @@
 
 #include "command/directory.h"
 #include "command/failure.h"
-#include "names/dos_name.h"
+#include "names/dos_name-posix.h"
 #include "names/folded_directory-posix.h"
 #include "platform/host_error.h"
+#include "platform/volume-linux.h"
 
 namespace decolor::command {
 namespace {
@@ -89,11 +90,13 @@ void examine(int directory, std::string name, DirectoryContents& contents) {
 }  // namespace
 
 DirectoryContents currentDirectoryContents(
-    const std::string& shownName, const std::function<std::optional<std::string>()>& openOutput) {
+    Volume& volume, const std::string& shownName,
+    const std::function<std::optional<std::string>()>& openOutput) {
+  KeptListings& kept = volume.kept().listings;
   std::unique_ptr<DIR, int (*)(DIR*)> dir(nullptr, closedir);
   std::vector<std::string> names;
   try {
-    names = readAndKeepEntries("", [&] {
+    names = readAndKeepEntries(kept, "", [&] {
       // Read through "." rather than a path, which may be longer than the system takes.
       dir.reset(opendir("."));
       if (!dir) throw hostFailure(HostCall::Open, shownName, ".");
@@ -107,7 +110,7 @@ DirectoryContents currentDirectoryContents(
   }
   // The output was not there when the names were read if it was created: it is listed too.
   if (const std::optional<std::string> output = openOutput()) {
-    const std::string opened = resolveDosName(*output, Reach::Inside);
+    const std::string opened = resolveDosName(*output, Reach::Inside, kept);
     if (opened.find('/') == std::string::npos && std::ranges::find(names, opened) == names.end()) {
       names.push_back(opened);
     }
@@ -118,11 +121,12 @@ DirectoryContents currentDirectoryContents(
   return contents;
 }
 
-std::string otherEntryOpenedFor(const std::string& dosName, const std::string& hostName) {
+std::string otherEntryOpenedFor(Volume& volume, const std::string& dosName,
+                                const std::string& hostName) {
   // A name that is its own DOS name, with no dot for DOS to drop, is opened as it is, found there
   // first: no look at the disk for each of thousands of entries.
   if (dosName == hostName && !hostName.ends_with('.')) return {};
-  const std::string opened = resolveDosName(dosName, Reach::Inside);
+  const std::string opened = resolveDosName(dosName, Reach::Inside, volume.kept().listings);
   return opened == hostName ? std::string() : opened;
 }
 
