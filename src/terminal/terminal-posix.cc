@@ -64,28 +64,13 @@ void writeAll(int fd, std::string_view bytes, bool& broken) {
   }
 }
 
-// Typed keys and "^C" must never land on the screen; Ctrl+C itself still raises SIGINT. A break
-// key must not drop the screen output the terminal has not shown yet either (NOFLSH): the
-// renderer counts it as shown.
-termios quietModesOf(const termios& userModes) {
-  termios quiet = userModes;
-  quiet.c_lflag &= ~static_cast<tcflag_t>(ECHO | ECHONL);
-  quiet.c_lflag |= NOFLSH;
-  return quiet;
-}
-
 }  // namespace
 
 // The terminal device, the user's modes and the program's, the renderer and the signals that
 // concern the terminal.
 struct Terminal::Host {
-  Host(int fd, const termios& userModes, TerminalSize size, GlyphEncoding glyphs)
-      : fd(fd),
-        userModes(userModes),
-        quietModes(quietModesOf(userModes)),
-        size(size),
-        renderer(size, glyphs),
-        signals(fd, this->userModes, quietModes, kRefreshInterval) {}
+  Host(int fd, const termios* userModes, TerminalSize size, GlyphEncoding glyphs)
+      : fd(fd), size(size), renderer(size, glyphs), signals(fd, userModes, kRefreshInterval) {}
   ~Host() { ::close(fd); }
   Host(const Host&) = delete;
   Host& operator=(const Host&) = delete;
@@ -110,8 +95,6 @@ struct Terminal::Host {
   }
 
   int fd;
-  termios userModes;
-  termios quietModes;
   TerminalSize size;
   TerminalRenderer renderer;
   TerminalSignals signals;
@@ -121,8 +104,10 @@ struct Terminal::Host {
 Terminal::Terminal(std::unique_ptr<Host> host) : host_(std::move(host)) {
   const TerminalSignalsHeld held;
   host_->signals.setStopBytes(host_->renderer.handOverBytes(nullptr, HandOverCursor::PromptLine));
-  // The modes change last, once nothing can fail: from here the destructor restores them.
-  tcsetattr(host_->fd, TCSANOW, &host_->quietModes);
+  // The modes change last, once nothing can fail: from here the destructor restores them. Started
+  // in the background, the run takes the terminal once it is in the foreground.
+  if (!host_->signals.inForeground()) return;
+  host_->signals.takeModes();
   host_->send(host_->renderer.begin());
 }
 
@@ -168,8 +153,7 @@ void Terminal::hostHandOver(bool forGood) {
   if (!foreground) return;
   host_->prepareRefresh(console_);
   host_->send(forGood ? host_->renderer.finish(console_) : host_->renderer.handOver(console_));
-  // Without NOFLSH a key typed while the output is still on its way would throw the rest away.
-  tcsetattr(host_->fd, TCSADRAIN, &host_->userModes);
+  host_->signals.giveModesBack();
 }
 
 // In the background the modes wait for the foreground, as after a resume there.
@@ -177,7 +161,7 @@ void Terminal::hostTakeBack() {
   const TerminalSignalsHeld held;
   host_->signals.setOwned(true);
   if (!host_->signals.inForeground()) return;
-  tcsetattr(host_->fd, TCSANOW, &host_->quietModes);
+  host_->signals.takeModes();
   host_->send(host_->renderer.begin());
   host_->signals.setStopBytes(host_->renderer.handOverBytes(console_, HandOverCursor::PromptLine));
 }
@@ -185,7 +169,8 @@ void Terminal::hostTakeBack() {
 namespace {
 
 // In the background the terminal belongs to someone else: the run neither draws nor touches its
-// modes, and its report on standard error must not stop it, even under "stty tostop".
+// modes until it is brought to the foreground, and its report on standard error must not stop
+// it, even under "stty tostop".
 void keepGoingInTheBackground() {
   std::signal(SIGTTOU, SIG_IGN);
   std::signal(SIGTTIN, SIG_IGN);
@@ -205,15 +190,15 @@ bool Terminal::outOfSight() {
 std::unique_ptr<Terminal> Terminal::open() {
   const int fd = ::open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
   if (fd < 0) return nullptr;
-  termios userModes{};
   const bool foreground = tcgetpgrp(fd) == getpgrp();
-  if (!foreground || termIsDumb() || tcgetattr(fd, &userModes) != 0) {
+  if (!foreground) keepGoingInTheBackground();
+  termios userModes{};
+  if (termIsDumb() || (foreground && tcgetattr(fd, &userModes) != 0)) {
     ::close(fd);
-    if (!foreground) keepGoingInTheBackground();
     return nullptr;
   }
-  return std::unique_ptr<Terminal>(
-      new Terminal(std::make_unique<Host>(fd, userModes, sizeOf(fd), glyphEncodingFromLocale())));
+  return std::unique_ptr<Terminal>(new Terminal(std::make_unique<Host>(
+      fd, foreground ? &userModes : nullptr, sizeOf(fd), glyphEncodingFromLocale())));
 }
 
 }  // namespace decolor

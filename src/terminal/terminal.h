@@ -15,9 +15,9 @@ namespace decolor {
 class Terminal final : public ConsoleDevice, public TerminalHandover {
  public:
   /// Takes over the controlling terminal (cursor hidden, echo off). Nothing (a plain run without
-  /// a screen) when there is no terminal to draw on: none at all, TERM unset, empty or "dumb", or
-  /// a run started in the background, which leaves the terminal's modes alone and is never
-  /// stopped for writing to it.
+  /// a screen) when there is no terminal to draw on: none at all, or TERM unset, empty or "dumb".
+  /// A run started in the background leaves the terminal alone until it is brought to the
+  /// foreground, and is never stopped for writing to it.
   static std::unique_ptr<Terminal> open();
   /// Finishes the session and lets go of the terminal.
   ~Terminal() override;

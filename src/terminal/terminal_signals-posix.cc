@@ -17,6 +17,8 @@ namespace decolor {
 // only while the signals are held.
 struct TerminalSignalState {
   int fd = -1;
+  // Unknown until the terminal is first the run's when the run starts in the background.
+  volatile std::sig_atomic_t modesKnown = 0;
   termios userModes{};
   termios programModes{};
   volatile std::sig_atomic_t owned = 0;
@@ -58,12 +60,34 @@ void writeQuietly(const char* bytes, std::size_t length) {
   }
 }
 
-// The modes first: once the cursor shows, the user's shell may already read the keys. They wait
-// for the screen's output to go out: without NOFLSH a key typed while it is on its way would
-// throw the rest away.
+// Typed keys and "^C" must never land on the screen; Ctrl+C itself still raises SIGINT. A break
+// key must not drop the screen output the terminal has not shown yet either (NOFLSH): the
+// renderer counts it as shown.
+termios programModesFor(const termios& userModes) {
+  termios quiet = userModes;
+  quiet.c_lflag &= ~static_cast<tcflag_t>(ECHO | ECHONL);
+  quiet.c_lflag |= NOFLSH;
+  return quiet;
+}
+
+// Also in a handler: every call here is safe in one.
+void takeProgramModes() {
+  if (active->modesKnown == 0 && tcgetattr(active->fd, &active->userModes) == 0) {
+    active->programModes = programModesFor(active->userModes);
+    active->modesKnown = 1;
+  }
+  if (active->modesKnown != 0) tcsetattr(active->fd, TCSANOW, &active->programModes);
+}
+
+// Without NOFLSH a key typed while the output is on its way would throw the rest away.
+void giveUserModesBack() {
+  if (active->modesKnown != 0) tcsetattr(active->fd, TCSADRAIN, &active->userModes);
+}
+
+// The modes first: once the cursor shows, the user's shell may already read the keys.
 void handOverOnStop() {
   if (active->owned == 0 || active->background != 0) return;
-  tcsetattr(active->fd, TCSADRAIN, &active->userModes);
+  giveUserModesBack();
   writeQuietly(active->stopBytes.data(), static_cast<std::size_t>(active->stopLength));
 }
 
@@ -72,7 +96,7 @@ void takeBackOnResume() {
   active->resumed = 1;
   active->background = tcgetpgrp(active->fd) != getpgrp() ? 1 : 0;
   if (active->owned == 0 || active->background != 0) return;
-  tcsetattr(active->fd, TCSANOW, &active->programModes);
+  takeProgramModes();
   constexpr std::string_view kHideCursor = terminalCode(TerminalCode::HideCursor);
   writeQuietly(kHideCursor.data(), kHideCursor.size());
 }
@@ -168,17 +192,20 @@ bool install(int signalNumber, const struct sigaction& action, struct sigaction&
 
 }  // namespace
 
-TerminalSignals::TerminalSignals(int fd, const termios& userModes, const termios& programModes,
+TerminalSignals::TerminalSignals(int fd, const termios* userModes,
                                  std::chrono::milliseconds refreshInterval)
     : state_(std::make_unique<TerminalSignalState>()) {
   {
     TerminalSignalsHeld held;
     active = state_.get();
     state_->fd = fd;
-    state_->userModes = userModes;
-    state_->programModes = programModes;
+    state_->modesKnown = userModes != nullptr ? 1 : 0;
+    if (userModes != nullptr) {
+      state_->userModes = *userModes;
+      state_->programModes = programModesFor(*userModes);
+    }
     state_->owned = 1;
-    state_->background = 0;
+    state_->background = userModes == nullptr ? 1 : 0;
     state_->resumed = 0;
     state_->resized = 0;
     state_->ticked = 0;
@@ -220,6 +247,10 @@ void TerminalSignals::setStopBytes(std::string_view bytes) {
   state_->stopLength = static_cast<std::sig_atomic_t>(length);
 }
 
+void TerminalSignals::takeModes() { takeProgramModes(); }
+
+void TerminalSignals::giveModesBack() { giveUserModesBack(); }
+
 bool TerminalSignals::inForeground() {
   if (state_->background == 0) return true;
   // Blocked, SIGTTOU cannot stop the run should it go back to the background meanwhile.
@@ -229,7 +260,7 @@ bool TerminalSignals::inForeground() {
   sigaddset(&terminalOutput, SIGTTOU);
   sigprocmask(SIG_BLOCK, &terminalOutput, &previous);
   if (tcgetpgrp(state_->fd) == getpgrp()) {
-    tcsetattr(state_->fd, TCSANOW, &state_->programModes);
+    takeProgramModes();
     state_->background = 0;
     state_->resumed = 1;
   }

@@ -23,10 +23,10 @@ struct TerminalSignalState;
 /// signal ignored at start stays ignored.
 class TerminalSignals {
  public:
-  /// Installs the handlers for the terminal `fd`, with the user's modes and the program's own,
-  /// and starts the tick every `refreshInterval`.
-  TerminalSignals(int fd, const termios& userModes, const termios& programModes,
-                  std::chrono::milliseconds refreshInterval);
+  /// Installs the handlers for the terminal `fd` with the user's modes, and starts the tick every
+  /// `refreshInterval`. Without the modes (nullptr) the run starts in the background: they are
+  /// read when the terminal first becomes the run's, as the shell then has them.
+  TerminalSignals(int fd, const termios* userModes, std::chrono::milliseconds refreshInterval);
   /// Stops the tick and puts the handlers back as they were.
   ~TerminalSignals();
   TerminalSignals(const TerminalSignals&) = delete;
@@ -38,6 +38,11 @@ class TerminalSignals {
   /// The bytes a stop writes before giving the modes back (colours, the cursor shown on the
   /// prompt's line); at most 64. Call with the signals held.
   void setStopBytes(std::string_view bytes);
+  /// The program's modes on the terminal. Call with the signals held, in the foreground.
+  void takeModes();
+  /// The user's modes back, once the output sent has gone out. Call with the signals held, in
+  /// the foreground.
+  void giveModesBack();
   /// Whether the run may use the terminal: false after a resume in the background until the
   /// terminal is the run's process group's again, when it takes the program's modes back (and
   /// counts as a resume). Call with the signals held.

@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <sstream>
@@ -66,6 +68,14 @@ bool pastLine1000(const VirtualTerminal& screen) {
 const std::string kWriteJobStatus =
     "s=148; for i in $(seq 100); do wait %1 2>/dev/null; s=$?; [ $s = 148 ] || break; sleep 0.1; "
     "done; echo $s > status.txt";
+
+// The line number the status box shows.
+std::string lineShown(const VirtualTerminal& screen) {
+  std::string shown = cells(screen, 14, 42, 18);
+  shown.erase(0, shown.find_first_not_of(' '));
+  shown.erase(shown.find_last_not_of(' ') + 1);
+  return shown;
+}
 
 class BashJob : public ::testing::Test {
  protected:
@@ -164,6 +174,34 @@ TEST_F(BashJob, AFailureInTheBackgroundIsReportedOnStandardError) {
   ASSERT_TRUE(waitForLine("status.txt"));
   EXPECT_EQ(finishedLine("status.txt"), "53");
   EXPECT_EQ(readFile("sent.txt"), report);
+  expectModesAsBefore();
+}
+
+// A run started with "&" and brought to the foreground with "fg" takes the terminal there: the
+// whole screen is drawn, and Ctrl+C is not echoed and ends the run with the lines shown.
+TEST_F(BashJob, ARunStartedInTheBackgroundTakesTheTerminalInTheForeground) {
+  type(decolor("big.txt &"));
+  // Brought to the foreground only once it converts, long after it has found itself behind.
+  ASSERT_TRUE(session_->waitFor([](const VirtualTerminal&) {
+    return std::filesystem::exists("@BIG.TXT") && std::filesystem::file_size("@BIG.TXT") > 0;
+  }));
+  type("fg");
+  ASSERT_TRUE(session_->waitFor(pastLine1000));
+  session_->sendKeys("\x03");
+  // Keys typed before the break ends the run are dropped with it.
+  ASSERT_TRUE(session_->waitFor([](const VirtualTerminal& screen) {
+    return screen.cursorVisible() && screen.rowText(screen.cursorRow()).rfind("$ ", 0) == 0;
+  }));
+  type("echo $? > status.txt");
+  ASSERT_TRUE(waitForLine("status.txt"));
+  EXPECT_EQ(finishedLine("status.txt"), "130");
+  const VirtualTerminal& screen = session_->screen();
+  EXPECT_EQ(cells(screen, 1, 20, 41), kBoxTop);
+  EXPECT_EQ(cells(screen, 2, 20, 41), "║ WILDCAT 3.0 COLOR CODED FILE STRIPPER ║");
+  EXPECT_EQ(cells(screen, 15, 20, 41), kBoxBottom);
+  EXPECT_FALSE(shows(screen, "^C"));
+  const std::string copy = readFile("@BIG.TXT");
+  EXPECT_EQ(lineShown(screen), std::to_string(std::count(copy.begin(), copy.end(), '\n')));
   expectModesAsBefore();
 }
 

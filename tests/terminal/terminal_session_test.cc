@@ -182,7 +182,17 @@ TEST(TerminalSession, NoScreenAndNoModeChangedOnADumbTerminalOrInTheBackground) 
           } else {
             unsetenv("TERM");
           }
-          if (Terminal::open() != nullptr) return 1;
+          // In the background the session waits for the foreground, and draws nothing till then.
+          const std::unique_ptr<Terminal> terminal = Terminal::open();
+          if ((terminal != nullptr) != inBackground) return 1;
+          if (terminal != nullptr) {
+            Console console;
+            terminal->attach(console);
+            console.clearScreen();
+            writeAt(console, 12, 42, "HELLO");
+            if (!terminal->outOfSight()) return 3;
+            terminal->finish();
+          }
           // In the background a report on standard error must not stop the run (stty tostop).
           struct sigaction stop {};
           sigaction(SIGTTOU, nullptr, &stop);
@@ -191,6 +201,7 @@ TEST(TerminalSession, NoScreenAndNoModeChangedOnADumbTerminalOrInTheBackground) 
         options);
     EXPECT_EQ(session.waitForExit().code, 0);
     EXPECT_EQ(session.bytesReceived(), 0u);
+    EXPECT_TRUE(session.echoOn());
   }
 }
 
