@@ -33,6 +33,9 @@ class TextFile {
   /// Opens an existing file of `volume` for reading lines, anywhere or only inside the working
   /// directory (see Reach); a file already open here is closed first.
   void openForReading(Volume& volume, const Text& name, Location at, Reach reach = Reach::Anywhere);
+  /// Opens a file of `volume` that a directory run's listing named (see
+  /// HostFile::openListedForReading).
+  void openListedForReading(Volume& volume, const Text& name, Location at);
   /// Opens for reading lines a scratch file this run wrote, and only that very file (see
   /// HostFile::openWrittenForReading).
   void openWrittenForReading(Volume& volume, const Text& name, const FileIdentity& written,
@@ -43,6 +46,8 @@ class TextFile {
                       const TextFile* copyOf = nullptr);
   /// Which file is open, for openWrittenForReading.
   FileIdentity identity(Location at) const;
+  /// Whether no one has written or emptied the file since it was marked (HostFile::isUnwritten).
+  bool isUnwritten(Location at) const;
   /// Whether no byte is left to read: the end of the file, or a Ctrl-Z next.
   bool atEnd(Location at) { return next_ == filled_ && !refillNamed(at); }
   /// The next line; 62 when nothing is left.
@@ -78,10 +83,9 @@ class TextFile {
   void dropLineFeeds();
   /// The work of readLine, outside its step.
   void readLineInto(Text& line);
-  // The per-line paths' rare cases, apart so that the usual line needs no stack frame of its
-  // own: a line not whole in the block, and one longer than lineRoom (some 30 instructions).
-  [[gnu::noinline]] std::string_view assembleLine(Text& spare, Location at);
-  [[gnu::noinline]] void writeLongLine(std::string_view line, Location at);
+  // The per-line paths' rare cases: a line not whole in the block, and one longer than lineRoom.
+  std::string_view assembleLine(Text& spare, Location at);
+  void writeLongLine(std::string_view line, Location at);
   /// The next line where it ends in the block in hand, no LF before its CR and no cut in it
   /// or before it, and the next line's first byte is in the block too (so that no LF after the
   /// CR can be waiting in the next block); else nothing is taken and the view has no data.
