@@ -19,6 +19,10 @@ inline constexpr std::size_t kHeldDiagnosticLimit = 64 * 1024;
 /// until writeHeldDiagnostics: the first kHeldDiagnosticLimit bytes as they are, the rest counted.
 void holdDiagnosticBytes(std::string_view bytes);
 
+/// Keeps a line of the run's own for standard error, shown as writeDiagnosticLine shows it, until
+/// writeHeldDiagnostics: a warning that must outlive the screen.
+void holdDiagnosticLine(const Text& line);
+
 /// Writes on standard error what was held, and a line saying how much was left out, then
 /// forgets it; for the end of the run, once the terminal is the user's again.
 void writeHeldDiagnostics();
