@@ -31,9 +31,10 @@ void convertFile(Volume& volume, const Text& name, const std::function<void(Coun
   // Told after the run, as the copy of such a file goes wrong where the screen does not show it.
   if (source.heldBareLineFeed()) {
     runStep(Location::CloseSource, &name, [&] {
-      holdDiagnosticLine("decolor: " + name +
-                         ": its lines end in LF only, so it was read as lines of up to 255 bytes "
-                         "and its copy may be wrong; convert it to CR LF first (unix2dos)");
+      volume.diagnostics().holdLine(
+          "decolor: " + name +
+          ": its lines end in LF only, so it was read as lines of up to 255 bytes "
+          "and its copy may be wrong; convert it to CR LF first (unix2dos)");
     });
   }
   source.close(Location::CloseSource);
