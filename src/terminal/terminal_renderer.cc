@@ -173,8 +173,17 @@ void TerminalRenderer::followScrolls(std::string& out, std::uint64_t scrolls) {
   shown_.shiftUp(kScrollRows, count);
 }
 
-// The cells beside and below the model: blanks in the clear's colours, as the model's own are.
+// Every row erased in the terminal's own colours first: a terminal that rewraps its lines at a
+// new size (tmux) marks the rows it wrapped until they are erased, and joins them again when
+// widened, whatever was written over them; the model's rows are all drawn afresh after. Then the
+// cells beside and below the model: blanks in the clear's colours, as the model's own are.
 void TerminalRenderer::clearOutside(std::string& out, std::uint8_t attribute) {
+  out += terminalCode(TerminalCode::DefaultColours);
+  attribute_.reset();
+  for (int row = 1; row <= size_.rows; ++row) {
+    moveTo(out, row, 1);
+    out += terminalCode(TerminalCode::EraseLine);
+  }
   for (int row = 1; row <= size_.rows; ++row) {
     const int modelRow = row - originRow_ + 1;
     const int first = modelRow >= 1 && modelRow <= Console::kRows ? Console::kColumns + 1 : 1;
