@@ -3,6 +3,7 @@
 #include <exception>
 #include <new>
 #include <optional>
+#include <string_view>
 #include <utility>
 
 #include "base/error_number.h"
@@ -28,10 +29,18 @@ class RunError : public std::exception {
   /// The file the failing step was working on, in the bytes the program named it by, so that a
   /// run without a screen can say which file failed; none for a step that handles no file.
   std::optional<Text> fileName;
-  /// What the number alone does not say and the user can act on (another run holds the
-  /// directory, the list's lines end in LF only), for the line on standard error; none for most.
+  /// The cause in words, for the line on standard error in place of the number's meaning, where
+  /// that alone would mislead or say too little (see failureBecause); none for most.
+  std::optional<Text> cause;
+  /// What the number alone does not say and the user can act on (the list's lines end in LF
+  /// only, a line of it is empty), for the line on standard error; none for most.
   std::optional<Text> detail;
 };
+
+/// Error `number` with the reason the operation failed: its cause reads as the number's meaning,
+/// ": " and the reason ("access refused: a read-only file"), the form every failure with a
+/// reason takes.
+RunError failureBecause(ErrorNumber number, std::string_view reason);
 
 /// Gives a failure raised inside the step at `at` on `fileName` that place, unless a step inside
 /// it gave one already (see runStep).

@@ -69,7 +69,7 @@ std::string interpreterPath() {
   const char* comspec = std::getenv("COMSPEC");
   if (comspec == nullptr) return bundledInterpreter();
   while (*comspec == ' ') ++comspec;
-  if (*comspec == '\0') throw RunError(ErrorNumber::IllegalFunctionCall);
+  if (*comspec == '\0') throw failureBecause(ErrorNumber::IllegalFunctionCall, "COMSPEC is empty");
   return comspec;
 }
 

@@ -49,7 +49,7 @@ Interpreter interpreterToStart() {
     return {bundledInterpreter(), true};
   value.resize(GetEnvironmentVariableW(L"COMSPEC", value.data(), static_cast<DWORD>(value.size())));
   value.erase(0, std::min(value.find_first_not_of(L' '), value.size()));
-  if (value.empty()) throw RunError(ErrorNumber::IllegalFunctionCall);
+  if (value.empty()) throw failureBecause(ErrorNumber::IllegalFunctionCall, "COMSPEC is empty");
   if (isSystemInterpreter(value)) return {bundledInterpreter(), true};
   return {value, false};
 }

@@ -4,7 +4,8 @@ namespace decolor {
 
 RunError heldByAnotherRun() {
   RunError error(ErrorNumber::WriteProtected);
-  error.detail = "another directory run is working in this directory";
+  // The number a DOS run met in a directory it could not write; the disk is not write-protected.
+  error.cause = "another directory run is working in this directory";
   return error;
 }
 

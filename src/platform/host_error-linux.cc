@@ -1,6 +1,7 @@
 #include "platform/host_error.h"
 
 #include <cerrno>
+#include <optional>
 
 #include "names/dos_name-posix.h"
 
@@ -37,6 +38,18 @@ ErrorNumber hostErrorNumber(int hostError, HostCall call, std::string_view hostP
     case E2BIG: return ErrorNumber::OutOfMemoryForProgram;  // only a program's start meets it
     case ENAMETOOLONG: return ErrorNumber::BadFileName;
     default: return ErrorNumber::OtherFailure;
+  }
+}
+
+std::optional<Refusal> refusalOf(int hostError) {
+  switch (hostError) {
+    case EACCES:
+    case EPERM: return Refusal::Permissions;
+    case EISDIR: return Refusal::Directory;
+    case ELOOP: return Refusal::Link;
+    case ENXIO: return Refusal::NotAFile;
+    case EXDEV: return Refusal::MountPoint;
+    default: return std::nullopt;
   }
 }
 

@@ -54,4 +54,9 @@ ErrorNumber hostErrorNumber(int hostError, HostCall call, std::string_view) {
   }
 }
 
+std::optional<Refusal> refusalOf(int hostError) {
+  if (static_cast<DWORD>(hostError) == ERROR_ACCESS_DENIED) return Refusal::Permissions;
+  return std::nullopt;
+}
+
 }  // namespace decolor

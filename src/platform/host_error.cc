@@ -5,7 +5,11 @@
 namespace decolor {
 
 void raiseHostError(int hostError, HostCall call, std::string_view hostPath) {
-  throw RunError(hostErrorNumber(hostError, call, hostPath));
+  const ErrorNumber number = hostErrorNumber(hostError, call, hostPath);
+  if (number == ErrorNumber::AccessRefused) {
+    if (const std::optional<Refusal> why = refusalOf(hostError)) throw refusal(*why);
+  }
+  throw RunError(number);
 }
 
 }  // namespace decolor

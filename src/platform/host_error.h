@@ -1,8 +1,10 @@
 #pragma once
 
+#include <optional>
 #include <string_view>
 
 #include "base/error_number.h"
+#include "platform/refusal.h"
 
 namespace decolor {
 
@@ -22,7 +24,12 @@ enum class HostCall {
 /// told from a missing directory.
 ErrorNumber hostErrorNumber(int hostError, HostCall call, std::string_view hostPath);
 
-/// Raises the RunError that stands for a failed host call; the step in hand gives its place.
+/// The reason a refusal (75) has by the host's code for it, where the code tells one (a link, a
+/// directory, the permission bits), for the line on standard error.
+std::optional<Refusal> refusalOf(int hostError);
+
+/// Raises the RunError that stands for a failed host call, with the refusal's reason where the
+/// code tells one; the step in hand gives its place.
 [[noreturn]] void raiseHostError(int hostError, HostCall call, std::string_view hostPath);
 
 }  // namespace decolor

@@ -8,9 +8,11 @@
 #include <cerrno>
 #include <csignal>
 #include <cstring>
-#include <string>
-#include <utility>
 #include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
 
 #include "base/error_number.h"
 #include "base/run_error.h"
@@ -21,6 +23,7 @@
 #include "platform/host_error.h"
 #include "platform/own_file_checks-linux.h"
 #include "platform/parent_directory-linux.h"
+#include "platform/refusal.h"
 #include "platform/volume-linux.h"
 
 namespace decolor {
@@ -34,9 +37,9 @@ bool isOpenForReading(const Volume::Kept& volume, const OwnFileStatus& status) {
   });
 }
 
-[[noreturn]] void refuse(int descriptor) {
+[[noreturn]] void refuse(int descriptor, Refusal why) {
   ::close(descriptor);
-  throw RunError(ErrorNumber::AccessRefused);
+  throw refusal(why);
 }
 
 void failUnless(bool succeeded, int descriptor) {
@@ -57,22 +60,34 @@ int openRetrying(int directory, const char* name, int flags, mode_t mode = 0) {
   return descriptor;
 }
 
-// An existing file that the run may write, in place or by replacing it: a regular file with
-// write permission bits, its only name, not a mount point, and not one the run is reading.
-bool mayBeWritten(Volume::Kept& volume, const OwnFileStatus& status) {
-  return S_ISREG(status.mode) && (status.mode & kWriteBits) != 0 && !hasOtherNames(status) &&
-         !isOnAnotherMount(volume, status) && !isOpenForReading(volume, status);
+// Why a file is none of the run's own, to write or delete: another name or a mount leads to a
+// file elsewhere. None when it is its own.
+std::optional<Refusal> whyNotOwn(Volume::Kept& volume, const OwnFileStatus& status) {
+  if (hasOtherNames(status)) return Refusal::OtherName;
+  if (isOnAnotherMount(volume, status)) return Refusal::MountPoint;
+  return std::nullopt;
 }
 
-[[noreturn]] void refuseBecause(Text detail) {
-  RunError error(ErrorNumber::AccessRefused);
-  error.detail = std::move(detail);
-  throw error;
+// Why an existing file is none that the run may write, in place or by replacing it: it must be a
+// regular file with write permission bits, its own (whyNotOwn), and not one the run is reading.
+// None when it may.
+std::optional<Refusal> whyNotWritable(Volume::Kept& volume, const OwnFileStatus& status) {
+  if (S_ISLNK(status.mode)) return Refusal::Link;
+  if (S_ISDIR(status.mode)) return Refusal::Directory;
+  if (!S_ISREG(status.mode)) return Refusal::NotAFile;
+  if ((status.mode & kWriteBits) == 0) return Refusal::ReadOnly;
+  if (const std::optional<Refusal> why = whyNotOwn(volume, status)) return why;
+  if (isOpenForReading(volume, status)) return Refusal::BeingRead;
+  return std::nullopt;
+}
+
+[[noreturn]] void refuseBecause(std::string_view reason) {
+  throw failureBecause(ErrorNumber::AccessRefused, reason);
 }
 
 // Refuses a file to write that may be neither written in place nor replaced.
 void checkMayBeWritten(Volume::Kept& volume, const OwnFileStatus& status) {
-  if (!mayBeWritten(volume, status)) throw RunError(ErrorNumber::AccessRefused);
+  if (const std::optional<Refusal> why = whyNotWritable(volume, status)) throw refusal(*why);
   if (!isUsersOwn(status) && !mayReplaceOthersFiles()) {
     refuseBecause("a file of user " + std::to_string(status.owner) +
                   ", which only root may replace");
@@ -136,9 +151,10 @@ int openExistingOrCreate(Volume::Kept& volume, const std::string& path, const Wa
         OwnFileStatus status;
         failUnless(readOwnFileStatus(existing, status), existing);
         // Put in its place, or given another name, since it was looked at.
-        if (status.inode != seen.inode || status.device != seen.device || !mayBeWritten(volume, status)) {
-          refuse(existing);
+        if (status.inode != seen.inode || status.device != seen.device) {
+          refuse(existing, Refusal::Replaced);
         }
+        if (const auto why = whyNotWritable(volume, status)) refuse(existing, *why);
         bool failed = false;
         if (!mayKeepInPlace(status, wanted) || !aclAddsNoUser(existing, status, failed)) {
           failUnless(!failed, existing);
@@ -173,10 +189,10 @@ FileIdentity identityOf(const struct stat& status) {
 
 // A scratch file of the run's own is deleted after it is read: like a file written, it must have
 // no other name and be no mount point. One statx, for the two scratch files alone.
-bool isOwnScratchFile(Volume::Kept& volume, int descriptor) {
+void refuseUnlessOwnScratchFile(Volume::Kept& volume, int descriptor) {
   OwnFileStatus status;
-  return readOwnFileStatus(descriptor, status) && !hasOtherNames(status) &&
-         !isOnAnotherMount(volume, status);
+  failUnless(readOwnFileStatus(descriptor, status), descriptor);
+  if (const std::optional<Refusal> why = whyNotOwn(volume, status)) refuse(descriptor, *why);
 }
 
 // `path` opened for reading, from anywhere or only inside (see Reach); -1 and errno on failure.
@@ -234,9 +250,13 @@ HostFile HostFile::openReadOnly(Volume& volume, const Text& name, Reach reach,
   if (descriptor < 0) raiseHostError(errno, HostCall::Open, path);
   struct stat status {};
   failUnless(::fstat(descriptor, &status) == 0, descriptor);
-  if (!S_ISREG(status.st_mode)) refuse(descriptor);
-  if (reach == Reach::Inside && !isOwnScratchFile(kept, descriptor)) refuse(descriptor);
-  if (written != nullptr && identityOf(status) != *written) refuse(descriptor);
+  if (!S_ISREG(status.st_mode)) {
+    refuse(descriptor, S_ISDIR(status.st_mode) ? Refusal::Directory : Refusal::NotAFile);
+  }
+  if (reach == Reach::Inside) refuseUnlessOwnScratchFile(kept, descriptor);
+  if (written != nullptr && identityOf(status) != *written) {
+    refuse(descriptor, Refusal::NotWrittenList);
+  }
   // Who may read a source with an ACL is more than its mode tells: a copy follows its ACL.
   AccessAcl acl{false, status.st_mode};
   if ((status.st_mode & S_IRWXG) != 0)
@@ -307,10 +327,9 @@ void deleteFile(Volume& volume, const Text& name) {
   if (!readOwnFileStatus(parent.descriptor(), status, entry)) {
     raiseHostError(errno, HostCall::Delete, path);
   }
-  if (S_ISDIR(status.mode) || (S_ISREG(status.mode) && (status.mode & kWriteBits) == 0) ||
-      hasOtherNames(status)) {
-    throw RunError(ErrorNumber::AccessRefused);
-  }
+  if (S_ISDIR(status.mode)) throw refusal(Refusal::Directory);
+  if (S_ISREG(status.mode) && (status.mode & kWriteBits) == 0) throw refusal(Refusal::ReadOnly);
+  if (hasOtherNames(status)) throw refusal(Refusal::OtherName);
   // A link is removed itself; what it points to is never looked at.
   if (::unlinkat(parent.descriptor(), entry, 0) != 0) {
     raiseHostError(errno, HostCall::Delete, path);

@@ -11,6 +11,7 @@
 #include "names/wide_text-win32.h"
 #include "platform/host_error.h"
 #include "platform/host_file.h"
+#include "platform/refusal.h"
 
 namespace decolor {
 namespace {
@@ -23,9 +24,20 @@ HostHandle owning(HANDLE handle) { return HostHandle(reinterpret_cast<HostHandle
   raiseHostError(static_cast<int>(GetLastError()), call, {});
 }
 
-[[noreturn]] void refuse(HANDLE handle) {
+[[noreturn]] void refuse(HANDLE handle, Refusal why) {
   CloseHandle(handle);
-  throw RunError(ErrorNumber::AccessRefused);
+  throw refusal(why);
+}
+
+// Why a file is none of the run's own, by the attributes `refused` names among those it
+// checks, and its links. None when it is its own.
+std::optional<Refusal> whyRefused(const BY_HANDLE_FILE_INFORMATION& information, DWORD refused) {
+  const DWORD attributes = information.dwFileAttributes & refused;
+  if (attributes & FILE_ATTRIBUTE_REPARSE_POINT) return Refusal::Link;
+  if (attributes & FILE_ATTRIBUTE_DIRECTORY) return Refusal::Directory;
+  if (attributes & FILE_ATTRIBUTE_READONLY) return Refusal::ReadOnly;
+  if (information.nNumberOfLinks > 1) return Refusal::OtherName;
+  return std::nullopt;
 }
 
 BY_HANDLE_FILE_INFORMATION informationOf(HANDLE handle) {
@@ -76,7 +88,7 @@ class ContainedPath {
     // Held from here on, also when it is refused below; closed if asking it fails.
     const DWORD attributes = informationOf(handle).dwFileAttributes;
     directories_.push_back(handle);
-    if (attributes & FILE_ATTRIBUTE_REPARSE_POINT) throw RunError(ErrorNumber::AccessRefused);
+    if (attributes & FILE_ATTRIBUTE_REPARSE_POINT) throw refusal(Refusal::Link);
     if (!(attributes & FILE_ATTRIBUTE_DIRECTORY)) throw RunError(ErrorNumber::PathNotFound);
   }
 
@@ -97,7 +109,7 @@ FileIdentity identityOf(const BY_HANDLE_FILE_INFORMATION& information) {
 // Only a file on a disk: a device (CON, NUL, COM1) or a pipe could hold the run or swallow the
 // copy.
 void refuseUnlessDiskFile(HANDLE handle) {
-  if (GetFileType(handle) != FILE_TYPE_DISK) refuse(handle);
+  if (GetFileType(handle) != FILE_TYPE_DISK) refuse(handle, Refusal::NotAFile);
 }
 
 }  // namespace
@@ -148,10 +160,10 @@ HostFile HostFile::openReadOnly(Volume& volume, const Text& name, Reach reach,
   refuseUnlessDiskFile(handle);
   if (inside) {
     const BY_HANDLE_FILE_INFORMATION information = informationOf(handle);
-    if ((information.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) ||
-        information.nNumberOfLinks > 1 ||
-        (written != nullptr && identityOf(information) != *written)) {
-      refuse(handle);
+    if (const auto why = whyRefused(information, FILE_ATTRIBUTE_REPARSE_POINT))
+      refuse(handle, *why);
+    if (written != nullptr && identityOf(information) != *written) {
+      refuse(handle, Refusal::NotWrittenList);
     }
   }
   return HostFile(volume, owning(handle));
@@ -166,16 +178,25 @@ HostFile HostFile::openForWriting(Volume& volume, const Text& name, const HostFi
   const HANDLE handle =
       CreateFileW(path.wide(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, OPEN_ALWAYS,
                   FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
-  if (handle == INVALID_HANDLE_VALUE) raiseLastError(HostCall::Open);
+  if (handle == INVALID_HANDLE_VALUE) {
+    const DWORD error = GetLastError();
+    // The open refuses a read-only file or a directory without saying which.
+    const DWORD attributes = GetFileAttributesW(path.wide());
+    if (error == ERROR_ACCESS_DENIED && attributes != INVALID_FILE_ATTRIBUTES) {
+      if (attributes & FILE_ATTRIBUTE_DIRECTORY) throw refusal(Refusal::Directory);
+      if (attributes & FILE_ATTRIBUTE_READONLY) throw refusal(Refusal::ReadOnly);
+    }
+    raiseHostError(static_cast<int>(error), HostCall::Open, {});
+  }
   refuseUnlessDiskFile(handle);
   // The attributes are asked again: a file system that lets an administrator write a read-only
   // file (wine as root) must still leave it as it is. A file with another name (a hard link)
   // is refused too: writing it would change the file of that other name.
   const BY_HANDLE_FILE_INFORMATION information = informationOf(handle);
-  if ((information.dwFileAttributes &
-       (FILE_ATTRIBUTE_REPARSE_POINT | FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_READONLY)) ||
-      information.nNumberOfLinks > 1) {
-    refuse(handle);
+  if (const auto why =
+          whyRefused(information, FILE_ATTRIBUTE_REPARSE_POINT | FILE_ATTRIBUTE_DIRECTORY |
+                                      FILE_ATTRIBUTE_READONLY)) {
+    refuse(handle, *why);
   }
   if (!SetEndOfFile(handle)) {
     const DWORD error = GetLastError();
@@ -234,9 +255,9 @@ void deleteFile(Volume& /*volume*/, const Text& name) {
   // The name itself is removed, never what a link points to; a directory or a read-only file
   // is refused as DOS refuses it, and so is a file with another name.
   const BY_HANDLE_FILE_INFORMATION information = informationOf(handle);
-  if ((information.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_READONLY)) ||
-      information.nNumberOfLinks > 1) {
-    refuse(handle);
+  if (const auto why =
+          whyRefused(information, FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_READONLY)) {
+    refuse(handle, *why);
   }
   FILE_DISPOSITION_INFO disposition{};
   disposition.DeleteFile = TRUE;

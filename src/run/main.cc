@@ -50,8 +50,8 @@ bool startMemoryAvailable() {
   };
   try {
     startFileServices();
-    RunChoice choice =
-        chooseRun(volume, runStep(Location::CommandTail, nullptr, [&] { return commandTail(argc, argv); }));
+    RunChoice choice = chooseRun(
+        volume, runStep(Location::CommandTail, nullptr, [&] { return commandTail(argc, argv); }));
     if (leavesTerminalAlone(choice)) {
       terminalChosen = true;
     } else {

@@ -172,9 +172,8 @@ RunChoice chooseRun(Volume& volume, Text commandTail) {
   Text argument = runStep(Location::NormaliseArgument, nullptr,
                           [&] { return normaliseArgument(std::move(commandTail)); });
   const std::optional<RunMode> asked = switchRunOf(argument);
-  if (asked &&
-      !runStep(Location::LookForSwitchFile, &argument,
-               [&] { return fileExists(volume, argument); })) {
+  if (asked && !runStep(Location::LookForSwitchFile, &argument,
+                        [&] { return fileExists(volume, argument); })) {
     return {std::move(argument), *asked, true};
   }
   const RunMode mode = runModeOf(argument);

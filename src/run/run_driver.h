@@ -39,10 +39,10 @@ RunChoice chooseRun(Volume& volume, Text commandTail);
 /// file. A run with no argument shows its help screen all the same.
 bool leavesTerminalAlone(const RunChoice& run);
 
-/// The whole run as chosen, on the files of `volume`, with the terminal to hand to the command interpreter of a directory
-/// run (nullptr: none, and a help run writes its screen to standard output). Returns at a normal
-/// end; a failure or a break leaves it by a RunError or UserBreak, which only the top of the
-/// program catches.
+/// The whole run as chosen, on the files of `volume`, with the terminal to hand to the command
+/// interpreter of a directory run (nullptr: none, and a help run writes its screen to standard
+/// output). Returns at a normal end; a failure or a break leaves it by a RunError or UserBreak,
+/// which only the top of the program catches.
 void runDriver(Volume& volume, RunChoice run, Console& console, TerminalHandover* terminal);
 
 }  // namespace decolor

@@ -51,7 +51,7 @@ Text errorMessageText(const RunError& error) {
   Text message = "decolor: ";
   // An empty name is shown the way Linux tools show one, so that the line still says there was one.
   if (error.fileName) message += (error.fileName->empty() ? "''" : *error.fileName) + ": ";
-  message += errorMeaning(error.errorNumber);
+  message += error.cause ? std::string_view(*error.cause) : errorMeaning(error.errorNumber);
   if (error.detail) message += "; " + *error.detail;
   return message + " (error " + std::to_string(static_cast<int>(error.errorNumber)) + ")";
 }

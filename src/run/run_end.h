@@ -44,8 +44,8 @@ class RunEnd {
 Text errorReportText(const RunError& error);
 
 /// The line for standard error after the report: "decolor: ", the file's name and ": " when the
-/// step had a file, the meaning of the number, "; " and the error's detail when it has one, and
-/// " (error N)".
+/// step had a file, the error's cause or else the meaning of the number, "; " and the error's
+/// detail when it has one, and " (error N)".
 Text errorMessageText(const RunError& error);
 
 /// Writes the report in light grey on black from the start of the next row, even while a break

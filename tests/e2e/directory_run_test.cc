@@ -208,7 +208,8 @@ TEST(DirectoryRunTest, AnInterpreterThatCannotStartStopsTheRunBeforeAnyFileIsMad
     int error;
     const char* message;  // standard error's line after "decolor: "; "@" is the scratch path
   } cases[] = {
-      {"empty", "COMSPEC=", false, 5, "ZZZZ.ZZZ: no command interpreter (error 5)"},
+      {"empty", "COMSPEC=", false, 5,
+       "ZZZZ.ZZZ: no command interpreter: COMSPEC is empty (error 5)"},
       {"missing program", "COMSPEC=@/NOCMD.EXE", false, 53,
        "@/NOCMD.EXE: file not found (error 53)"},
       {"missing directory", "COMSPEC=@/NODIR/CMD", false, 76,
@@ -305,8 +306,7 @@ TEST(DirectoryRunTest, AnInterpreterThatFailsStopsTheRunBeforeAnyCopy) {
 // What a directory run that finds the directory locked tells standard error.
 const std::string kLockedOut =
     "Error 70  at pgm-ctr: 309 \n"
-    "decolor: disk write-protected; another directory run is working in this directory "
-    "(error 70)\n";
+    "decolor: another directory run is working in this directory (error 70)\n";
 
 // The lock is the directory's own, so that flock(1) on it keeps directory runs out; the other
 // kinds of run take none.

@@ -294,7 +294,10 @@ TEST_P(ContainmentTest, NamesThatLedCopiesElsewhereAreRefusedAndTheRestStays) {
       EXPECT_NE(result.standardError.find(reportRow(c.error, c.location) + "decolor: "),
                 std::string::npos)
           << result.standardError;
-      EXPECT_TRUE(result.standardError.ends_with(causeEnd(c.error))) << result.standardError;
+      // Every refusal here is a link on the way.
+      const std::string reason = c.error == 75 ? testing::kSymbolicLink : "";
+      EXPECT_TRUE(result.standardError.ends_with(causeEnd(c.error, reason)))
+          << result.standardError;
     }
     const std::string work = c.workDirectory + "/";
     const std::vector<std::string> changed =
@@ -309,7 +312,8 @@ TEST_P(ContainmentTest, NamesThatLedCopiesElsewhereAreRefusedAndTheRestStays) {
 // A foreign interpreter that ends well but leaves ZZZZ.ZZZ a link (symbolic or hard) to another
 // directory's listing: the run neither reads that listing nor converts what it names.
 TEST_P(ContainmentTest, AListingThatIsALinkIsNeverRead) {
-  for (const char* link : {"ln -s", "ln"}) {
+  for (const auto& [link, reason] :
+       {std::pair{"ln -s", testing::kSymbolicLink}, std::pair{"ln", testing::kHardLink}}) {
     SCOPED_TRACE(link);
     Sandbox sandbox;
     writeFile("../../outside/LISTING", "X        BBS       12 01-01-26  12:00a\r\n");
@@ -323,7 +327,7 @@ TEST_P(ContainmentTest, AListingThatIsALinkIsNeverRead) {
     const ProgramResult result = run({"/D"}, options);
 
     EXPECT_EQ(result.exitStatus, 75);
-    EXPECT_EQ(result.standardError, errorReport(75, 301, "ZZZZ.ZZZ"));
+    EXPECT_EQ(result.standardError, errorReport(75, 301, "ZZZZ.ZZZ", reason));
     const std::vector<std::string> changed = testing::changesOutside(
         before, sandbox.snapshot(),
         [](const std::string& path) { return path == "home/work/ZZZZ.ZZZ"; });

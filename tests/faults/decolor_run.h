@@ -27,17 +27,28 @@ inline std::string meaningOf(int number) {
   }
 }
 
-/// The end of the line after the report row: the number's meaning and the number.
-inline std::string causeEnd(int number) {
-  return meaningOf(number) + " (error " + std::to_string(number) + ")\n";
+/// The end of the line after the report row: the number's meaning, the reason when there is
+/// one, and the number.
+inline std::string causeEnd(int number, const std::string& reason = "") {
+  return meaningOf(number) + (reason.empty() ? "" : ": " + reason) + " (error " +
+         std::to_string(number) + ")\n";
 }
+
+/// The reasons a refusal (75) gives, in the program's words.
+inline const std::string kIsADirectory = "a directory";
+inline const std::string kNotARegularFile = "not a regular file";
+inline const std::string kReadOnly = "a read-only file";
+inline const std::string kHardLink = "a hard link: the file has another name too";
+inline const std::string kSymbolicLink =
+    "a symbolic link, which the run never follows to a file of its own";
 
 /// All that an error stop writes to standard error when there is no terminal: the report row,
 /// then "decolor: ", the file the failing step worked on (none for a step without one), the
-/// number's meaning and the number.
-inline std::string errorReport(int number, int location, const std::string& file = "") {
+/// number's meaning, the reason when there is one, and the number.
+inline std::string errorReport(int number, int location, const std::string& file = "",
+                               const std::string& reason = "") {
   return reportRow(number, location) + "decolor: " + (file.empty() ? "" : file + ": ") +
-         causeEnd(number);
+         causeEnd(number, reason);
 }
 
 /// Runs the built decolor in the current directory with no terminal; without COMSPEC, so a

@@ -368,7 +368,7 @@ TEST(FileSystemTest, ACopyWhosePermissionsCannotBeNarrowedIsNotEmptied) {
   EXPECT_EQ(result.exitStatus, 75);
   EXPECT_TRUE(result.standardError.ends_with(
       reportRow(75, 201) +
-      "decolor: @MENU.BBS: access refused; a file of user 0, which only root may replace (error "
+      "decolor: @MENU.BBS: access refused: a file of user 0, which only root may replace (error "
       "75)\n"))
       << result.standardError;
   EXPECT_EQ(readFile("@MENU.BBS"), "root's copy, all may read and write\r\n");

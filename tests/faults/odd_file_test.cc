@@ -24,6 +24,10 @@ namespace {
 using testing::causeEnd;
 using testing::FencedDirectory;
 using testing::fileExists;
+using testing::kHardLink;
+using testing::kIsADirectory;
+using testing::kNotARegularFile;
+using testing::kSymbolicLink;
 using testing::readFile;
 using testing::reportRow;
 using testing::runDecolor;
@@ -48,6 +52,7 @@ TEST(OddFileTest, FilesThatAreNoDisplayFilesStopTheRunWithTheirNumbers) {
     int error;
     int location;
     std::map<std::string, std::string> leftBehind;  // files that must hold these bytes after
+    std::string reason = "";                        // what a refusal says besides its number
   };
   const Case cases[] = {
       {"a directory as the source",
@@ -55,7 +60,8 @@ TEST(OddFileTest, FilesThatAreNoDisplayFilesStopTheRunWithTheirNumbers) {
        {"dir.bbs"},
        75,
        200,
-       {}},
+       {},
+       kIsADirectory},
       // The file services open only regular files; a FIFO is refused at once (75) instead of
       // waiting for a writer, and so is one where the copy or the list would be.
       {"a FIFO named as a source in a list",
@@ -66,19 +72,22 @@ TEST(OddFileTest, FilesThatAreNoDisplayFilesStopTheRunWithTheirNumbers) {
        {"@list"},
        75,
        200,
-       {{"@MENU.BBS", kCopy}}},
+       {{"@MENU.BBS", kCopy}},
+       kNotARegularFile},
       {"a FIFO as the list file",
        [](FencedDirectory&) { makeFifo("LIST"); },
        {"@list"},
        75,
        110,
-       {}},
+       {},
+       kNotARegularFile},
       {"a FIFO where the copy goes",
        [](FencedDirectory&) { makeFifo("@MENU.BBS"); },
        {"menu.bbs"},
        75,
        201,
-       {}},
+       {},
+       kNotARegularFile},
       // No host file name part may pass 255 bytes.
       {"a name of 300 characters", {}, {std::string(296, 'A') + ".BBS"}, 64, 200, {}},
       {"a path through a file", {}, {"MENU.BBS\\X"}, 76, 200, {}},
@@ -97,7 +106,8 @@ TEST(OddFileTest, FilesThatAreNoDisplayFilesStopTheRunWithTheirNumbers) {
        {"menu.bbs"},
        75,
        201,
-       {}},
+       {},
+       kSymbolicLink},
       {"a list line naming a file outside by its full path",
        [](FencedDirectory& fence) { fence.writeSource("LIST", fence.sentinelPath() + "\r\n"); },
        {"@list"},
@@ -109,7 +119,8 @@ TEST(OddFileTest, FilesThatAreNoDisplayFilesStopTheRunWithTheirNumbers) {
        {"/D"},
        75,
        302,
-       {}},
+       {},
+       kSymbolicLink},
       // The interpreter will not write the listing into it and ends with 75: the run stops.
       {"ZZZZ.ZZZ a FIFO", [](FencedDirectory&) { makeFifo("ZZZZ.ZZZ"); }, {"/D"}, 75, 300, {}},
       // A file with a second name is no file of the run's own, wherever the other name lies.
@@ -118,7 +129,8 @@ TEST(OddFileTest, FilesThatAreNoDisplayFilesStopTheRunWithTheirNumbers) {
        {"menu.bbs"},
        75,
        201,
-       {}},
+       {},
+       kHardLink},
       {"the copy a hard link to another source",
        [](FencedDirectory& fence) {
          fence.writeSource("B.BBS", "@0F@another source\r\n");
@@ -127,13 +139,15 @@ TEST(OddFileTest, FilesThatAreNoDisplayFilesStopTheRunWithTheirNumbers) {
        {"menu.bbs"},
        75,
        201,
-       {{"B.BBS", "@0F@another source\r\n"}}},
+       {{"B.BBS", "@0F@another source\r\n"}},
+       kHardLink},
       {"ZZZZ.DAT a hard link to a source",
        [](FencedDirectory&) { makeHardLink("MENU.BBS", "ZZZZ.DAT"); },
        {"/D"},
        75,
        302,
-       {{"MENU.BBS", kSource}}},
+       {{"MENU.BBS", kSource}},
+       kHardLink},
       {"ZZZZ.ZZZ a hard link to a source: the interpreter refuses it",
        [](FencedDirectory&) { makeHardLink("MENU.BBS", "ZZZZ.ZZZ"); },
        {"/D"},
@@ -149,7 +163,8 @@ TEST(OddFileTest, FilesThatAreNoDisplayFilesStopTheRunWithTheirNumbers) {
        {"/D"},
        75,
        201,
-       {{"SNAPSHOT/@MENU.BBS", "last run's copy\r\n"}, {"@MENU.BBS", "last run's copy\r\n"}}},
+       {{"SNAPSHOT/@MENU.BBS", "last run's copy\r\n"}, {"@MENU.BBS", "last run's copy\r\n"}},
+       kHardLink},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -164,7 +179,8 @@ TEST(OddFileTest, FilesThatAreNoDisplayFilesStopTheRunWithTheirNumbers) {
     EXPECT_EQ(result.exitStatus, c.error);
     EXPECT_NE(result.standardError.find(row + "decolor: "), std::string::npos)
         << result.standardError;
-    EXPECT_TRUE(result.standardError.ends_with(causeEnd(c.error))) << result.standardError;
+    EXPECT_TRUE(result.standardError.ends_with(causeEnd(c.error, c.reason)))
+        << result.standardError;
     for (const auto& [name, bytes] : c.leftBehind) EXPECT_EQ(readFile(name), bytes) << name;
     EXPECT_TRUE(fence.untouched());
   }

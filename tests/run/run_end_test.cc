@@ -13,7 +13,17 @@ RunError errorWith(ErrorNumber number, std::optional<Text> fileName, std::option
   return error;
 }
 
-TEST(RunEndTest, MessageNamesTheFileTheMeaningAndTheDetail) {
+RunError withCause(RunError error, Text cause) {
+  error.cause = std::move(cause);
+  return error;
+}
+
+RunError withName(RunError error, Text fileName) {
+  error.fileName = std::move(fileName);
+  return error;
+}
+
+TEST(RunEndTest, MessageNamesTheFileTheCauseAndTheDetail) {
   struct Case {
     RunError error;
     const char* message;
@@ -25,8 +35,12 @@ TEST(RunEndTest, MessageNamesTheFileTheMeaningAndTheDetail) {
        "decolor: text too long (error 15)"},
       {errorWith(ErrorNumber::BadFileName, "", std::nullopt),
        "decolor: '': bad file name (error 64)"},
-      {errorWith(ErrorNumber::WriteProtected, "/bbs", "another directory run is working here"),
-       "decolor: /bbs: disk write-protected; another directory run is working here (error 70)"},
+      {errorWith(ErrorNumber::BadFileName, "", "line 3 of LIST is empty"),
+       "decolor: '': bad file name; line 3 of LIST is empty (error 64)"},
+      {withCause(RunError(ErrorNumber::WriteProtected), "another run holds it"),
+       "decolor: another run holds it (error 70)"},
+      {withName(failureBecause(ErrorNumber::AccessRefused, "a read-only file"), "@MENU.BBS"),
+       "decolor: @MENU.BBS: access refused: a read-only file (error 75)"},
   };
   for (const Case& c : cases) EXPECT_EQ(errorMessageText(c.error), c.message);
 }

@@ -162,7 +162,7 @@ chmod a-w @MENU.BBS
 run_decolor menu.bbs
 expect_status 75
 expect_report "Error 75  at pgm-ctr: 201 
-decolor: @MENU.BBS: access refused (error 75)"
+decolor: @MENU.BBS: access refused: a read-only file (error 75)"
 expect_file @MENU.BBS 'kept'
 
 start_case directory_part
