@@ -46,6 +46,13 @@ class Console {
  public:
   static constexpr int kRows = 25;
   static constexpr int kColumns = 80;
+  /// Rows 1 to kScrollRows scroll; the last row never does.
+  static constexpr int kScrollRows = kRows - 1;
+
+  /// Where the cell at `row`, `column` lies in an array of the model's cells, row by row.
+  static constexpr std::size_t cellIndex(int row, int column) {
+    return static_cast<std::size_t>((row - 1) * kColumns + (column - 1));
+  }
 
   /// Starts where the system cursor stood, in light grey on black, nothing cleared.
   explicit Console(int cursorRow = 1, int cursorColumn = 1);
@@ -106,11 +113,6 @@ class Console {
   std::uint64_t scrollCount() const { return scrollCount_; }
 
  private:
-  static constexpr int kScrollRows = 24;
-
-  static std::size_t cellIndex(int row, int column) {
-    return static_cast<std::size_t>((row - 1) * kColumns + (column - 1));
-  }
   void placeCursor();
   void testBreak();
   void fitLine(std::size_t length);

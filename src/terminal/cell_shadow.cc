@@ -6,7 +6,7 @@ namespace decolor {
 
 bool CellShadow::mustDraw(const Console& console, int row, int column) const {
   if (!console.written(row, column)) return false;
-  const auto& shown = shown_[cellIndex(row, column)];
+  const auto& shown = shown_[Console::cellIndex(row, column)];
   return !shown.has_value() || *shown != console.cell(row, column);
 }
 

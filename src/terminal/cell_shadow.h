@@ -24,7 +24,9 @@ class CellShadow {
   /// True for a cell the model has written that the display does not show (or may not).
   bool mustDraw(const Console& console, int row, int column) const;
   /// Notes that the display now shows `cell` at `row`, `column`.
-  void noteShown(int row, int column, const Cell& cell) { shown_[cellIndex(row, column)] = cell; }
+  void noteShown(int row, int column, const Cell& cell) {
+    shown_[Console::cellIndex(row, column)] = cell;
+  }
   /// The display moved its rows 1 to `rows` up by `count`: the shadow moves with them, and the
   /// rows that came in at the bottom are unknown.
   void shiftUp(int rows, int count);
@@ -36,10 +38,6 @@ class CellShadow {
                                  int maxGap) const;
 
  private:
-  static std::size_t cellIndex(int row, int column) {
-    return static_cast<std::size_t>((row - 1) * Console::kColumns + (column - 1));
-  }
-
   // Nothing where the display's cell is unknown.
   std::array<std::optional<Cell>, Console::kRows * Console::kColumns> shown_;
 };

@@ -1,6 +1,7 @@
 #include "terminal/terminal_renderer.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "terminal/terminal_codes.h"
 
@@ -13,9 +14,6 @@ constexpr std::array<int, 8> kAnsiColour = {0, 4, 2, 6, 1, 5, 3, 7};
 // Unchanged cells between two changed ones that are sent again rather than skipped with a cursor
 // move, which costs about as many bytes.
 constexpr int kMaxGap = 4;
-
-// Rows 1-24 of the model scroll; row 25 never does.
-constexpr int kScrollRows = Console::kRows - 1;
 
 }  // namespace
 
@@ -32,21 +30,14 @@ std::string selectGraphicRendition(std::uint8_t attribute) {
 }
 
 TerminalRenderer::TerminalRenderer(TerminalSize size, GlyphEncoding glyphs)
-    : size_(size),
-      originRow_(1),
-      relative_(true),
-      glyphs_(glyphs),
+    : glyphs_(glyphs),
+      window_(size, TerminalWindow::Start::RelativeToCursor, kMaxGap),
       cursorRow_(kRelativeStart.row) {}
 
-// Drawn relative to the cursor, the model needs no new layout: what was drawn stays drawn.
 void TerminalRenderer::resize(TerminalSize size) {
-  size_ = size;
-  if (relative_) {
-    forgetCursor();
-    return;
-  }
-  redrawAll();
-  layoutStale_ = true;
+  window_.resize(size);
+  forgetCursor();
+  if (!window_.relative()) attribute_.reset();
 }
 
 std::string TerminalRenderer::begin() {
@@ -56,26 +47,8 @@ std::string TerminalRenderer::begin() {
 }
 
 std::string TerminalRenderer::refresh(const Console& console) {
-  std::string out;
-  if (console.clearCount() != clearsShown_) {
-    takeClear(console);
-  } else if (!console.cleared()) {
-    followScrolls(out, console.scrollCount() - scrollsShown_);
-  }
-  scrollsShown_ = console.scrollCount();
-  // Drawn relative to the terminal's cursor, the model has no origin to move.
-  if (!relative_) {
-    const int origin = refreshOrigin(originRow_, size_.rows, console, layoutStale_);
-    if (origin != originRow_) {
-      originRow_ = origin;
-      shown_.forgetAll();
-    }
-  }
-  layoutStale_ = false;
-  if (outsideStale_ && console.cleared()) clearOutside(out, console.clearAttribute());
-  outsideStale_ = false;
-  for (int row = 1; row <= Console::kRows; ++row) drawRow(out, console, row);
-  return out;
+  window_.refresh(console, *this);
+  return std::exchange(out_, {});
 }
 
 std::string TerminalRenderer::handOver(const Console* console) {
@@ -86,7 +59,7 @@ std::string TerminalRenderer::handOver(const Console* console) {
     cursorRow_ = console->cursorRow();
     cursorColumn_ = console->cursorColumn();
   }
-  if (!relative_) cursorRow_.reset();
+  if (!window_.relative()) cursorRow_.reset();
   attribute_.reset();
   return out;
 }
@@ -103,21 +76,19 @@ std::string TerminalRenderer::finish(const Console* console) {
 
 std::string TerminalRenderer::handOverBytes(const Console* console, HandOverCursor where) const {
   std::string out(terminalCode(TerminalCode::DefaultColours));
-  if (console != nullptr && console->cursorPlaced() && size_.rows > 0 && size_.columns > 0) {
-    const auto rowOf = [this](int modelRow) {
-      return relative_ ? modelRow : std::clamp(originRow_ + modelRow - 1, 1, size_.rows);
-    };
+  const TerminalSize size = window_.size();
+  if (console != nullptr && console->cursorPlaced() && size.rows > 0 && size.columns > 0) {
     if (where == HandOverCursor::ModelCursor) {
-      out +=
-          moveBytes(rowOf(console->cursorRow()), std::min(console->cursorColumn(), size_.columns));
+      out += moveBytes(window_.shownRow(console->cursorRow()),
+                       std::min(console->cursorColumn(), size.columns));
     } else if (const int lowest = console->lowestShownRow(); lowest > 0) {
       // A line break from the lowest row: the terminal scrolls by itself when it is the last.
-      out += moveBytes(rowOf(lowest), 1);
+      out += moveBytes(window_.shownRow(lowest), 1);
       out += terminalCode(TerminalCode::LineFeed);
       // Once cleared, the row is the run's and holds none of its text: in the terminal's own
       // colours the prompt does not stand on the screen's black on a light terminal. Before,
       // it is the user's.
-      if (!relative_) out += terminalCode(TerminalCode::EraseToLineEnd);
+      if (!window_.relative()) out += terminalCode(TerminalCode::EraseToLineEnd);
     }
   }
   out += terminalCode(TerminalCode::ShowCursor);
@@ -126,7 +97,7 @@ std::string TerminalRenderer::handOverBytes(const Console* console, HandOverCurs
 
 void TerminalRenderer::resumed(const Console* console) {
   attribute_.reset();
-  if (!relative_) {
+  if (!window_.relative()) {
     redrawAll();
     return;
   }
@@ -141,66 +112,60 @@ void TerminalRenderer::resumed(const Console* console) {
 }
 
 void TerminalRenderer::redrawAll() {
-  shown_.forgetAll();
-  outsideStale_ = true;
+  window_.redrawAll();
   forgetCursor();
   attribute_.reset();
 }
 
-// A clear takes the whole terminal: the model from its top row, everything else blank.
-void TerminalRenderer::takeClear(const Console& console) {
-  clearsShown_ = console.clearCount();
-  originRow_ = 1;
-  relative_ = false;
-  forgetCursor();
-  shown_.forgetAll();
-  outsideStale_ = true;
-}
-
-// Before the first clear the terminal's rows hold the user's text, which the model does not know;
-// the terminal scrolls them itself, as a PC's screen would: a line feed from the model's row 24
-// moves the cursor down, or scrolls the whole terminal at its last row.
-void TerminalRenderer::followScrolls(std::string& out, std::uint64_t scrolls) {
-  if (scrolls == 0) return;
-  const int count =
-      static_cast<int>(std::min<std::uint64_t>(scrolls, static_cast<std::uint64_t>(kScrollRows)));
-  out += terminalCode(TerminalCode::DefaultColours);
+// Only drawn relative to the terminal's cursor, so rows are model rows: a line feed from the
+// model's row 24 moves the cursor down, or scrolls the whole terminal at its last row.
+void TerminalRenderer::scrollUp(int bottom, int count) {
+  out_ += terminalCode(TerminalCode::DefaultColours);
   attribute_.reset();
-  moveTo(out, kScrollRows, 1);
-  for (int n = 0; n < count; ++n) out += terminalCode(TerminalCode::LineFeed);
+  moveTo(bottom, 1);
+  for (int n = 0; n < count; ++n) out_ += terminalCode(TerminalCode::LineFeed);
   cursorColumn_ = 1;
-  // The shadow moves with the rows; the rows that came in are unknown, so they are drawn.
-  shown_.shiftUp(kScrollRows, count);
 }
 
-// Every row erased in the terminal's own colours first: a terminal that rewraps its lines at a
-// new size (tmux) marks the rows it wrapped until they are erased, and joins them again when
-// widened, whatever was written over them; the model's rows are all drawn afresh after. Then the
-// cells beside and below the model: blanks in the clear's colours, as the model's own are.
-void TerminalRenderer::clearOutside(std::string& out, std::uint8_t attribute) {
-  out += terminalCode(TerminalCode::DefaultColours);
-  attribute_.reset();
-  for (int row = 1; row <= size_.rows; ++row) {
-    moveTo(out, row, 1);
-    out += terminalCode(TerminalCode::EraseLine);
-  }
-  for (int row = 1; row <= size_.rows; ++row) {
-    const int modelRow = row - originRow_ + 1;
-    const int first = modelRow >= 1 && modelRow <= Console::kRows ? Console::kColumns + 1 : 1;
-    if (first > size_.columns) continue;
-    moveTo(out, row, first);
-    setAttribute(out, attribute);
-    out.append(static_cast<std::size_t>(size_.columns - first + 1), ' ');
-    // In the last column the terminal's cursor waits to wrap; where it stands is its own affair.
-    forgetCursor();
+void TerminalRenderer::blank(int row, int column, int count, std::uint8_t attribute) {
+  moveTo(row, column);
+  setAttribute(attribute);
+  out_.append(static_cast<std::size_t>(count), ' ');
+  // In the last column the terminal's cursor waits to wrap; where it stands is its own affair.
+  forgetCursor();
+}
+
+void TerminalRenderer::draw(const Console& console, int row, int terminalRow, int first, int last) {
+  moveTo(terminalRow, first);
+  const int columns = window_.size().columns;
+  for (int column = first; column <= last; ++column) {
+    const Cell cell = console.cell(row, column);
+    setAttribute(cell.attribute);
+    appendGlyph(out_, cell.character, glyphs_);
+    if (cursorColumn_ && ++*cursorColumn_ > columns) forgetCursor();
   }
 }
+
+// In the terminal's own colours: a terminal that rewraps its rows at a new size (tmux) marks the
+// rows it wrapped until they are erased, and joins them again when widened, whatever was written
+// over them.
+void TerminalRenderer::eraseRows(int rows) {
+  out_ += terminalCode(TerminalCode::DefaultColours);
+  attribute_.reset();
+  for (int row = 1; row <= rows; ++row) {
+    moveTo(row, 1);
+    out_ += terminalCode(TerminalCode::EraseLine);
+  }
+}
+
+// Relative, the cursor's row has a new meaning from here on.
+void TerminalRenderer::windowCleared() { forgetCursor(); }
 
 // Cleared, a row is a terminal row and the move is absolute. Relative, a row is a model row: the
 // cursor goes up or down from the row it is known to stand on, then to column 1 and right.
 std::string TerminalRenderer::moveBytes(int row, int column) const {
   std::string out;
-  if (!relative_ || !cursorRow_) {
+  if (!window_.relative() || !cursorRow_) {
     if (cursorRow_ != row || cursorColumn_ != column) {
       appendTerminalCode(out, TerminalCode::CursorTo, row, column);
     }
@@ -216,42 +181,22 @@ std::string TerminalRenderer::moveBytes(int row, int column) const {
   return out;
 }
 
-void TerminalRenderer::moveTo(std::string& out, int row, int column) {
-  out += moveBytes(row, column);
+void TerminalRenderer::moveTo(int row, int column) {
+  out_ += moveBytes(row, column);
   cursorRow_ = row;
   cursorColumn_ = column;
 }
 
 // Relative, the cursor's row stays known: only a line feed or a step moves it off its row.
 void TerminalRenderer::forgetCursor() {
-  if (!relative_) cursorRow_.reset();
+  if (!window_.relative()) cursorRow_.reset();
   cursorColumn_.reset();
 }
 
-void TerminalRenderer::setAttribute(std::string& out, std::uint8_t attribute) {
+void TerminalRenderer::setAttribute(std::uint8_t attribute) {
   if (attribute_ == attribute) return;
-  out += selectGraphicRendition(attribute);
+  out_ += selectGraphicRendition(attribute);
   attribute_ = attribute;
-}
-
-void TerminalRenderer::drawCell(std::string& out, const Console& console, int row, int column) {
-  const Cell& cell = console.cell(row, column);
-  setAttribute(out, cell.attribute);
-  appendGlyph(out, cell.character, glyphs_);
-  shown_.noteShown(row, column, cell);
-  if (cursorColumn_ && ++*cursorColumn_ > size_.columns) forgetCursor();
-}
-
-void TerminalRenderer::drawRow(std::string& out, const Console& console, int row) {
-  const int terminalRow = relative_ ? row : originRow_ + row - 1;
-  if (!relative_ && (terminalRow < 1 || terminalRow > size_.rows)) return;
-  const int lastColumn = std::min(Console::kColumns, size_.columns);
-  // A run ends at a cell the model has not written, which keeps the user's text.
-  for (auto run = shown_.nextRun(console, row, 1, lastColumn, kMaxGap); run;
-       run = shown_.nextRun(console, row, run->last + 1, lastColumn, kMaxGap)) {
-    moveTo(out, terminalRow, run->first);
-    for (int c = run->first; c <= run->last; ++c) drawCell(out, console, row, c);
-  }
 }
 
 }  // namespace decolor

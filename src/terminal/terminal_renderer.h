@@ -5,7 +5,6 @@
 #include <string>
 
 #include "screen/console.h"
-#include "terminal/cell_shadow.h"
 #include "terminal/terminal_capabilities.h"
 #include "terminal/terminal_window.h"
 
@@ -33,7 +32,7 @@ enum class HandOverCursor {
 /// model's start row (kRelativeStart), and draws relative to it (line feeds and cursor steps,
 /// never a question to the terminal): the terminal itself puts the output below the user's text,
 /// and scrolls as a whole at its last row.
-class TerminalRenderer {
+class TerminalRenderer : private WindowSurface {
  public:
   /// A renderer for a terminal of `size` that draws relative to the terminal's cursor until the
   /// first clear.
@@ -66,31 +65,20 @@ class TerminalRenderer {
   void redrawAll();
 
  private:
-  void takeClear(const Console& console);
-  void followScrolls(std::string& out, std::uint64_t scrolls);
-  void clearOutside(std::string& out, std::uint8_t attribute);
+  void scrollUp(int bottom, int count) override;
+  void blank(int row, int column, int count, std::uint8_t attribute) override;
+  void draw(const Console& console, int row, int terminalRow, int first, int last) override;
+  void eraseRows(int rows) override;
+  void windowCleared() override;
   std::string moveBytes(int row, int column) const;
-  void moveTo(std::string& out, int row, int column);
+  void moveTo(int row, int column);
   void forgetCursor();
-  void setAttribute(std::string& out, std::uint8_t attribute);
-  void drawCell(std::string& out, const Console& console, int row, int column);
-  void drawRow(std::string& out, const Console& console, int row);
+  void setAttribute(std::uint8_t attribute);
 
-  TerminalSize size_;
-  int originRow_;
-  // Not cleared yet: rows are model rows, and the terminal's cursor row is always known, relative
-  // to the model.
-  bool relative_;
   GlyphEncoding glyphs_;
-  // The model's clear and scroll counts at the last refresh.
-  std::uint64_t clearsShown_ = 0;
-  std::uint64_t scrollsShown_ = 0;
-  // Set by a clear or a new size: the terminal's cells outside the model wait to be blanked.
-  bool outsideStale_ = false;
-  // Set by a new size: the window waits to be laid out for it.
-  bool layoutStale_ = false;
-  // What the terminal shows of the model.
-  CellShadow shown_;
+  TerminalWindow window_;
+  // The bytes of the refresh being made.
+  std::string out_;
   // The terminal's cursor (a terminal row, or while relative a model row) and colours as last
   // sent; nothing when unknown.
   std::optional<int> cursorRow_;

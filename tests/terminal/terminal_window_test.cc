@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 namespace decolor {
 namespace {
@@ -66,6 +68,56 @@ TEST(TerminalWindow, TheWindowKeepsTheModelsCursorRowInView) {
   };
   for (const auto& c : cases) {
     EXPECT_EQ(followCursor(c.origin, c.rows, c.cursorRow, c.cleared), c.expected) << c.name;
+  }
+}
+
+// Notes what a window asks of its surface.
+struct RecordingSurface : WindowSurface {
+  void scrollUp(int bottom, int count) override { scrolls.push_back({bottom, count}); }
+  void blank(int, int, int, std::uint8_t) override {}
+  void draw(const Console&, int row, int terminalRow, int first, int last) override {
+    draws.push_back({row, terminalRow, first, last});
+  }
+  std::vector<std::vector<int>> scrolls;
+  std::vector<std::vector<int>> draws;
+};
+
+// Placed over the user's text, the window scrolls the terminal's rows down to the one that shows
+// model row 24, never past the terminal, and draws again only the rows that came in.
+TEST(TerminalWindow, APlacedWindowScrollsTheTerminalsRowsWithTheModel) {
+  const struct {
+    const char* name;
+    TerminalSize size;
+    int origin, lineBreaks;
+    int bottom, count;  // of the terminal's rows that scroll
+  } cases[] = {
+      {"the PC's screen", {25, 80}, 1, 1, 24, 1},
+      {"a taller terminal", {40, 80}, 13, 2, 36, 2},
+      {"a short terminal", {10, 40}, -13, 1, 10, 1},
+      {"more scrolls than rows", {25, 80}, 1, 30, 24, 24},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Console console(Console::kScrollRows, 1);
+    console.writeUnchecked("shown before");
+    TerminalWindow window(c.size, TerminalWindow::Start::Placed, 4);
+    window.setOrigin(c.origin);
+    RecordingSurface surface;
+    window.refresh(console, surface);
+    surface.draws.clear();
+    for (int i = 0; i < c.lineBreaks; ++i) console.endLine();
+    console.writeUnchecked("new");
+    window.refresh(console, surface);
+    EXPECT_EQ(surface.scrolls, (std::vector<std::vector<int>>{{c.bottom, c.count}}));
+    // The text shown before moved up with the terminal's rows; only the rows of blanks that
+    // came in are drawn, whole.
+    std::vector<std::vector<int>> expected;
+    for (int row = Console::kScrollRows - c.count + 1; row <= Console::kScrollRows; ++row) {
+      if (c.origin + row - 1 >= 1) {
+        expected.push_back({row, c.origin + row - 1, 1, std::min(c.size.columns, 80)});
+      }
+    }
+    EXPECT_EQ(surface.draws, expected);
   }
 }
 
