@@ -78,10 +78,9 @@ class TextFile {
   void dropLineFeeds();
   /// The work of readLine, outside its step.
   void readLineInto(Text& line);
-  // The per-line paths' rare cases, apart so that the usual line needs no stack frame of its
-  // own: a line not whole in the block, and one longer than lineRoom (some 30 instructions).
-  [[gnu::noinline]] std::string_view assembleLine(Text& spare, Location at);
-  [[gnu::noinline]] void writeLongLine(std::string_view line, Location at);
+  // The per-line paths' rare cases: a line not whole in the block, and one longer than lineRoom.
+  std::string_view assembleLine(Text& spare, Location at);
+  void writeLongLine(std::string_view line, Location at);
   /// The next line where it ends in the block in hand, no LF before its CR and no cut in it
   /// or before it, and the next line's first byte is in the block too (so that no LF after the
   /// CR can be waiting in the next block); else nothing is taken and the view has no data.

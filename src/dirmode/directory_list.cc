@@ -19,7 +19,7 @@ const Text kList = "ZZZZ.DAT";
 DirectoryList buildDirectoryList(Volume& volume, TerminalHandover* terminal) {
   // A failure of the interpreter is a listing not made: it names the listing.
   runStep(Location::RunListingCommand, &kListing,
-          [&] { runCommandLine("DIR > " + kListing, terminal); });
+          [&] { runCommandLine("DIR > " + kListing, terminal, volume.diagnostics()); });
   TextFile listing;
   // The interpreter wrote it; a link in its place could hand the run another directory's list.
   listing.openForReading(volume, kListing, Location::OpenListing, Reach::Inside);

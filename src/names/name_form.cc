@@ -54,13 +54,7 @@ void upperCasePart(char* part, std::size_t size) {
 }  // namespace
 
 std::string upperCaseName(std::string_view name) {
-  // Most names are ASCII, which reads the same in every encoding: cased in one pass, without
-  // splitting the path or checking the parts' encodings (about 530 instructions for a name of
-  // ten bytes down to some 240; names are cased twice or more for every file).
   std::string upper(name);
-  if (upperCaseAsciiInPlace(upper)) return upper;
-  // Any other is cased part by part in the part's encoding, which keeps the capitals a-z have
-  // already taken.
   for (std::size_t start = 0; start <= upper.size();) {
     const std::size_t end = std::min(upper.find_first_of("/\\", start), upper.size());
     upperCasePart(upper.data() + start, end - start);

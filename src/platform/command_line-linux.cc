@@ -91,13 +91,13 @@ void checkInterpreterEnd(int status) {
 
 }  // namespace
 
-void runCommandLine(const Text& commandLine, TerminalHandover* terminal) {
+void runCommandLine(const Text& commandLine, TerminalHandover* terminal, HeldDiagnostics& held) {
   const std::string path = interpreterPath();
 
   if (terminal != nullptr) terminal->handOver();
   // With a screen drawn, what the interpreter says on standard error would be wiped by it.
   const JobEnd end =
-      runInterpreterJob({path, "/C", hostNameBytes(commandLine)}, terminal != nullptr);
+      runInterpreterJob({path, "/C", hostNameBytes(commandLine)}, terminal ? &held : nullptr);
   if (terminal != nullptr) terminal->takeBack();
 
   if (end.endingSignal != 0) throw UserBreak{};

@@ -91,9 +91,9 @@ HANDLE makeEndingJob() {
 // with room for what an interpreter writes between two looks.
 class ErrorPipe {
  public:
-  explicit ErrorPipe(bool wanted) {
+  explicit ErrorPipe(HeldDiagnostics* held) : held_(held) {
     SECURITY_ATTRIBUTES inheritable{sizeof inheritable, nullptr, TRUE};
-    if (wanted && CreatePipe(&read_, &write_, &inheritable, 64 * 1024)) {
+    if (held_ != nullptr && CreatePipe(&read_, &write_, &inheritable, 64 * 1024)) {
       SetHandleInformation(read_, HANDLE_FLAG_INHERIT, 0);
     }
   }
@@ -119,11 +119,12 @@ class ErrorPipe {
       DWORD length = 0;
       const DWORD wanted = std::min<DWORD>(available, static_cast<DWORD>(bytes.size()));
       if (!ReadFile(read_, bytes.data(), wanted, &length, nullptr) || length == 0) return;
-      holdDiagnosticBytes(std::string_view(bytes.data(), length));
+      held_->hold(std::string_view(bytes.data(), length));
     }
   }
 
  private:
+  HeldDiagnostics* held_;
   HANDLE read_ = nullptr;
   HANDLE write_ = nullptr;
 };
@@ -208,7 +209,7 @@ void checkInterpreterEnd(DWORD exitCode) {
 
 }  // namespace
 
-void runCommandLine(const Text& commandLine, TerminalHandover* terminal) {
+void runCommandLine(const Text& commandLine, TerminalHandover* terminal, HeldDiagnostics& held) {
   const Interpreter interpreter = interpreterToStart();
   checkBundledInterpreter(interpreter);
 
@@ -216,7 +217,7 @@ void runCommandLine(const Text& commandLine, TerminalHandover* terminal) {
   SetConsoleCtrlHandler(letBreakPass, TRUE);
   DWORD exitCode = 0;
   // With a screen drawn, what the interpreter says on standard error would be wiped by it.
-  ErrorPipe errors(terminal != nullptr);
+  ErrorPipe errors(terminal != nullptr ? &held : nullptr);
   const DWORD error = startAndWait(
       interpreter.path, L"/C " + wideFromUtf8(hostNameBytes(commandLine)), errors, exitCode);
   SetConsoleCtrlHandler(letBreakPass, FALSE);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "base/text.h"
+#include "platform/diagnostic.h"
 
 namespace decolor {
 
@@ -22,6 +23,8 @@ class TerminalHandover {
 /// 51. The user's break is raised instead when the interpreter was ended by the terminal (Ctrl+C;
 /// on POSIX also Ctrl+\ and a hang-up) or a signal that ends this program came meanwhile; on
 /// POSIX that signal is first raised again for the program's own handling.
-void runCommandLine(const Text& commandLine, TerminalHandover* terminal);
+/// While a terminal is handed over, the interpreter's standard error is held in `held` for the
+/// end of the run.
+void runCommandLine(const Text& commandLine, TerminalHandover* terminal, HeldDiagnostics& held);
 
 }  // namespace decolor

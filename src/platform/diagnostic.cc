@@ -7,13 +7,6 @@
 #include "names/dos_name.h"
 
 namespace decolor {
-namespace {
-
-std::string held;
-std::size_t leftOut = 0;
-
-}  // namespace
-
 void writeDiagnosticLine(const Text& line) {
   Text shown = line;
   for (char& byte : shown) {
@@ -23,24 +16,24 @@ void writeDiagnosticLine(const Text& line) {
   std::fprintf(stderr, "%s\n", hostNameBytes(shown).c_str());
 }
 
-void holdDiagnosticBytes(std::string_view bytes) {
-  const std::size_t kept = std::min(bytes.size(), kHeldDiagnosticLimit - held.size());
-  held.append(bytes.substr(0, kept));
-  leftOut += bytes.size() - kept;
+void HeldDiagnostics::hold(std::string_view bytes) {
+  const std::size_t kept = std::min(bytes.size(), kHeldDiagnosticLimit - held_.size());
+  held_.append(bytes.substr(0, kept));
+  leftOut_ += bytes.size() - kept;
 }
 
-void writeHeldDiagnostics() {
-  if (!held.empty()) {
-    std::fwrite(held.data(), 1, held.size(), stderr);
-    if (held.back() != '\n') std::fputc('\n', stderr);
+void HeldDiagnostics::writeOut() {
+  if (!held_.empty()) {
+    std::fwrite(held_.data(), 1, held_.size(), stderr);
+    if (held_.back() != '\n') std::fputc('\n', stderr);
   }
-  if (leftOut > 0) {
+  if (leftOut_ > 0) {
     std::fprintf(stderr, "decolor: %zu more bytes of the command interpreter's messages left out\n",
-                 leftOut);
+                 leftOut_);
   }
   std::fflush(stderr);
-  held.clear();
-  leftOut = 0;
+  held_.clear();
+  leftOut_ = 0;
 }
 
 }  // namespace decolor

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <string>
 #include <string_view>
 
 #include "base/text.h"
@@ -15,12 +16,19 @@ void writeDiagnosticLine(const Text& line);
 /// How much of what others write for standard error is held during a run; the rest is counted.
 inline constexpr std::size_t kHeldDiagnosticLimit = 64 * 1024;
 
-/// Keeps bytes written for standard error while the screen is drawn, where they would be wiped,
-/// until writeHeldDiagnostics: the first kHeldDiagnosticLimit bytes as they are, the rest counted.
-void holdDiagnosticBytes(std::string_view bytes);
+/// What others write for standard error while the screen is drawn, where it would be wiped, held
+/// for the end of the run: the first kHeldDiagnosticLimit bytes as they are, the rest counted.
+class HeldDiagnostics {
+ public:
+  /// Keeps `bytes`, or counts them once the limit is reached.
+  void hold(std::string_view bytes);
+  /// Writes on standard error what was held, and a line saying how much was left out, then
+  /// forgets it; for the end of the run, once the terminal is the user's again.
+  void writeOut();
 
-/// Writes on standard error what was held, and a line saying how much was left out, then
-/// forgets it; for the end of the run, once the terminal is the user's again.
-void writeHeldDiagnostics();
+ private:
+  std::string held_;
+  std::size_t leftOut_ = 0;
+};
 
 }  // namespace decolor

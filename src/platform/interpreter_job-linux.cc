@@ -132,8 +132,8 @@ class Foreground {
 // The interpreter's standard error, when it must not reach the screen: a pipe read while waiting.
 class ErrorPipe {
  public:
-  explicit ErrorPipe(bool wanted) {
-    if (wanted && pipe2(ends_, O_CLOEXEC) == 0) {
+  explicit ErrorPipe(HeldDiagnostics* held) : held_(held) {
+    if (held_ != nullptr && pipe2(ends_, O_CLOEXEC) == 0) {
       fcntl(ends_[0], F_SETFL, fcntl(ends_[0], F_GETFL) | O_NONBLOCK);
     } else {
       ends_[0] = ends_[1] = -1;
@@ -158,7 +158,7 @@ class ErrorPipe {
     while (ends_[0] >= 0) {
       const ssize_t length = ::read(ends_[0], bytes.data(), bytes.size());
       if (length > 0) {
-        holdDiagnosticBytes(std::string_view(bytes.data(), static_cast<std::size_t>(length)));
+        held_->hold(std::string_view(bytes.data(), static_cast<std::size_t>(length)));
       } else if (length == 0 || errno != EINTR) {
         if (length == 0) {
           ::close(ends_[0]);
@@ -170,6 +170,7 @@ class ErrorPipe {
   }
 
  private:
+  HeldDiagnostics* held_;
   int ends_[2];
 };
 
@@ -286,12 +287,12 @@ void waitForEnd(pid_t child, const HeldSignals& signals, Foreground& foreground,
 
 }  // namespace
 
-JobEnd runInterpreterJob(const std::vector<std::string>& arguments, bool holdErrors) {
+JobEnd runInterpreterJob(const std::vector<std::string>& arguments, HeldDiagnostics* heldErrors) {
   JobEnd end;
   {
     const HeldSignals signals;
     Foreground foreground;
-    ErrorPipe errors(holdErrors);
+    ErrorPipe errors(heldErrors);
     pid_t child = 0;
     end.startError = spawnJob(arguments, foreground.heldTerminal(), errors, child);
     errors.closeWriting();

@@ -3,6 +3,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/diagnostic.h"
+
 namespace decolor {
 
 /// How the interpreter's job ended: the errno of a failed start (or of a wait that could not
@@ -22,8 +24,8 @@ struct JobEnd {
 /// ending signal that reaches this program while it waits ends the whole job: SIGTERM, SIGKILL
 /// after a short grace. Whatever of the group is left when the interpreter ends is killed
 /// before the interpreter is reaped, while the group's id cannot have been reused. With
-/// `holdErrors` the interpreter's standard error is kept for later (see holdDiagnosticBytes)
-/// instead of reaching the screen being drawn.
-JobEnd runInterpreterJob(const std::vector<std::string>& arguments, bool holdErrors);
+/// `heldErrors` the interpreter's standard error is held there for later instead of reaching the
+/// screen being drawn.
+JobEnd runInterpreterJob(const std::vector<std::string>& arguments, HeldDiagnostics* heldErrors);
 
 }  // namespace decolor

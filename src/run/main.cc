@@ -6,6 +6,7 @@
 #include "base/run_error.h"
 #include "platform/command_tail.h"
 #include "platform/host_file.h"
+#include "platform/volume.h"
 #include "run/run_driver.h"
 #include "run/run_end.h"
 #include "terminal/break_key.h"
@@ -33,7 +34,7 @@ bool startMemoryAvailable() {
   std::unique_ptr<Terminal> terminal;
   bool terminalChosen = false;
   Console console;
-  // What the file services keep for this run, and for no other.
+  // What this run keeps, and no other: its files' state and the interpreter's held messages.
   Volume volume;
   const auto takeTerminal = [&] {
     if (std::exchange(terminalChosen, true)) return;
@@ -61,18 +62,19 @@ bool startMemoryAvailable() {
     runDriver(volume, std::move(choice), console, terminal.get());
   } catch (const RunError& error) {
     takeTerminalToReport();
-    stopOnError(error, console, terminal.get());
+    stopOnError(error, console, terminal.get(), volume.diagnostics());
   } catch (const std::bad_alloc&) {
     takeTerminalToReport();
-    stopOnError(RunError(ErrorNumber::OutOfStringSpace, Location::Unknown), console,
-                terminal.get());
+    stopOnError(RunError(ErrorNumber::OutOfStringSpace, Location::Unknown), console, terminal.get(),
+                volume.diagnostics());
   } catch (const UserBreak&) {
-    endProgram(terminal.get(), RunEnd::userBreak());
+    endProgram(terminal.get(), RunEnd::userBreak(), volume.diagnostics());
   } catch (...) {
     takeTerminalToReport();
-    stopOnError(RunError(ErrorNumber::OtherFailure, Location::Unknown), console, terminal.get());
+    stopOnError(RunError(ErrorNumber::OtherFailure, Location::Unknown), console, terminal.get(),
+                volume.diagnostics());
   }
-  endProgram(terminal.get(), RunEnd::normal());
+  endProgram(terminal.get(), RunEnd::normal(), volume.diagnostics());
 }
 
 }  // namespace

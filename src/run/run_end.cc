@@ -17,7 +17,7 @@ void RunEnd::exitProcess() const {
   std::exit(static_cast<int>(ErrorNumber::OtherFailure));  // not reached: every kind exits above
 }
 
-void endProgram(Terminal* terminal, RunEnd end) {
+void endProgram(Terminal* terminal, RunEnd end, HeldDiagnostics& held) {
   if (terminal != nullptr) {
     // A terminal that fails now cannot be helped: the process ends all the same.
     try {
@@ -25,11 +25,12 @@ void endProgram(Terminal* terminal, RunEnd end) {
     } catch (...) {
     }
   }
-  writeHeldDiagnostics();
+  held.writeOut();
   end.exitProcess();
 }
 
-void stopOnError(const RunError& error, Console& console, Terminal* terminal) {
+void stopOnError(const RunError& error, Console& console, Terminal* terminal,
+                 HeldDiagnostics& held) {
   // There is at most one report: a failure while it is written leaves what was written.
   try {
     reportRunError(console, error);
@@ -39,7 +40,7 @@ void stopOnError(const RunError& error, Console& console, Terminal* terminal) {
     }
   } catch (...) {
   }
-  endProgram(terminal, RunEnd::errorStop(error.errorNumber));
+  endProgram(terminal, RunEnd::errorStop(error.errorNumber), held);
 }
 
 Text errorReportText(const RunError& error) {

@@ -3,6 +3,7 @@
 #include "base/error_number.h"
 #include "base/run_error.h"
 #include "base/text.h"
+#include "platform/diagnostic.h"
 #include "screen/console.h"
 #include "terminal/terminal.h"
 
@@ -32,12 +33,14 @@ class RunEnd {
 /// The end-of-program sequence of every run: open files were closed as the run unwound; the
 /// screen stays as it is, the terminal (nullptr: none) shows the cursor after the last output
 /// and gets the user's modes back; then the process exits as `end` says.
-[[noreturn]] void endProgram(Terminal* terminal, RunEnd end);
+/// What the command interpreter said meanwhile, held in `held`, comes out on standard error.
+[[noreturn]] void endProgram(Terminal* terminal, RunEnd end, HeldDiagnostics& held);
 
 /// The top of a failed run: the report on the screen; with no terminal to show it (none, or the
 /// run is in the background), the report and a line naming the file and the cause on standard
 /// error, so a script sees why; then the end of the program with the error number.
-[[noreturn]] void stopOnError(const RunError& error, Console& console, Terminal* terminal);
+[[noreturn]] void stopOnError(const RunError& error, Console& console, Terminal* terminal,
+                              HeldDiagnostics& held);
 
 /// The one-row report of a failed run, as it stands on screen: "Error", the number, " at
 /// pgm-ctr:", the location, each number in the console's number form.

@@ -42,7 +42,7 @@ class RunCommandLineTest : public ::testing::Test {
   std::optional<ErrorNumber> errorOf(const std::string& comspec) {
     setenv("COMSPEC", comspec.c_str(), 1);
     const std::optional<RunError> error =
-        runErrorOf([this] { runCommandLine("DIR > ZZZZ.ZZZ", &terminal_); });
+        runErrorOf([this] { runCommandLine("DIR > ZZZZ.ZZZ", &terminal_, held_); });
     if (!error) return std::nullopt;
     EXPECT_EQ(error->location, Location::Unknown);
     return error->errorNumber;
@@ -51,6 +51,7 @@ class RunCommandLineTest : public ::testing::Test {
   testing::ComspecGuard comspec_;
   testing::ScratchDirectory scratch_;
   testing::RecordingHandover terminal_;
+  HeldDiagnostics held_;
 };
 
 TEST_F(RunCommandLineTest, PassesSlashCAndTheCommandAsTwoArguments) {
@@ -105,7 +106,7 @@ TEST_P(InterpreterEndTest, DecidesTheRun) {
   std::optional<ErrorNumber> error;
   bool userBreak = false;
   try {
-    runCommandLine("DIR > ZZZZ.ZZZ", &terminal_);
+    runCommandLine("DIR > ZZZZ.ZZZ", &terminal_, held_);
   } catch (const RunError& failure) {
     EXPECT_EQ(failure.location, Location::Unknown);
     error = failure.errorNumber;
@@ -157,10 +158,10 @@ TEST_F(RunCommandLineTest, HoldsTheInterpretersMessagesOnlyWhileAScreenIsDrawn) 
     SCOPED_TRACE(screen ? "with a screen" : "without one");
     ::testing::internal::CaptureStderr();
     const std::optional<RunError> error =
-        runErrorOf([&] { runCommandLine("DIR > ZZZZ.ZZZ", screen ? &terminal_ : nullptr); });
+        runErrorOf([&] { runCommandLine("DIR > ZZZZ.ZZZ", screen ? &terminal_ : nullptr, held_); });
     const std::string meanwhile = ::testing::internal::GetCapturedStderr();
     ::testing::internal::CaptureStderr();
-    writeHeldDiagnostics();
+    held_.writeOut();
     const std::string atTheEnd = ::testing::internal::GetCapturedStderr();
 
     EXPECT_TRUE(isRunError(error, ErrorNumber::PathNotFound));
@@ -203,7 +204,7 @@ TEST_P(EndingSignalTest, EndsTheInterpretersGroupAndThenTheRun) {
   setenv("COMSPEC", (scratch_.path() + "/hang.sh").c_str(), 1);
   bool userBreak = false;
   try {
-    runCommandLine("DIR > ZZZZ.ZZZ", &terminal_);
+    runCommandLine("DIR > ZZZZ.ZZZ", &terminal_, held_);
   } catch (const UserBreak&) {
     userBreak = true;
   }
@@ -296,7 +297,7 @@ TEST_F(RunCommandLineTest, AFailedStartGivesTheTerminalBack) {
 TEST_F(RunCommandLineTest, FindsTheBundledInterpreterWithoutComspec) {
   unsetenv("COMSPEC");
   setenv("comspec", "/nonexistent/COMMAND.COM", 1);
-  runCommandLine("DIR > ZZZZ.ZZZ", &terminal_);
+  runCommandLine("DIR > ZZZZ.ZZZ", &terminal_, held_);
   unsetenv("comspec");
   EXPECT_NE(readFile("ZZZZ.ZZZ").find("\r\nZZZZ     ZZZ        0 "), std::string::npos);
   EXPECT_EQ(terminal_.events, (std::vector<std::string>{"release", "reclaim"}));

@@ -22,13 +22,14 @@ const Text kFailingListing = "DIR > NODIR\\ZZZZ.ZZZ";
 // Held while a screen is drawn, and written once the run asks for them at its end.
 TEST(CommandLineWin32Test, TheInterpretersMessagesAreHeldWhileAScreenIsDrawn) {
   testing::ScratchDirectory scratch;
+  HeldDiagnostics held;
   testing::RecordingHandover terminal;
   ::testing::internal::CaptureStderr();
   const std::optional<RunError> error =
-      runErrorOf([&] { runCommandLine(kFailingListing, &terminal); });
+      runErrorOf([&] { runCommandLine(kFailingListing, &terminal, held); });
   const std::string meanwhile = ::testing::internal::GetCapturedStderr();
   ::testing::internal::CaptureStderr();
-  writeHeldDiagnostics();
+  held.writeOut();
   const std::string atTheEnd = ::testing::internal::GetCapturedStderr();
 
   EXPECT_TRUE(isRunError(error, ErrorNumber::PathNotFound));
@@ -39,12 +40,13 @@ TEST(CommandLineWin32Test, TheInterpretersMessagesAreHeldWhileAScreenIsDrawn) {
 
 TEST(CommandLineWin32Test, WithoutAScreenTheInterpretersMessagesPassStraightOn) {
   testing::ScratchDirectory scratch;
+  HeldDiagnostics held;
   ::testing::internal::CaptureStderr();
   const std::optional<RunError> error =
-      runErrorOf([&] { runCommandLine(kFailingListing, nullptr); });
+      runErrorOf([&] { runCommandLine(kFailingListing, nullptr, held); });
   const std::string meanwhile = ::testing::internal::GetCapturedStderr();
   ::testing::internal::CaptureStderr();
-  writeHeldDiagnostics();
+  held.writeOut();
   const std::string atTheEnd = ::testing::internal::GetCapturedStderr();
 
   EXPECT_TRUE(isRunError(error, ErrorNumber::PathNotFound));
