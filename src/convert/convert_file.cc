@@ -9,9 +9,14 @@
 
 namespace decolor {
 
-void convertFile(Volume& volume, const Text& name, const std::function<void(Count)>& reportLine) {
+void convertFile(Volume& volume, const Text& name, const std::function<void(Count)>& reportLine,
+                 bool listed) {
   TextFile source;
-  source.openForReading(volume, name, Location::OpenSource);
+  if (listed) {
+    source.openListedForReading(volume, name, Location::OpenSource);
+  } else {
+    source.openForReading(volume, name, Location::OpenSource);
+  }
   TextFile copy;
   // Making the copy's name is part of creating the copy.
   const Text copyName = runStep(Location::OpenCopy, nullptr, [&] { return makeOutputName(name); });

@@ -37,6 +37,10 @@ void TextFile::openForReading(Volume& volume, const Text& name, Location at, Rea
   openReading(name, at, [&] { return HostFile::openForReading(volume, name, reach); });
 }
 
+void TextFile::openListedForReading(Volume& volume, const Text& name, Location at) {
+  openReading(name, at, [&] { return HostFile::openListedForReading(volume, name); });
+}
+
 void TextFile::openWrittenForReading(Volume& volume, const Text& name, const FileIdentity& written,
                                      Location at) {
   openReading(name, at, [&] { return HostFile::openWrittenForReading(volume, name, written); });
@@ -56,6 +60,10 @@ void TextFile::openForWriting(Volume& volume, const Text& name, Location at,
 
 FileIdentity TextFile::identity(Location at) const {
   return runStep(at, &name_, [&] { return file_.identity(); });
+}
+
+bool TextFile::isUnwritten(Location at) const {
+  return runStep(at, &name_, [&] { return file_.isUnwritten(); });
 }
 
 bool TextFile::refill() {

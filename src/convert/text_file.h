@@ -33,6 +33,9 @@ class TextFile {
   /// Opens an existing file of `volume` for reading lines, anywhere or only inside the working
   /// directory (see Reach); a file already open here is closed first.
   void openForReading(Volume& volume, const Text& name, Location at, Reach reach = Reach::Anywhere);
+  /// Opens a file of `volume` that a directory run's listing named (see
+  /// HostFile::openListedForReading).
+  void openListedForReading(Volume& volume, const Text& name, Location at);
   /// Opens for reading lines a scratch file this run wrote, and only that very file (see
   /// HostFile::openWrittenForReading).
   void openWrittenForReading(Volume& volume, const Text& name, const FileIdentity& written,
@@ -43,6 +46,8 @@ class TextFile {
                       const TextFile* copyOf = nullptr);
   /// Which file is open, for openWrittenForReading.
   FileIdentity identity(Location at) const;
+  /// Whether no one has written or emptied the file since it was marked (HostFile::isUnwritten).
+  bool isUnwritten(Location at) const;
   /// Whether no byte is left to read: the end of the file, or a Ctrl-Z next.
   bool atEnd(Location at) { return next_ == filled_ && !refillNamed(at); }
   /// The next line; 62 when nothing is left.

@@ -321,6 +321,67 @@ TEST(FileSystemTest, ALinkAnotherUserPlantedLeadsNoCopyToTheirFiles) {
   EXPECT_TRUE(fence.untouched());
 }
 
+// A link planted after the listing was made, in place of a file it listed, is judged when the
+// file is opened, as the listing would have judged it: nobody's link to root's private file stops
+// the run (75) before anything of that file is read, nobody's link to their own file converts.
+// The interpreter here is the bundled one, followed by the swap, so the timing is certain; the
+// copy in the way is nobody's own, which the run must not write either.
+TEST(FileSystemTest, ALinkPutInPlaceOfAListedFileIsJudgedWhenItIsOpened) {
+  if (getuid() != 0) GTEST_SKIP() << "only root may make files of another user";
+  struct Case {
+    const char* name;
+    bool toRootsFile;  // else to a file of nobody's
+    int exitStatus;
+  };
+  const Case cases[] = {
+      {"to a private file of root's", true, 75},
+      {"to a file of nobody's", false, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const testing::ScratchDirectory scripts;
+    const std::string interpreter = scripts.path() + "/interpreter.sh";
+    FencedDirectory fence;
+    ASSERT_EQ(chmod(parentOf(fence.path()).c_str(), 0755), 0);
+    ASSERT_EQ(chown(fence.path().c_str(), 65534, 65534), 0);
+    const std::string secret = readFile(fence.sentinelPath());
+    ASSERT_EQ(chmod(fence.sentinelPath().c_str(), 0600), 0);
+    writeFile("THEIRS.TXT", "nobody's own\r\n");
+    ASSERT_EQ(chown("THEIRS.TXT", 65534, 65534), 0);
+    writeFile("NEWS.BBS", "@0F@news\r\n");
+    writeFile("@NEWS.BBS", "nobody's copy\r\n");
+    ASSERT_EQ(chown("@NEWS.BBS", 65534, 65534), 0);
+    ASSERT_EQ(chmod("@NEWS.BBS", 0666), 0);
+    const std::string target = c.toRootsFile ? fence.sentinelPath() : "THEIRS.TXT";
+    writeFile(interpreter,
+              "#!/bin/sh\n" +
+                  (std::filesystem::path(DECOLOR_PROGRAM).parent_path() / "decolor-cmd").string() +
+                  " \"$@\" || exit $?\nrm NEWS.BBS && ln -s " + target +
+                  " NEWS.BBS && chown -h 65534:65534 NEWS.BBS\n");
+    ASSERT_EQ(chmod(interpreter.c_str(), 0755), 0);
+    testing::ProgramOptions options;
+    options.environment = {"COMSPEC=" + interpreter};
+
+    const auto result = testing::runProgram(DECOLOR_PROGRAM, {"/D"}, options);
+
+    EXPECT_EQ(result.exitStatus, c.exitStatus) << result.standardError;
+    if (c.toRootsFile) {
+      EXPECT_TRUE(result.standardError.ends_with(
+          reportRow(75, 200) +
+          "decolor: NEWS.BBS: access refused: a symbolic link of user 65534 to a file of user 0 "
+          "(error 75)\n"))
+          << result.standardError;
+    } else {
+      EXPECT_EQ(readFile("@NEWS.BBS"), "nobody's own\r\n");
+    }
+    for (const std::string& entry : FencedDirectory::entries()) {
+      const testing::ProgramResult read = runAsNobody("/bin/cat", {entry});
+      EXPECT_EQ(read.standardOutput.find(secret), std::string::npos) << entry;
+    }
+    EXPECT_TRUE(fence.untouched());
+  }
+}
+
 // An entry the running user may not examine, a link into a directory they may not search,
 // neither stops a directory run nor lets it skip the rest: it is left out and named.
 TEST(FileSystemTest, AnEntryTheUserMayNotExamineIsLeftOutAndNamed) {
