@@ -125,13 +125,43 @@ TEST(FileSystemTest, AFullFileSystemStopsTheRunWhereItFails) {
 // The parent of the working directory, which FencedDirectory keeps for its fence.
 std::string parentOf(const std::string& path) { return path.substr(0, path.rfind('/')); }
 
-// Copies of both built programs in a directory of their own under the system's temporary
-// directory, so that another user can run them even from a build tree below a private directory.
+// Where a test that runs programs as the user "nobody" makes its directories, which that user
+// must reach; `whyNot` tells why there is no such place, or that only root may run them so.
+struct PlaceForNobody {
+  std::filesystem::path directory;
+  std::string whyNot;
+};
+
+// Whether every user may search `directory` and each directory above it.
+bool everyUserReaches(const std::filesystem::path& directory) {
+  for (std::filesystem::path reached = directory;; reached = reached.parent_path()) {
+    struct stat status {};
+    if (stat(reached.c_str(), &status) != 0 || (status.st_mode & S_IXOTH) == 0) return false;
+    if (reached == reached.root_path()) return true;
+  }
+}
+
+// The system's temporary directory, or else /tmp: a private TMPDIR (mktemp -d makes it 0700)
+// hides everything below it from other users.
+PlaceForNobody placeForNobody() {
+  if (getuid() != 0) return {{}, "only root may run the program as another user"};
+  for (const std::filesystem::path& candidate :
+       {std::filesystem::temp_directory_path(), std::filesystem::path("/tmp")}) {
+    std::error_code failed;
+    const std::filesystem::path directory = std::filesystem::canonical(candidate, failed);
+    if (!failed && everyUserReaches(directory)) return {directory, ""};
+  }
+  return {{},
+          "user 65534 can reach neither " + std::filesystem::temp_directory_path().string() +
+              " nor /tmp"};
+}
+
+// Copies of both built programs in a directory of their own in `parent`, so that another user
+// can run them even from a build tree below a private directory.
 class ProgramCopies {
  public:
-  ProgramCopies() {
-    std::string pattern =
-        (std::filesystem::temp_directory_path() / "decolor-programs-XXXXXX").string();
+  explicit ProgramCopies(const std::filesystem::path& parent) {
+    std::string pattern = (parent / "decolor-programs-XXXXXX").string();
     if (mkdtemp(pattern.data()) == nullptr) return;
     directory_ = pattern;
     std::filesystem::permissions(directory_, std::filesystem::perms(0755));
@@ -153,6 +183,8 @@ class ProgramCopies {
                ? ""
                : (directory_ / std::filesystem::path(DECOLOR_PROGRAM).filename()).string();
   }
+  /// Where the copies are.
+  const std::filesystem::path& directory() const { return directory_; }
   /// The copy of decolor-cmd beside it.
   std::string interpreter() const {
     return directory_.empty() ? "" : (directory_ / "decolor-cmd").string();
@@ -178,13 +210,9 @@ testing::ProgramResult runAsNobody(const std::string& program, std::vector<std::
 // in `whyNot`.
 testing::ProgramResult runDecolorAsNobody(const ProgramCopies& copies, const char* argument,
                                           std::string& whyNot) {
-  if (getuid() != 0) {
-    whyNot = "only root may run the program as another user";
-    return {};
-  }
-  // The user must reach both programs: a build tree below a private directory hides them.
+  // The user must reach both programs: a file system mounted noexec, say, keeps them from it.
   if (runAsNobody("/usr/bin/test", {"-x", copies.decolor()}).exitStatus != 0) {
-    whyNot = "user 65534 cannot run programs in " + std::filesystem::temp_directory_path().string();
+    whyNot = "user 65534 cannot run programs in " + copies.directory().string();
     return {};
   }
   testing::ProgramOptions bundledInterpreter;
@@ -210,14 +238,16 @@ TEST(FileSystemTest, ADirectoryTheRunMayNotWriteStopsIt) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    FencedDirectory fence;
+    const PlaceForNobody place = c.asOtherUser ? placeForNobody() : PlaceForNobody();
+    if (!place.whyNot.empty()) GTEST_SKIP() << place.whyNot;
+    FencedDirectory fence(c.asOtherUser ? place.directory : std::filesystem::temp_directory_path());
     fence.writeSource("MENU.BBS", colouredSource());
     testing::ProgramResult result;
     if (c.asOtherUser) {
       // The user "nobody" may read and enter the directory, but not write it.
       ASSERT_EQ(chmod(parentOf(fence.path()).c_str(), 0755), 0);
       ASSERT_EQ(chmod(fence.path().c_str(), 0755), 0);
-      const ProgramCopies copies;
+      const ProgramCopies copies(place.directory);
       std::string whyNot;
       result = runDecolorAsNobody(copies, c.argument, whyNot);
       if (!whyNot.empty()) GTEST_SKIP() << whyNot;
@@ -242,7 +272,8 @@ TEST(FileSystemTest, ADirectoryTheRunMayNotWriteStopsIt) {
 // The interpreter opens its output before it examines any entry: in a directory it may not list,
 // the output is still made where it may be, and a failure to make it is what it tells.
 TEST(FileSystemTest, AnInterpreterThatMayNotListItsDirectoryStillOpensItsOutputFirst) {
-  if (getuid() != 0) GTEST_SKIP() << "only root may run the program as another user";
+  const PlaceForNobody place = placeForNobody();
+  if (!place.whyNot.empty()) GTEST_SKIP() << place.whyNot;
   struct Case {
     const char* name;
     mode_t mode;  // of the directory, which root owns
@@ -255,14 +286,13 @@ TEST(FileSystemTest, AnInterpreterThatMayNotListItsDirectoryStillOpensItsOutputF
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    FencedDirectory fence;
+    FencedDirectory fence(place.directory);
     fence.writeSource("MENU.BBS", colouredSource());
     ASSERT_EQ(chmod(parentOf(fence.path()).c_str(), 0755), 0);
     ASSERT_EQ(chmod(fence.path().c_str(), c.mode), 0);
-    const ProgramCopies copies;
+    const ProgramCopies copies(place.directory);
     if (runAsNobody("/usr/bin/test", {"-x", copies.interpreter()}).exitStatus != 0) {
-      GTEST_SKIP() << "user 65534 cannot run programs in "
-                   << std::filesystem::temp_directory_path().string();
+      GTEST_SKIP() << "user 65534 cannot run programs in " << copies.directory().string();
     }
 
     const auto result = runAsNobody(copies.interpreter(), {"/C", "DIR > ZZZZ.ZZZ"});
@@ -287,8 +317,9 @@ void plantLink(const std::string& target, const std::string& name) {
 // read and nobody may not to where nobody reads it: a link nobody planted to a file not theirs
 // is left out and named. Links of root's own and nobody's links to their own files are listed.
 TEST(FileSystemTest, ALinkAnotherUserPlantedLeadsNoCopyToTheirFiles) {
-  if (getuid() != 0) GTEST_SKIP() << "only root may make files of another user";
-  FencedDirectory fence;
+  const PlaceForNobody place = placeForNobody();
+  if (!place.whyNot.empty()) GTEST_SKIP() << place.whyNot;
+  FencedDirectory fence(place.directory);
   ASSERT_EQ(chmod(parentOf(fence.path()).c_str(), 0755), 0);
   ASSERT_EQ(chown(fence.path().c_str(), 65534, 65534), 0);
   const std::string secret = readFile(fence.sentinelPath());
@@ -385,14 +416,16 @@ TEST(FileSystemTest, ALinkPutInPlaceOfAListedFileIsJudgedWhenItIsOpened) {
 // An entry the running user may not examine, a link into a directory they may not search,
 // neither stops a directory run nor lets it skip the rest: it is left out and named.
 TEST(FileSystemTest, AnEntryTheUserMayNotExamineIsLeftOutAndNamed) {
-  FencedDirectory fence;
+  const PlaceForNobody place = placeForNobody();
+  if (!place.whyNot.empty()) GTEST_SKIP() << place.whyNot;
+  FencedDirectory fence(place.directory);
   fence.writeSource("MENU.BBS", colouredSource());
   ASSERT_EQ(chmod(parentOf(fence.path()).c_str(), 0755), 0);
   ASSERT_EQ(chown(fence.path().c_str(), 65534, 65534), 0);
   ASSERT_EQ(mkdir("PRIVATE", 0700), 0);
   writeFile("PRIVATE/F.BBS", "@0F@root's\r\n");
   ASSERT_EQ(symlink("PRIVATE/F.BBS", "Y.BBS"), 0);
-  const ProgramCopies copies;
+  const ProgramCopies copies(place.directory);
 
   std::string whyNot;
   const auto result = runDecolorAsNobody(copies, "/D", whyNot);
@@ -411,7 +444,9 @@ TEST(FileSystemTest, AnEntryTheUserMayNotExamineIsLeftOutAndNamed) {
 // replace: it is refused before anything is written, so that it never holds the source's text
 // with more readers than the source has.
 TEST(FileSystemTest, ACopyWhosePermissionsCannotBeNarrowedIsNotEmptied) {
-  FencedDirectory fence;
+  const PlaceForNobody place = placeForNobody();
+  if (!place.whyNot.empty()) GTEST_SKIP() << place.whyNot;
+  FencedDirectory fence(place.directory);
   fence.writeSource("MENU.BBS", colouredSource());
   writeFile("@MENU.BBS", "root's copy, all may read and write\r\n");
   ASSERT_EQ(chmod("@MENU.BBS", 0666), 0);
@@ -420,7 +455,7 @@ TEST(FileSystemTest, ACopyWhosePermissionsCannotBeNarrowedIsNotEmptied) {
   ASSERT_EQ(chown(fence.path().c_str(), 65534, 65534), 0);
   ASSERT_EQ(chown("MENU.BBS", 65534, 65534), 0);
   ASSERT_EQ(chmod("MENU.BBS", 0600), 0);
-  const ProgramCopies copies;
+  const ProgramCopies copies(place.directory);
 
   std::string whyNot;
   const testing::ProgramResult result = runDecolorAsNobody(copies, "menu.bbs", whyNot);
