@@ -24,7 +24,7 @@ bool cannotLockHere(int error) {
 DirectoryLock::DirectoryLock() {
   // Not passed on to the interpreter: a program it leaves behind must not hold the lock.
   HostHandle directory(::open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-  if (!directory.isOpen()) raiseHostError(errno, HostCall::Open, ".");
+  if (!directory.isOpen()) raiseUnopenedDirectory(errno);
   if (::flock(static_cast<int>(directory.value()), LOCK_EX | LOCK_NB) == 0) {
     lock_ = std::move(directory);
     return;

@@ -14,9 +14,7 @@ DirectoryLock::DirectoryLock() {
   const HANDLE directory = CreateFileW(L".", FILE_READ_ATTRIBUTES,
                                        FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                                        nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
-  if (directory == INVALID_HANDLE_VALUE) {
-    raiseHostError(static_cast<int>(GetLastError()), HostCall::Open, ".");
-  }
+  if (directory == INVALID_HANDLE_VALUE) raiseUnopenedDirectory(static_cast<int>(GetLastError()));
   BY_HANDLE_FILE_INFORMATION identity{};
   const bool known = GetFileInformationByHandle(directory, &identity);
   CloseHandle(directory);

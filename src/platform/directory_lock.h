@@ -26,4 +26,9 @@ class DirectoryLock {
 /// not write, with words that say what is in the way.
 RunError heldByAnotherRun();
 
+/// The stop of a directory run that may not open its working directory to lock it: the host's
+/// error for `hostError`, naming the directory ".", so that the line on standard error says what
+/// was refused (a lock another run holds is no fault of the directory, and names none).
+[[noreturn]] void raiseUnopenedDirectory(int hostError);
+
 }  // namespace decolor

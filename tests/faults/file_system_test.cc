@@ -340,6 +340,35 @@ TEST(FileSystemTest, AnInterpreterThatMayNotListItsDirectoryStillOpensItsOutputF
   }
 }
 
+// A directory run where the user may enter the directory but not read it stops before the
+// listing, when it locks the directory, and its report names the directory it could not open.
+TEST(FileSystemTest, ADirectoryTheRunMayNotReadIsNamedWhenItCannotBeLocked) {
+  const PlaceForNobody place = placeForNobody();
+  if (!place.whyNot.empty()) GTEST_SKIP() << place.whyNot;
+  struct Case {
+    const char* name;
+    mode_t mode;  // of the directory, which root owns
+  };
+  for (const Case& c :
+       {Case{"may enter and write, not list", 0733}, Case{"may only enter", 0711}}) {
+    SCOPED_TRACE(c.name);
+    FencedDirectory fence(place.directory);
+    fence.writeSource("MENU.BBS", colouredSource());
+    ASSERT_EQ(chmod(parentOf(fence.path()).c_str(), 0755), 0);
+    const ProgramCopies copies(place.directory);
+    ASSERT_EQ(chmod(fence.path().c_str(), c.mode), 0);
+    std::string whyNot;
+    const testing::ProgramResult result = runDecolorAsNobody(copies, "/D", whyNot);
+    ASSERT_EQ(chmod(fence.path().c_str(), 0755), 0);
+    if (!whyNot.empty()) GTEST_SKIP() << whyNot;
+
+    EXPECT_EQ(result.exitStatus, 75);
+    EXPECT_EQ(result.standardError, errorReport(75, 309, ".", "permission denied"));
+    EXPECT_EQ(FencedDirectory::entries(fence.path()), std::set<std::string>{"MENU.BBS"});
+    EXPECT_TRUE(fence.untouched());
+  }
+}
+
 // Makes `name` a symbolic link to `target` that belongs to the user "nobody", as if they had
 // planted it.
 void plantLink(const std::string& target, const std::string& name) {
