@@ -33,6 +33,9 @@ class TextFile {
   /// Opens an existing file of `volume` for reading lines, anywhere or only inside the working
   /// directory (see Reach); a file already open here is closed first.
   void openForReading(Volume& volume, const Text& name, Location at, Reach reach = Reach::Anywhere);
+  /// Opens a file of `volume` that a directory run's listing named (see
+  /// HostFile::openListedForReading).
+  void openListedForReading(Volume& volume, const Text& name, Location at);
   /// Opens for reading lines a scratch file this run wrote, and only that very file (see
   /// HostFile::openWrittenForReading).
   void openWrittenForReading(Volume& volume, const Text& name, const FileIdentity& written,
@@ -43,6 +46,8 @@ class TextFile {
                       const TextFile* copyOf = nullptr);
   /// Which file is open, for openWrittenForReading.
   FileIdentity identity(Location at) const;
+  /// Whether no one has written or emptied the file since it was marked (HostFile::isUnwritten).
+  bool isUnwritten(Location at) const;
   /// Whether no byte is left to read: the end of the file, or a Ctrl-Z next.
   bool atEnd(Location at) { return next_ == filled_ && !refillNamed(at); }
   /// The next line; 62 when nothing is left.
@@ -61,6 +66,11 @@ class TextFile {
   void writeLine(std::string_view line, Location at);
   /// Ends the use of the file; a file that is not open is left alone.
   void close(Location at);
+
+  /// Whether the data read so far holds an LF that no line-ending CR took, which a line then
+  /// holds: a file with LF line ends (from git or FTP) is read as lines of up to 255 bytes, and
+  /// its user is to be told. Known per block, so that the per-line paths pay nothing for it.
+  bool heldBareLineFeed() const { return bareLineFeed_; }
 
  private:
   /// The work of both openings for reading, `open` being the host's.
@@ -112,6 +122,10 @@ class TextFile {
   bool dataEnded_ = false;  ///< no block follows the one in hand
   /// A line cut at 255 bytes ended in LF, so a CR that follows is an ordinary byte.
   bool cutAfterLineFeed_ = false;
+  /// See heldBareLineFeed.
+  bool bareLineFeed_ = false;
+  /// The bytes read so far end in a CR, or in LF bytes that a CR took: an LF next is taken too.
+  bool afterLineEnd_ = false;
 };
 
 }  // namespace decolor

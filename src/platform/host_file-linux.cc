@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <csignal>
 #include <cstring>
 #include <memory>
@@ -193,10 +194,44 @@ void refuseUnlessOwnScratchFile(Volume::Kept& volume, int descriptor) {
   OwnFileStatus status;
   failUnless(readOwnFileStatus(descriptor, status), descriptor);
   if (const std::optional<Refusal> why = whyNotOwn(volume, status)) refuse(descriptor, *why);
+  if (!isUsersOwn(status)) refuse(descriptor, Refusal::AnotherUsers);
 }
 
-// `path` opened for reading, from anywhere or only inside (see Reach); -1 and errno on failure.
-int openSource(Volume::Kept& volume, const std::string& path, Reach reach) {
+// A file a directory run's listing named, opened through a symbolic link only as the listing
+// judged it (see mayFollowListedLink), now that it is opened: the link is held while the path it
+// holds is opened, so no other link can take its place in between, and the owner of the file
+// that path opens is the one judged.
+int openListed(const std::string& path) {
+  const int descriptor = openRetrying(AT_FDCWD, path.c_str(), O_RDONLY | O_NOFOLLOW);
+  if (descriptor >= 0 || errno != ELOOP) return descriptor;
+  const HostHandle link(::openat(AT_FDCWD, path.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
+  struct stat linkStatus {};
+  if (!link.isOpen() || ::fstat(static_cast<int>(link.value()), &linkStatus) != 0) return -1;
+  std::string target(PATH_MAX, '\0');
+  const ssize_t size =
+      ::readlinkat(static_cast<int>(link.value()), "", target.data(), target.size());
+  // No longer a link: something was put in its place since it was opened.
+  if (!S_ISLNK(linkStatus.st_mode) || size < 0) throw RunError(ErrorNumber::AccessRefused);
+  target.resize(static_cast<std::size_t>(size));
+  if (!target.starts_with('/') && path.find('/') != std::string::npos) {
+    target.insert(0, path.substr(0, path.rfind('/') + 1));
+  }
+  const int opened = openRetrying(AT_FDCWD, target.c_str(), O_RDONLY);
+  struct stat status {};
+  if (opened < 0) return -1;
+  failUnless(::fstat(opened, &status) == 0, opened);
+  if (!mayFollowListedLink(linkStatus.st_uid, status.st_uid)) {
+    ::close(opened);
+    refuseBecause("a symbolic link of user " + std::to_string(linkStatus.st_uid) +
+                  " to a file of user " + std::to_string(status.st_uid));
+  }
+  return opened;
+}
+
+// `path` opened for reading, from anywhere or only inside (see Reach), as a directory run's
+// listing named it when `listed`; -1 and errno on failure.
+int openSource(Volume::Kept& volume, const std::string& path, Reach reach, bool listed) {
+  if (listed) return openListed(path);
   if (reach == Reach::Anywhere) return openRetrying(AT_FDCWD, path.c_str(), O_RDONLY);
   const ParentDirectory parent(volume, path);
   return openRetrying(parent.descriptor(), parent.entry(), O_RDONLY | O_NOFOLLOW);
@@ -204,8 +239,8 @@ int openSource(Volume::Kept& volume, const std::string& path, Reach reach) {
 
 // openSource, and when the name is not there as typed, the entry that matches it in other
 // letters; `path` becomes the name opened. A link that leads nowhere is there as typed.
-int openSourceFolded(Volume::Kept& volume, std::string& path, Reach reach) {
-  const int descriptor = openSource(volume, path, reach);
+int openSourceFolded(Volume::Kept& volume, std::string& path, Reach reach, bool listed) {
+  const int descriptor = openSource(volume, path, reach, listed);
   if (descriptor >= 0 || errno != ENOENT) return descriptor;
   struct stat status {};
   std::string folded;
@@ -215,7 +250,7 @@ int openSourceFolded(Volume::Kept& volume, std::string& path, Reach reach) {
   errno = ENOENT;
   if (folded.empty()) return -1;
   path = std::move(folded);
-  return openSource(volume, path, reach);
+  return openSource(volume, path, reach, listed);
 }
 
 int descriptorOf(const HostHandle& handle) { return static_cast<int>(handle.value()); }
@@ -243,20 +278,21 @@ void HostFile::forgetOpenFile() noexcept {
 }
 
 HostFile HostFile::openReadOnly(Volume& volume, const Text& name, Reach reach,
-                                const FileIdentity* written) {
+                                const FileIdentity* written, bool listed) {
   Volume::Kept& kept = volume.kept();
   std::string path = resolveDosDirectories(name, reach, kept.listings);
-  const int descriptor = openSourceFolded(kept, path, reach);
+  const int descriptor = openSourceFolded(kept, path, reach, listed);
   if (descriptor < 0) raiseHostError(errno, HostCall::Open, path);
   struct stat status {};
   failUnless(::fstat(descriptor, &status) == 0, descriptor);
   if (!S_ISREG(status.st_mode)) {
     refuse(descriptor, S_ISDIR(status.st_mode) ? Refusal::Directory : Refusal::NotAFile);
   }
-  if (reach == Reach::Inside) refuseUnlessOwnScratchFile(kept, descriptor);
+  // What is in the place of a file this run made is told first: another user's, say, as well.
   if (written != nullptr && identityOf(status) != *written) {
     refuse(descriptor, Refusal::NotWrittenList);
   }
+  if (reach == Reach::Inside) refuseUnlessOwnScratchFile(kept, descriptor);
   // Who may read a source with an ACL is more than its mode tells: a copy follows its ACL.
   AccessAcl acl{false, status.st_mode};
   if ((status.st_mode & S_IRWXG) != 0)
@@ -285,6 +321,24 @@ FileIdentity HostFile::identity() const {
     raiseHostError(errno, HostCall::Read, {});
   }
   return identityOf(status);
+}
+
+namespace {
+
+// The first second of 1980, the oldest time a DOS file can have, as a POSIX time.
+constexpr time_t kUnwrittenTime = 315532800;
+
+}  // namespace
+
+void HostFile::markUnwritten() {
+  const timespec times[2] = {{0, UTIME_OMIT}, {kUnwrittenTime, 0}};
+  if (::futimens(descriptorOf(handle_), times) != 0) raiseHostError(errno, HostCall::Write, {});
+}
+
+bool HostFile::isUnwritten() const {
+  struct stat status {};
+  if (::fstat(descriptorOf(handle_), &status) != 0) raiseHostError(errno, HostCall::Read, {});
+  return status.st_mtim.tv_sec == kUnwrittenTime && status.st_mtim.tv_nsec == 0;
 }
 
 std::size_t HostFile::readBlock(char* buffer, std::size_t size) {

@@ -139,8 +139,10 @@ void HostHandle::closeHostHandle(Value value) noexcept {
 
 void HostFile::forgetOpenFile() noexcept {}
 
+// Links are opened whoever made them, as a directory run lists them: making one takes a privilege
+// on Windows.
 HostFile HostFile::openReadOnly(Volume& volume, const Text& name, Reach reach,
-                                const FileIdentity* written) {
+                                const FileIdentity* written, bool /*listed*/) {
   // Shared for reading and deleting only: while this run reads a file, opening it for writing
   // (the source as its own copy, a list named like a copy) fails instead of emptying it. A
   // scratch file of the run's own is read as it is written: inside, and not through a link.
@@ -212,6 +214,24 @@ FileIdentity HostFile::identity() const {
     raiseLastError(HostCall::Read);
   }
   return identityOf(information);
+}
+
+namespace {
+
+// The first second of 1980, the oldest time a DOS file can have, in 100 ns from 1601.
+constexpr ULONGLONG kUnwrittenTime = 119600064000000000ULL;
+
+}  // namespace
+
+void HostFile::markUnwritten() {
+  const FILETIME time{static_cast<DWORD>(kUnwrittenTime), static_cast<DWORD>(kUnwrittenTime >> 32)};
+  if (!SetFileTime(handleOf(handle_), nullptr, nullptr, &time)) raiseLastError(HostCall::Write);
+}
+
+bool HostFile::isUnwritten() const {
+  FILETIME time{};
+  if (!GetFileTime(handleOf(handle_), nullptr, nullptr, &time)) raiseLastError(HostCall::Read);
+  return (static_cast<ULONGLONG>(time.dwHighDateTime) << 32 | time.dwLowDateTime) == kUnwrittenTime;
 }
 
 std::size_t HostFile::readBlock(char* buffer, std::size_t size) {

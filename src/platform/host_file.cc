@@ -17,12 +17,16 @@ HostFile& HostFile::operator=(HostFile&& other) noexcept {
 }
 
 HostFile HostFile::openForReading(Volume& volume, const Text& name, Reach reach) {
-  return openReadOnly(volume, name, reach, nullptr);
+  return openReadOnly(volume, name, reach, nullptr, false);
+}
+
+HostFile HostFile::openListedForReading(Volume& volume, const Text& name) {
+  return openReadOnly(volume, name, Reach::Anywhere, nullptr, true);
 }
 
 HostFile HostFile::openWrittenForReading(Volume& volume, const Text& name,
                                          const FileIdentity& written) {
-  return openReadOnly(volume, name, Reach::Inside, &written);
+  return openReadOnly(volume, name, Reach::Inside, &written, false);
 }
 
 void HostFile::writeLine(std::string_view text) {

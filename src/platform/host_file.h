@@ -42,6 +42,11 @@ class HostFile {
   /// refused (75).
   static HostFile openForReading(Volume& volume, const Text& name, Reach reach = Reach::Anywhere);
 
+  /// Opens for reading a file that a directory run's listing named, as openForReading does, but
+  /// through a symbolic link only as the listing judged it, now that it is opened: the link must
+  /// be the running user's, root's, or of the owner of the file it leads to (else 75).
+  static HostFile openListedForReading(Volume& volume, const Text& name);
+
   /// Opens for reading, Reach::Inside, a scratch file this run wrote: anything else now in its
   /// place (renamed over it, a link) is refused (75), so the run reads back its own data.
   static HostFile openWrittenForReading(Volume& volume, const Text& name,
@@ -59,6 +64,14 @@ class HostFile {
 
   /// Which file this is, for openWrittenForReading.
   FileIdentity identity() const;
+
+  /// Gives a file open for writing a modification time that no write gives it now (the first
+  /// second of 1980, the oldest DOS time), so that isUnwritten can tell later whether anyone has
+  /// written or emptied it since.
+  void markUnwritten();
+
+  /// Whether the file still has the time markUnwritten gave it: no one has written or emptied it.
+  bool isUnwritten() const;
 
   /// Whether the file is open.
   bool isOpen() const { return handle_.isOpen(); }
@@ -78,9 +91,10 @@ class HostFile {
 
  private:
   HostFile(Volume& volume, HostHandle handle) : handle_(std::move(handle)), volume_(&volume) {}
-  /// The work of both openings for reading; `written`, when given, is the only file accepted.
+  /// The work of the openings for reading; `written`, when given, is the only file accepted, and
+  /// `listed` judges a symbolic link as a directory run's listing does.
   static HostFile openReadOnly(Volume& volume, const Text& name, Reach reach,
-                               const FileIdentity* written);
+                               const FileIdentity* written, bool listed);
   /// Takes an open file off what its volume keeps of the files open, before it is closed: its
   /// handle's number may then be another file's.
   void forgetOpenFile() noexcept;

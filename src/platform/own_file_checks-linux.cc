@@ -107,6 +107,10 @@ bool aclAddsNoUser(int descriptor, const OwnFileStatus& status, bool& failed) {
 
 bool isUsersOwn(const OwnFileStatus& status) { return status.owner == runningUser(); }
 
+bool mayFollowListedLink(uid_t linkOwner, uid_t fileOwner) {
+  return linkOwner == runningUser() || linkOwner == 0 || linkOwner == fileOwner;
+}
+
 bool mayReplaceOthersFiles() { return runningUser() == 0; }
 
 }  // namespace decolor

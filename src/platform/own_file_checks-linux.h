@@ -76,6 +76,11 @@ bool aclAddsNoUser(int descriptor, const OwnFileStatus& status, bool& failed);
 /// Whether the file is the running user's own.
 bool isUsersOwn(const OwnFileStatus& status);
 
+/// Whether a directory run may follow a symbolic link of `linkOwner` to a file of `fileOwner`: a
+/// link of the running user's, of root's, or of the file's owner gives no one more than they had;
+/// any other user's link could lead the run to copy what they may not read to where they may.
+bool mayFollowListedLink(uid_t linkOwner, uid_t fileOwner);
+
 /// Whether the running user may replace another user's file by one of their own: root may, as
 /// root may change any file; any other user would take a file from its owner.
 bool mayReplaceOthersFiles();

@@ -15,7 +15,8 @@ std::string_view wordsFor(Refusal why) {
     case Refusal::MountPoint: return "a mount point";
     case Refusal::Link: return "a symbolic link, which the run never follows to a file of its own";
     case Refusal::BeingRead: return "the file this run is reading";
-    case Refusal::NotWrittenList: return "no longer the list this run wrote";
+    case Refusal::NotWrittenList: return "not the file this run made";
+    case Refusal::AnotherUsers: return "another user's file";
     case Refusal::Replaced: return "replaced by another file while the run opened it";
   }
   return "refused";  // not reached: every reason has its words above

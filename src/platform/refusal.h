@@ -15,7 +15,8 @@ enum class Refusal {
   MountPoint,      ///< something mounted where a file of the run's own goes
   Link,            ///< a symbolic link, or a reparse point, where the run follows none
   BeingRead,       ///< the file the run is reading, as the copy or list it would write
-  NotWrittenList,  ///< ZZZZ.DAT replaced since the run wrote it
+  NotWrittenList,  ///< ZZZZ.DAT or ZZZZ.ZZZ replaced since the run made it
+  AnotherUsers,    ///< a scratch file of another user's, to read back
   Replaced         ///< a file put in the place of the one the run looked at, before it opened it
 };
 

@@ -61,8 +61,10 @@ void showName(Console& console, const Text& name) {
   showFileName(console, runStep(Location::ScreenName, nullptr, [&] { return screenName(name); }));
 }
 
-void convertWithLineNumbers(Volume& volume, const Text& name, Console& console) {
-  convertFile(volume, name, [&console](Count line) { showLineNumber(console, line); });
+void convertWithLineNumbers(Volume& volume, const Text& name, Console& console,
+                            bool listed = false) {
+  convertFile(
+      volume, name, [&console](Count line) { showLineNumber(console, line); }, listed);
 }
 
 // What a failure of a list's file says beyond its number, for the ways a list written by a
@@ -80,12 +82,13 @@ std::optional<Text> listLineDetail(const Text& name, const Text& listName, Count
   return std::nullopt;
 }
 
-void convertListedFile(Volume& volume, const Text& name, const Text& listName, Count line,
+void convertListedFile(Volume& volume, const Text& name, const RunList& list, Count line,
                        Console& console) {
   try {
-    convertWithLineNumbers(volume, name, console);
+    // A directory run's own list names files as its listing judged them.
+    convertWithLineNumbers(volume, name, console, list.written.has_value());
   } catch (RunError& error) {
-    if (!error.detail) error.detail = listLineDetail(name, listName, line);
+    if (!error.detail) error.detail = listLineDetail(name, list.name, line);
     throw;
   }
 }
@@ -106,7 +109,7 @@ void convertList(Volume& volume, const RunList& runList, Console& console) {
             [&] { name = list.readLine(spare, Location::WalkReadList); });
     trimBlanks(name);
     showName(console, name);
-    convertListedFile(volume, name, runList.name, fileNumber, console);
+    convertListedFile(volume, name, runList, fileNumber, console);
     ++fileNumber;
   }
   list.close(Location::EndCloseList);

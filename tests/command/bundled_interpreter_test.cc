@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <ctime>
+#include <filesystem>
 #include <optional>
 #include <regex>
 #include <string>
@@ -93,7 +94,11 @@ TEST_F(BundledInterpreterTest, ListsShortNamesInTheDosColumns) {
                                       row("SUB", "", "<DIR>"), row("ZZZZ", "ZZZ", "0")}));
   ASSERT_FALSE(lines.empty());
   EXPECT_EQ(lines.back().substr(0, 18), "       10 File(s) ");
-  EXPECT_NE(lines.front().find("Directory of " + scratch_.path()), std::string::npos)
+  // The header names the directory; a long path is shortened at its start (the header's own
+  // test), so only its end is sure to be there whatever the scratch path.
+  const std::string directoryName = std::filesystem::path(scratch_.path()).filename().string();
+  EXPECT_TRUE(lines.front().starts_with(" Directory of ") &&
+              lines.front().ends_with("/" + directoryName))
       << lines.front();
   // What no entry can name is told, one line each; what is no file to convert goes unsaid.
   EXPECT_EQ(result.standardError,

@@ -183,9 +183,13 @@ TEST(DirectoryRunTest, TheStatusScreenCountsTheListedFiles) {
   }
   testing::PtyOptions options;
   options.directory = scratch.path();
+  // The test's environment without COMSPEC, and the terminal's own TERM, not the caller's.
   for (char** entry = environ; *entry != nullptr; ++entry) {
-    if (std::strncmp(*entry, "COMSPEC=", 8) != 0) options.environment.push_back(*entry);
+    if (std::strncmp(*entry, "COMSPEC=", 8) != 0 && std::strncmp(*entry, "TERM=", 5) != 0) {
+      options.environment.push_back(*entry);
+    }
   }
+  options.environment.push_back("TERM=xterm");
   testing::PtySession session({DECOLOR_PROGRAM, "/D"}, options);
   const testing::ExitStatus status = session.waitForExit();
   ASSERT_TRUE(status.exited);

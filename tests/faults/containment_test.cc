@@ -309,16 +309,36 @@ TEST_P(ContainmentTest, NamesThatLedCopiesElsewhereAreRefusedAndTheRestStays) {
   }
 }
 
-// A foreign interpreter that ends well but leaves ZZZZ.ZZZ a link (symbolic or hard) to another
-// directory's listing: the run neither reads that listing nor converts what it names.
-TEST_P(ContainmentTest, AListingThatIsALinkIsNeverRead) {
-  for (const auto& [link, reason] :
-       {std::pair{"ln -s", testing::kSymbolicLink}, std::pair{"ln", testing::kHardLink}}) {
-    SCOPED_TRACE(link);
+// A foreign interpreter that ends well but leaves in place of the listing the run made for it a
+// link (symbolic or hard) to another directory's listing, or another listing renamed over it (of
+// the user's own or another user's, as one who may write the directory could): the run neither
+// reads that listing nor converts what it names.
+TEST_P(ContainmentTest, AListingThatIsNotTheOneTheRunMadeIsNeverRead) {
+  const std::string kNotMade = "not the file this run made";
+  struct Case {
+    const char* name;
+    const char* script;  // after the shebang line, run in the working directory
+    std::string report;  // on standard error
+  } cases[] = {
+      {"a symbolic link", "ln -sf ../../outside/LISTING ZZZZ.ZZZ\n",
+       errorReport(75, 301, "ZZZZ.ZZZ", testing::kSymbolicLink)},
+      {"a hard link", "ln -f ../../outside/LISTING ZZZZ.ZZZ\n",
+       errorReport(75, 301, "ZZZZ.ZZZ", kNotMade)},
+      {"the user's own listing renamed over it",
+       "cp ../../outside/LISTING OTHER && mv OTHER ZZZZ.ZZZ\n",
+       errorReport(75, 301, "ZZZZ.ZZZ", kNotMade)},
+      {"another user's listing renamed over it",
+       "cp ../../outside/LISTING OTHER && chown 65534 OTHER && mv OTHER ZZZZ.ZZZ\n",
+       errorReport(75, 301, "ZZZZ.ZZZ", kNotMade)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (std::string(c.script).find("chown") != std::string::npos && ::getuid() != 0) {
+      continue;  // only root may give a file to another user
+    }
     Sandbox sandbox;
     writeFile("../../outside/LISTING", "X        BBS       12 01-01-26  12:00a\r\n");
-    writeFile("../INTERP.SH",
-              std::string("#!/bin/sh\n") + link + " ../../outside/LISTING ZZZZ.ZZZ\n");
+    writeFile("../INTERP.SH", std::string("#!/bin/sh\n") + c.script);
     ::chmod("../INTERP.SH", 0755);
     const TreeSnapshot before = sandbox.snapshot();
     ProgramOptions options;
@@ -327,7 +347,7 @@ TEST_P(ContainmentTest, AListingThatIsALinkIsNeverRead) {
     const ProgramResult result = run({"/D"}, options);
 
     EXPECT_EQ(result.exitStatus, 75);
-    EXPECT_EQ(result.standardError, errorReport(75, 301, "ZZZZ.ZZZ", reason));
+    EXPECT_EQ(result.standardError, c.report);
     const std::vector<std::string> changed = testing::changesOutside(
         before, sandbox.snapshot(),
         [](const std::string& path) { return path == "home/work/ZZZZ.ZZZ"; });

@@ -17,7 +17,8 @@ std::string joined(const std::string& directory, const std::string& name) {
 
 }  // namespace
 
-FencedDirectory::FencedDirectory() : work_(parent_.path() + "/work") {
+FencedDirectory::FencedDirectory(const std::filesystem::path& parent)
+    : parent_(parent), work_(parent_.path() + "/work") {
   writeFile(kSentinel, "sentinel: no run may change this\r\n");
   writeFile(kTarget, "link target: no run may write through a link\r\n");
   if (::mkdir(work_.c_str(), 0755) != 0 || ::chdir(work_.c_str()) != 0) std::abort();

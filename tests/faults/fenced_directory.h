@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <filesystem>
 #include <map>
 #include <set>
 #include <string>
@@ -16,7 +17,9 @@ namespace decolor::testing {
 /// the working directory. The working directory is the current directory for the object's life.
 class FencedDirectory {
  public:
-  FencedDirectory();
+  /// Made in `parent`: the system's temporary directory unless a test needs another.
+  explicit FencedDirectory(
+      const std::filesystem::path& parent = std::filesystem::temp_directory_path());
   FencedDirectory(const FencedDirectory&) = delete;
   FencedDirectory& operator=(const FencedDirectory&) = delete;
 

@@ -125,13 +125,43 @@ TEST(FileSystemTest, AFullFileSystemStopsTheRunWhereItFails) {
 // The parent of the working directory, which FencedDirectory keeps for its fence.
 std::string parentOf(const std::string& path) { return path.substr(0, path.rfind('/')); }
 
-// Copies of both built programs in a directory of their own under the system's temporary
-// directory, so that another user can run them even from a build tree below a private directory.
+// Where a test that runs programs as the user "nobody" makes its directories, which that user
+// must reach; `whyNot` tells why there is no such place, or that only root may run them so.
+struct PlaceForNobody {
+  std::filesystem::path directory;
+  std::string whyNot;
+};
+
+// Whether every user may search `directory` and each directory above it.
+bool everyUserReaches(const std::filesystem::path& directory) {
+  for (std::filesystem::path reached = directory;; reached = reached.parent_path()) {
+    struct stat status {};
+    if (stat(reached.c_str(), &status) != 0 || (status.st_mode & S_IXOTH) == 0) return false;
+    if (reached == reached.root_path()) return true;
+  }
+}
+
+// The system's temporary directory, or else /tmp: a private TMPDIR (mktemp -d makes it 0700)
+// hides everything below it from other users.
+PlaceForNobody placeForNobody() {
+  if (getuid() != 0) return {{}, "only root may run the program as another user"};
+  for (const std::filesystem::path& candidate :
+       {std::filesystem::temp_directory_path(), std::filesystem::path("/tmp")}) {
+    std::error_code failed;
+    const std::filesystem::path directory = std::filesystem::canonical(candidate, failed);
+    if (!failed && everyUserReaches(directory)) return {directory, ""};
+  }
+  return {{},
+          "user 65534 can reach neither " + std::filesystem::temp_directory_path().string() +
+              " nor /tmp"};
+}
+
+// Copies of both built programs in a directory of their own in `parent`, so that another user
+// can run them even from a build tree below a private directory.
 class ProgramCopies {
  public:
-  ProgramCopies() {
-    std::string pattern =
-        (std::filesystem::temp_directory_path() / "decolor-programs-XXXXXX").string();
+  explicit ProgramCopies(const std::filesystem::path& parent) {
+    std::string pattern = (parent / "decolor-programs-XXXXXX").string();
     if (mkdtemp(pattern.data()) == nullptr) return;
     directory_ = pattern;
     std::filesystem::permissions(directory_, std::filesystem::perms(0755));
@@ -153,6 +183,8 @@ class ProgramCopies {
                ? ""
                : (directory_ / std::filesystem::path(DECOLOR_PROGRAM).filename()).string();
   }
+  /// Where the copies are.
+  const std::filesystem::path& directory() const { return directory_; }
   /// The copy of decolor-cmd beside it.
   std::string interpreter() const {
     return directory_.empty() ? "" : (directory_ / "decolor-cmd").string();
@@ -178,13 +210,9 @@ testing::ProgramResult runAsNobody(const std::string& program, std::vector<std::
 // in `whyNot`.
 testing::ProgramResult runDecolorAsNobody(const ProgramCopies& copies, const char* argument,
                                           std::string& whyNot) {
-  if (getuid() != 0) {
-    whyNot = "only root may run the program as another user";
-    return {};
-  }
-  // The user must reach both programs: a build tree below a private directory hides them.
+  // The user must reach both programs: a file system mounted noexec, say, keeps them from it.
   if (runAsNobody("/usr/bin/test", {"-x", copies.decolor()}).exitStatus != 0) {
-    whyNot = "user 65534 cannot run programs in " + std::filesystem::temp_directory_path().string();
+    whyNot = "user 65534 cannot run programs in " + copies.directory().string();
     return {};
   }
   testing::ProgramOptions bundledInterpreter;
@@ -210,14 +238,16 @@ TEST(FileSystemTest, ADirectoryTheRunMayNotWriteStopsIt) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    FencedDirectory fence;
+    const PlaceForNobody place = c.asOtherUser ? placeForNobody() : PlaceForNobody();
+    if (!place.whyNot.empty()) GTEST_SKIP() << place.whyNot;
+    FencedDirectory fence(c.asOtherUser ? place.directory : std::filesystem::temp_directory_path());
     fence.writeSource("MENU.BBS", colouredSource());
     testing::ProgramResult result;
     if (c.asOtherUser) {
       // The user "nobody" may read and enter the directory, but not write it.
       ASSERT_EQ(chmod(parentOf(fence.path()).c_str(), 0755), 0);
       ASSERT_EQ(chmod(fence.path().c_str(), 0755), 0);
-      const ProgramCopies copies;
+      const ProgramCopies copies(place.directory);
       std::string whyNot;
       result = runDecolorAsNobody(copies, c.argument, whyNot);
       if (!whyNot.empty()) GTEST_SKIP() << whyNot;
@@ -242,7 +272,8 @@ TEST(FileSystemTest, ADirectoryTheRunMayNotWriteStopsIt) {
 // The interpreter opens its output before it examines any entry: in a directory it may not list,
 // the output is still made where it may be, and a failure to make it is what it tells.
 TEST(FileSystemTest, AnInterpreterThatMayNotListItsDirectoryStillOpensItsOutputFirst) {
-  if (getuid() != 0) GTEST_SKIP() << "only root may run the program as another user";
+  const PlaceForNobody place = placeForNobody();
+  if (!place.whyNot.empty()) GTEST_SKIP() << place.whyNot;
   struct Case {
     const char* name;
     mode_t mode;  // of the directory, which root owns
@@ -255,14 +286,13 @@ TEST(FileSystemTest, AnInterpreterThatMayNotListItsDirectoryStillOpensItsOutputF
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    FencedDirectory fence;
+    FencedDirectory fence(place.directory);
     fence.writeSource("MENU.BBS", colouredSource());
     ASSERT_EQ(chmod(parentOf(fence.path()).c_str(), 0755), 0);
     ASSERT_EQ(chmod(fence.path().c_str(), c.mode), 0);
-    const ProgramCopies copies;
+    const ProgramCopies copies(place.directory);
     if (runAsNobody("/usr/bin/test", {"-x", copies.interpreter()}).exitStatus != 0) {
-      GTEST_SKIP() << "user 65534 cannot run programs in "
-                   << std::filesystem::temp_directory_path().string();
+      GTEST_SKIP() << "user 65534 cannot run programs in " << copies.directory().string();
     }
 
     const auto result = runAsNobody(copies.interpreter(), {"/C", "DIR > ZZZZ.ZZZ"});
@@ -287,8 +317,9 @@ void plantLink(const std::string& target, const std::string& name) {
 // read and nobody may not to where nobody reads it: a link nobody planted to a file not theirs
 // is left out and named. Links of root's own and nobody's links to their own files are listed.
 TEST(FileSystemTest, ALinkAnotherUserPlantedLeadsNoCopyToTheirFiles) {
-  if (getuid() != 0) GTEST_SKIP() << "only root may make files of another user";
-  FencedDirectory fence;
+  const PlaceForNobody place = placeForNobody();
+  if (!place.whyNot.empty()) GTEST_SKIP() << place.whyNot;
+  FencedDirectory fence(place.directory);
   ASSERT_EQ(chmod(parentOf(fence.path()).c_str(), 0755), 0);
   ASSERT_EQ(chown(fence.path().c_str(), 65534, 65534), 0);
   const std::string secret = readFile(fence.sentinelPath());
@@ -321,17 +352,80 @@ TEST(FileSystemTest, ALinkAnotherUserPlantedLeadsNoCopyToTheirFiles) {
   EXPECT_TRUE(fence.untouched());
 }
 
+// A link planted after the listing was made, in place of a file it listed, is judged when the
+// file is opened, as the listing would have judged it: nobody's link to root's private file stops
+// the run (75) before anything of that file is read, nobody's link to their own file converts.
+// The interpreter here is the bundled one, followed by the swap, so the timing is certain; the
+// copy in the way is nobody's own, which the run must not write either.
+TEST(FileSystemTest, ALinkPutInPlaceOfAListedFileIsJudgedWhenItIsOpened) {
+  if (getuid() != 0) GTEST_SKIP() << "only root may make files of another user";
+  struct Case {
+    const char* name;
+    bool toRootsFile;  // else to a file of nobody's
+    int exitStatus;
+  };
+  const Case cases[] = {
+      {"to a private file of root's", true, 75},
+      {"to a file of nobody's", false, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const testing::ScratchDirectory scripts;
+    const std::string interpreter = scripts.path() + "/interpreter.sh";
+    FencedDirectory fence;
+    ASSERT_EQ(chmod(parentOf(fence.path()).c_str(), 0755), 0);
+    ASSERT_EQ(chown(fence.path().c_str(), 65534, 65534), 0);
+    const std::string secret = readFile(fence.sentinelPath());
+    ASSERT_EQ(chmod(fence.sentinelPath().c_str(), 0600), 0);
+    writeFile("THEIRS.TXT", "nobody's own\r\n");
+    ASSERT_EQ(chown("THEIRS.TXT", 65534, 65534), 0);
+    writeFile("NEWS.BBS", "@0F@news\r\n");
+    writeFile("@NEWS.BBS", "nobody's copy\r\n");
+    ASSERT_EQ(chown("@NEWS.BBS", 65534, 65534), 0);
+    ASSERT_EQ(chmod("@NEWS.BBS", 0666), 0);
+    const std::string target = c.toRootsFile ? fence.sentinelPath() : "THEIRS.TXT";
+    writeFile(interpreter,
+              "#!/bin/sh\n" +
+                  (std::filesystem::path(DECOLOR_PROGRAM).parent_path() / "decolor-cmd").string() +
+                  " \"$@\" || exit $?\nrm NEWS.BBS && ln -s " + target +
+                  " NEWS.BBS && chown -h 65534:65534 NEWS.BBS\n");
+    ASSERT_EQ(chmod(interpreter.c_str(), 0755), 0);
+    testing::ProgramOptions options;
+    options.environment = {"COMSPEC=" + interpreter};
+
+    const auto result = testing::runProgram(DECOLOR_PROGRAM, {"/D"}, options);
+
+    EXPECT_EQ(result.exitStatus, c.exitStatus) << result.standardError;
+    if (c.toRootsFile) {
+      EXPECT_TRUE(result.standardError.ends_with(
+          reportRow(75, 200) +
+          "decolor: NEWS.BBS: access refused: a symbolic link of user 65534 to a file of user 0 "
+          "(error 75)\n"))
+          << result.standardError;
+    } else {
+      EXPECT_EQ(readFile("@NEWS.BBS"), "nobody's own\r\n");
+    }
+    for (const std::string& entry : FencedDirectory::entries()) {
+      const testing::ProgramResult read = runAsNobody("/bin/cat", {entry});
+      EXPECT_EQ(read.standardOutput.find(secret), std::string::npos) << entry;
+    }
+    EXPECT_TRUE(fence.untouched());
+  }
+}
+
 // An entry the running user may not examine, a link into a directory they may not search,
 // neither stops a directory run nor lets it skip the rest: it is left out and named.
 TEST(FileSystemTest, AnEntryTheUserMayNotExamineIsLeftOutAndNamed) {
-  FencedDirectory fence;
+  const PlaceForNobody place = placeForNobody();
+  if (!place.whyNot.empty()) GTEST_SKIP() << place.whyNot;
+  FencedDirectory fence(place.directory);
   fence.writeSource("MENU.BBS", colouredSource());
   ASSERT_EQ(chmod(parentOf(fence.path()).c_str(), 0755), 0);
   ASSERT_EQ(chown(fence.path().c_str(), 65534, 65534), 0);
   ASSERT_EQ(mkdir("PRIVATE", 0700), 0);
   writeFile("PRIVATE/F.BBS", "@0F@root's\r\n");
   ASSERT_EQ(symlink("PRIVATE/F.BBS", "Y.BBS"), 0);
-  const ProgramCopies copies;
+  const ProgramCopies copies(place.directory);
 
   std::string whyNot;
   const auto result = runDecolorAsNobody(copies, "/D", whyNot);
@@ -350,7 +444,9 @@ TEST(FileSystemTest, AnEntryTheUserMayNotExamineIsLeftOutAndNamed) {
 // replace: it is refused before anything is written, so that it never holds the source's text
 // with more readers than the source has.
 TEST(FileSystemTest, ACopyWhosePermissionsCannotBeNarrowedIsNotEmptied) {
-  FencedDirectory fence;
+  const PlaceForNobody place = placeForNobody();
+  if (!place.whyNot.empty()) GTEST_SKIP() << place.whyNot;
+  FencedDirectory fence(place.directory);
   fence.writeSource("MENU.BBS", colouredSource());
   writeFile("@MENU.BBS", "root's copy, all may read and write\r\n");
   ASSERT_EQ(chmod("@MENU.BBS", 0666), 0);
@@ -359,7 +455,7 @@ TEST(FileSystemTest, ACopyWhosePermissionsCannotBeNarrowedIsNotEmptied) {
   ASSERT_EQ(chown(fence.path().c_str(), 65534, 65534), 0);
   ASSERT_EQ(chown("MENU.BBS", 65534, 65534), 0);
   ASSERT_EQ(chmod("MENU.BBS", 0600), 0);
-  const ProgramCopies copies;
+  const ProgramCopies copies(place.directory);
 
   std::string whyNot;
   const testing::ProgramResult result = runDecolorAsNobody(copies, "menu.bbs", whyNot);
@@ -378,9 +474,10 @@ TEST(FileSystemTest, ACopyWhosePermissionsCannotBeNarrowedIsNotEmptied) {
   EXPECT_TRUE(fence.untouched());
 }
 
-// The access ACL of `path`, in the form the kernel keeps it: version 2, then (tag, permission,
-// id) for each entry.
-void setAccessAcl(const std::string& path, const std::vector<std::array<unsigned, 3>>& entries) {
+// An ACL of `path` (its access ACL, or a directory's default ACL), in the form the kernel keeps
+// it: version 2, then (tag, permission, id) for each entry.
+void setAcl(const std::string& path, const std::vector<std::array<unsigned, 3>>& entries,
+            const char* attribute = "system.posix_acl_access") {
   std::string bytes("\x02\0\0\0", 4);
   const auto put = [&bytes](unsigned value, int size) {
     for (int byte = 0; byte < size; ++byte) bytes.push_back(static_cast<char>(value >> (8 * byte)));
@@ -390,7 +487,7 @@ void setAccessAcl(const std::string& path, const std::vector<std::array<unsigned
     put(permission, 2);
     put(id, 4);
   }
-  ASSERT_EQ(setxattr(path.c_str(), "system.posix_acl_access", bytes.data(), bytes.size(), 0), 0)
+  ASSERT_EQ(setxattr(path.c_str(), attribute, bytes.data(), bytes.size(), 0), 0)
       << path << ": " << std::strerror(errno);
 }
 
@@ -446,11 +543,11 @@ TEST(FileSystemTest, AFileTheRunMayNotKeepAsItIsIsReplacedNotWritten) {
     ASSERT_EQ(chmod(c.existing, c.mode), 0);
     if (c.aclForNobody) {
       const unsigned group = (c.mode >> 3) & 07;
-      setAccessAcl(c.existing, {{kOwner, (c.mode >> 6) & 07u, kNoId},
-                                {kUser, 04, 65534},
-                                {kOwningGroup, group, kNoId},
-                                {kMask, group | 04, kNoId},
-                                {kOther, c.mode & 07u, kNoId}});
+      setAcl(c.existing, {{kOwner, (c.mode >> 6) & 07u, kNoId},
+                          {kUser, 04, 65534},
+                          {kOwningGroup, group, kNoId},
+                          {kMask, group | 04, kNoId},
+                          {kOther, c.mode & 07u, kNoId}});
     }
     // The reader who opened the old file before the run.
     const int reader = open(c.existing, O_RDONLY);
@@ -479,6 +576,71 @@ TEST(FileSystemTest, AFileTheRunMayNotKeepAsItIsIsReplacedNotWritten) {
     std::set<std::string> entries = {"@S.TXT", "S.TXT"};
     if (std::string(c.argument) == "/D") entries.insert("@ZZZZ.DAT");
     EXPECT_EQ(FencedDirectory::entries(), entries) << "no temporary file is left";
+    EXPECT_TRUE(fence.untouched());
+  }
+}
+
+// ACLs decide who reads a copy as much as its mode: a new copy takes no entry from its
+// directory's default ACL that would let someone read it whom the source keeps out, and a
+// source's own ACL, not its mode's group bits, says what its group and everyone else may read.
+TEST(FileSystemTest, ACopyCarriesNoAclEntryThatGrantsMoreThanItsSource) {
+  struct Case {
+    const char* name;
+    bool defaultAclForNobody;  // on the directory: nobody may read its new files
+    mode_t sourceMode;
+    std::vector<std::array<unsigned, 3>> sourceAcl;  // none when empty
+    mode_t copyMode;
+  };
+  const Case cases[] = {
+      {"a default ACL entry for nobody, a source its group may read", true, 0640, {}, 0640},
+      {"a source whose ACL gives its group nothing and a named user read",
+       false,
+       0640,
+       {{kOwner, 06, kNoId},
+        {kUser, 04, 65534},
+        {kOwningGroup, 0, kNoId},
+        {kMask, 04, kNoId},
+        {kOther, 0, kNoId}},
+       0600},
+      {"a source all may read but a named user kept out",
+       false,
+       0644,
+       {{kOwner, 06, kNoId},
+        {kUser, 0, 65534},
+        {kOwningGroup, 04, kNoId},
+        {kMask, 04, kNoId},
+        {kOther, 04, kNoId}},
+       0600},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    FencedDirectory fence;
+    ASSERT_EQ(chmod(parentOf(fence.path()).c_str(), 0755), 0);
+    if (c.defaultAclForNobody) {
+      setAcl(".",
+             {{kOwner, 07, kNoId},
+              {kUser, 04, 65534},
+              {kOwningGroup, 05, kNoId},
+              {kMask, 05, kNoId},
+              {kOther, 0, kNoId}},
+             "system.posix_acl_default");
+    }
+    fence.writeSource("S.TXT", "TOPSECRET\r\n");
+    ASSERT_EQ(chmod("S.TXT", c.sourceMode), 0);
+    if (!c.sourceAcl.empty()) setAcl("S.TXT", c.sourceAcl);
+    const mode_t umask = ::umask(022);
+
+    const auto result = runDecolor({"s.txt"});
+
+    ::umask(umask);
+    EXPECT_EQ(result.exitStatus, 0) << result.standardError;
+    struct stat status {};
+    ASSERT_EQ(stat("@S.TXT", &status), 0);
+    EXPECT_EQ(status.st_mode & 07777, c.copyMode);
+    EXPECT_FALSE(hasAccessAcl("@S.TXT"));
+    if (getuid() == 0) {
+      EXPECT_NE(runAsNobody("/bin/cat", {"@S.TXT"}).exitStatus, 0);
+    }
     EXPECT_TRUE(fence.untouched());
   }
 }

@@ -76,8 +76,8 @@ TEST(DiskFullTest, TheCopyKeepsWhatFitAndTheRunStopsWith61AtTheWrite) {
 }
 
 // The bundled interpreter's listing is always longer than the list made from it, so a limit that
-// stops the list would stop the listing first. This interpreter moves a prepared listing into
-// place instead: a rename writes no bytes.
+// stops the list would stop the listing first. This interpreter writes a prepared listing and
+// then limits the run that started it.
 TEST(DiskFullTest, TheDirectoryListKeepsWhatFitAndBothTemporaryFilesStay) {
   FencedDirectory fence;
   std::string listing = " Directory of the board\r\n\r\n";
@@ -90,10 +90,13 @@ TEST(DiskFullTest, TheDirectoryListKeepsWhatFitAndBothTemporaryFilesStay) {
     list += line;
   }
   writeFile("LISTING.PRE", listing);
-  writeFile("INTERP.SH", "#!/bin/sh\nmv LISTING.PRE ZZZZ.ZZZ\n");
+  // The listing is written whole, into the file the run made for it, and only then is the run
+  // given the limit: 45 list lines of 11 bytes and 5 bytes of the 46th.
+  writeFile("INTERP.SH",
+            "#!/bin/sh\ncat LISTING.PRE > ZZZZ.ZZZ && rm LISTING.PRE && prlimit --pid $PPID "
+            "--fsize=500:500\n");
   ASSERT_EQ(chmod("INTERP.SH", 0755), 0);
   ProgramOptions options;
-  options.fileSizeLimit = 500;  // 45 list lines of 11 bytes and 5 bytes of the 46th
   options.environment = {"COMSPEC=" + fence.path() + "/INTERP.SH"};
 
   const auto result = testing::runProgram(DECOLOR_PROGRAM, {"/D"}, options);

@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <string>
 #include <vector>
 
@@ -50,11 +51,14 @@ bool isLater(const timespec& a, const timespec& b) {
 
 // Waits until the clock that stamps files has moved past the working directory's last change,
 // as `probe`, a file in it stamped again and again, shows: a change from now on gets a later time.
+// A file system whose clock stays still for seconds fails the test rather than holding it.
 void waitUntilTheNextChangeIsStampedApart(const char* probe) {
   struct stat directory {};
   ASSERT_EQ(stat(".", &directory), 0);
   struct stat stamped {};
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
   do {
+    ASSERT_LT(std::chrono::steady_clock::now(), deadline) << "the file clock stands still";
     ASSERT_EQ(utimensat(AT_FDCWD, probe, nullptr, 0), 0);
     ASSERT_EQ(stat(probe, &stamped), 0);
   } while (!isLater(stamped.st_mtim, directory.st_mtim));

@@ -71,6 +71,9 @@ Outcome runWithFailingAllocation(const Text& tail, long failing) {
 }
 
 TEST(OutOfMemoryTest, EveryAllocationOfARunFailsAtAStepOfTheRun) {
+  // Far more allocations than any of these runs makes (under 100): a run that never gets through
+  // (memory taken in a loop, say) fails the test instead of holding it.
+  constexpr long kAllocationsAtMost = 1'000;
   struct Case {
     const char* name;
     Text tail;
@@ -80,8 +83,11 @@ TEST(OutOfMemoryTest, EveryAllocationOfARunFailsAtAStepOfTheRun) {
       // The help screen's rows are written from where they lie; only their text form takes memory.
       {"help", "", {Location::HelpText}},
       {"the version", "--version", {Location::LookForSwitchFile, Location::WriteVersion}},
+      // The copy's name, @A_DISPL.WELCOME, is too long to be held in place, so creating the copy
+      // takes memory whatever names of the directory earlier runs have kept, and in whatever
+      // order the file system listed them.
       {"one file",
-       "a_display_file_name.bbs",
+       "a_display_file_name.welcome",
        {Location::OpenSource, Location::OpenCopy, Location::TitleTopRow, Location::TitleNameRow,
         Location::TitleCreditRow, Location::TitleBottomRow, Location::StatusTopRow,
         Location::StatusBottomRow, Location::ScreenName}},
@@ -95,11 +101,11 @@ TEST(OutOfMemoryTest, EveryAllocationOfARunFailsAtAStepOfTheRun) {
     SCOPED_TRACE(c.name);
     std::set<Location> seen;
     long failing = 0;
-    for (;; ++failing) {
+    for (; failing < kAllocationsAtMost; ++failing) {
       testing::ComspecGuard comspec;
       testing::ScratchDirectory directory;
-      writeFile("a_display_file_name.bbs", "@0F@Welcome@07@ aboard, a line long enough\r\n");
-      writeFile("a_list_of_display_files.lst", "a_display_file_name.bbs\r\n");
+      writeFile("a_display_file_name.welcome", "@0F@Welcome@07@ aboard, a line long enough\r\n");
+      writeFile("a_list_of_display_files.lst", "a_display_file_name.welcome\r\n");
       const Outcome outcome = runWithFailingAllocation(c.tail, failing);
       if (outcome.finished) break;
       ASSERT_FALSE(outcome.memoryEscaped) << "allocation " << failing << " failed outside a step";
@@ -108,6 +114,7 @@ TEST(OutOfMemoryTest, EveryAllocationOfARunFailsAtAStepOfTheRun) {
       EXPECT_NE(outcome.error->location, Location::Unknown) << failing;
       seen.insert(outcome.error->location);
     }
+    ASSERT_LT(failing, kAllocationsAtMost) << "the run never got through";
     EXPECT_GT(failing, 0) << "the run needs memory, so some allocation must have failed";
     for (Location step : c.among) {
       EXPECT_TRUE(seen.contains(step)) << "no failure at " << static_cast<int>(step);

@@ -13,7 +13,8 @@ namespace decolor::testing {
 struct ProgramOptions {
   /// Environment entries to set ("NAME=value") or, without "=", to remove.
   std::vector<std::string> environment;
-  /// A file-size limit (RLIMIT_FSIZE) for the program, to make a disk fill up.
+  /// A file-size limit (RLIMIT_FSIZE) for the program, to make a disk fill up; its standard
+  /// output and error still reach the result whole.
   std::optional<rlim_t> fileSizeLimit;
   /// An open-files limit (RLIMIT_NOFILE) for the program.
   std::optional<rlim_t> openFilesLimit;
@@ -35,6 +36,7 @@ struct ProgramResult {
 /// A program started and not yet waited for, so that others can run beside it.
 struct StartedProgram {
   pid_t pid = -1;
+  pid_t copier = -1;  ///< under a file-size limit, the process that writes its output's files
   std::string outputDirectory;  ///< where its standard output and error are kept
 };
 

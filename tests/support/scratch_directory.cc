@@ -10,14 +10,13 @@
 
 namespace decolor::testing {
 
-ScratchDirectory::ScratchDirectory() {
+ScratchDirectory::ScratchDirectory(const std::filesystem::path& parent) {
   // A new directory of a random name, made by this test alone.
   std::random_device seed;
   std::mt19937_64 names(seed());
   for (int attempt = 0; path_.empty(); ++attempt) {
     if (attempt == 100) std::abort();
-    const auto candidate =
-        std::filesystem::temp_directory_path() / ("decolor-test-" + std::to_string(names()));
+    const auto candidate = parent / ("decolor-test-" + std::to_string(names()));
     std::error_code failed;
     if (std::filesystem::create_directory(candidate, failed)) path_ = candidate.string();
   }

@@ -9,7 +9,9 @@ namespace decolor::testing {
 /// tests work on a real file system the way the program does.
 class ScratchDirectory {
  public:
-  ScratchDirectory();
+  /// Made in `parent`: the system's temporary directory unless a test needs another.
+  explicit ScratchDirectory(
+      const std::filesystem::path& parent = std::filesystem::temp_directory_path());
   ~ScratchDirectory();
   ScratchDirectory(const ScratchDirectory&) = delete;
   ScratchDirectory& operator=(const ScratchDirectory&) = delete;
