@@ -43,18 +43,25 @@ std::string withoutC1Controls(std::string_view bytes) {
   return shown;
 }
 
-}  // namespace
-
-void writeDiagnosticLine(const Text& line) {
+// The line as standard error shows it: control bytes as "?", in the host's bytes.
+std::string shownLine(const Text& line) {
   Text shown = line;
   for (char& byte : shown) {
     if (static_cast<unsigned char>(byte) < 32 || byte == 127) byte = '?';
   }
-  std::string bytes = hostNameBytes(shown);
+  return hostNameBytes(shown);
+}
+
+}  // namespace
+
+void writeDiagnosticLine(const Text& line) {
+  std::string bytes = shownLine(line);
   if (standardErrorIsTerminal()) bytes = withoutC1Controls(bytes);
   // No NUL is left to cut the line short.
   std::fprintf(stderr, "%s\n", bytes.c_str());
 }
+
+void HeldDiagnostics::holdLine(const Text& line) { hold(shownLine(line) + "\n"); }
 
 void HeldDiagnostics::hold(std::string_view bytes) {
   const std::size_t kept = std::min(bytes.size(), kHeldDiagnosticLimit - held_.size());
