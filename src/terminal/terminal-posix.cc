@@ -78,7 +78,10 @@ void writeAll(int fd, std::string_view bytes, bool& broken) {
 // concern the terminal.
 struct Terminal::Host {
   Host(int fd, const termios* userModes, TerminalSize size, GlyphEncoding glyphs)
-      : fd(fd), size(size), renderer(size, glyphs), signals(fd, userModes) {}
+      : fd(fd),
+        size(size),
+        renderer(size, glyphs, coloursOfTerm(std::getenv("TERM"))),
+        signals(fd, userModes) {}
   ~Host() { ::close(fd); }
   Host(const Host&) = delete;
   Host& operator=(const Host&) = delete;
