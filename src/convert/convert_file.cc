@@ -6,6 +6,7 @@
 #include "convert/strip_colour_codes.h"
 #include "convert/text_file.h"
 #include "names/output_name.h"
+#include "platform/diagnostic.h"
 
 namespace decolor {
 
@@ -31,6 +32,15 @@ void convertFile(Volume& volume, const Text& name, const std::function<void(Coun
     ++lines;
     reportLine(lines);
     copy.writeLine(stripColourCodes(line, copy.lineRoom()), Location::WriteCopy);
+  }
+  // Told after the run, as the copy of such a file goes wrong where the screen does not show it.
+  if (source.heldBareLineFeed()) {
+    runStep(Location::CloseSource, &name, [&] {
+      volume.diagnostics().holdLine(
+          "decolor: " + name +
+          ": its lines end in LF only, so it was read as lines of up to 255 bytes "
+          "and its copy may be wrong; convert it to CR LF first (unix2dos)");
+    });
   }
   source.close(Location::CloseSource);
   copy.close(Location::CloseCopy);

@@ -17,6 +17,24 @@ constexpr char kCtrlZ = '\x1A';
 // Large blocks for speed; what reading delivers does not depend on the size.
 constexpr std::size_t kBlockSize = 64 * 1024;
 
+// Whether `bytes` hold an LF that no CR took, `afterLineEnd` telling whether the bytes before
+// them ended a line; `afterLineEnd` becomes what it is after them. Each LF is found by memchr
+// and judged by the byte before it, a CR or an LF that was taken (CR LF LF ends a line too); a
+// plain scan byte by byte, which the compiler does not vectorise, cost the conversion far more.
+bool holdsBareLineFeed(std::string_view bytes, bool& afterLineEnd) {
+  if (bytes.empty()) return false;
+  const char* const begin = bytes.data();
+  const char* const end = begin + bytes.size();
+  for (const char* at = begin;
+       (at = static_cast<const char*>(std::memchr(at, kLineFeed, end - at))) != nullptr; ++at) {
+    const bool taken =
+        at == begin ? afterLineEnd : at[-1] == kCarriageReturn || at[-1] == kLineFeed;
+    if (!taken) return true;
+  }
+  afterLineEnd = bytes.back() == kCarriageReturn || bytes.back() == kLineFeed;
+  return false;
+}
+
 }  // namespace
 
 TextFile::TextFile() = default;
@@ -77,6 +95,7 @@ bool TextFile::refill() {
     dataEnded_ = true;
   }
   if (filled_ == 0) dataEnded_ = true;
+  if (!bareLineFeed_) bareLineFeed_ = holdsBareLineFeed({block_.get(), filled_}, afterLineEnd_);
   return filled_ > 0;
 }
 
@@ -153,7 +172,7 @@ void TextFile::writeLongLine(std::string_view line, Location at) {
 
 void TextFile::close(Location at) {
   next_ = filled_ = 0;
-  dataEnded_ = cutAfterLineFeed_ = false;
+  dataEnded_ = cutAfterLineFeed_ = bareLineFeed_ = afterLineEnd_ = false;
   block_.reset();
   runStep(at, &name_, [&] { file_.close(); });
 }

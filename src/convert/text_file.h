@@ -67,6 +67,11 @@ class TextFile {
   /// Ends the use of the file; a file that is not open is left alone.
   void close(Location at);
 
+  /// Whether the data read so far holds an LF that no line-ending CR took, which a line then
+  /// holds: a file with LF line ends (from git or FTP) is read as lines of up to 255 bytes, and
+  /// its user is to be told. Known per block, so that the per-line paths pay nothing for it.
+  bool heldBareLineFeed() const { return bareLineFeed_; }
+
  private:
   /// The work of both openings for reading, `open` being the host's.
   template <typename OpenHostFile>
@@ -117,6 +122,10 @@ class TextFile {
   bool dataEnded_ = false;  ///< no block follows the one in hand
   /// A line cut at 255 bytes ended in LF, so a CR that follows is an ordinary byte.
   bool cutAfterLineFeed_ = false;
+  /// See heldBareLineFeed.
+  bool bareLineFeed_ = false;
+  /// The bytes read so far end in a CR, or in LF bytes that a CR took: an LF next is taken too.
+  bool afterLineEnd_ = false;
 };
 
 }  // namespace decolor

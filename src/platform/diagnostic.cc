@@ -7,14 +7,25 @@
 #include "names/dos_name.h"
 
 namespace decolor {
-void writeDiagnosticLine(const Text& line) {
+namespace {
+
+// The line as standard error shows it: control bytes as "?", in the host's bytes.
+std::string shownLine(const Text& line) {
   Text shown = line;
   for (char& byte : shown) {
     if (static_cast<unsigned char>(byte) < 32 || byte == 127) byte = '?';
   }
-  // No NUL is left to cut the line short.
-  std::fprintf(stderr, "%s\n", hostNameBytes(shown).c_str());
+  return hostNameBytes(shown);
 }
+
+}  // namespace
+
+void writeDiagnosticLine(const Text& line) {
+  // No NUL is left to cut the line short.
+  std::fprintf(stderr, "%s\n", shownLine(line).c_str());
+}
+
+void HeldDiagnostics::holdLine(const Text& line) { hold(shownLine(line) + "\n"); }
 
 void HeldDiagnostics::hold(std::string_view bytes) {
   const std::size_t kept = std::min(bytes.size(), kHeldDiagnosticLimit - held_.size());

@@ -22,6 +22,9 @@ class HeldDiagnostics {
  public:
   /// Keeps `bytes`, or counts them once the limit is reached.
   void hold(std::string_view bytes);
+  /// Keeps a line of the run's own, shown as writeDiagnosticLine shows it: a warning that must
+  /// outlive the screen.
+  void holdLine(const Text& line);
   /// Writes on standard error what was held, and a line saying how much was left out, then
   /// forgets it; for the end of the run, once the terminal is the user's again.
   void writeOut();

@@ -112,6 +112,50 @@ TEST_F(TextFileTest, LineEndAndCtrlZAcrossBlockBoundaries) {
   }
 }
 
+// `size` bytes of CR LF lines, to bring what follows to a block boundary.
+std::string crLfLines(std::size_t size) {
+  std::string bytes;
+  while (size - bytes.size() >= 102) bytes += xs(98) + "\r\n";
+  return bytes + xs(size - bytes.size() - 2) + "\r\n";
+}
+
+// The file is told to hold an LF that no CR took exactly when a line read from it holds one,
+// whatever the block boundaries: the lines read are the judge.
+TEST_F(TextFileTest, TellsWhetherALineHeldAnLfThatNoCrTook) {
+  constexpr std::size_t kBlock = 64 * 1024;
+  struct Case {
+    const char* what;
+    std::string bytes;
+  } cases[] = {
+      {"CR LF", "A\r\nB\r\n"},
+      {"LF alone", "A\nB\n"},
+      {"CR LF LF", "A\r\n\nB\r\n"},
+      {"CR LF LF LF", "A\r\n\n\nB"},
+      {"LF first", "\nA\r\n"},
+      {"LF then CR, an ordinary CR", "A\n\rB\r"},
+      {"one LF in a CR LF file", "A\r\nB\nC\r\nD\r\n"},
+      {"LF after the Ctrl-Z",
+       "A\r\n\x1A"
+       "B\n"},
+      {"LF after a cut line", xs(255) + "\nB\r\n"},
+      {"CR ending a block, its LF the next", crLfLines(kBlock - 1) + "\r\nB\r\n"},
+      {"LF taken at a block's end, one more next", crLfLines(kBlock) + "\nB\r\n"},
+      {"LF opening a block after a letter", crLfLines(kBlock - 1) + "x\nB\r\n"},
+      {"LF alone in the second block", crLfLines(kBlock + 10) + "B\nC\r\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    testing::writeFile("IN.TXT", c.bytes);
+    TextFile file;
+    file.openForReading(volume_, "in.txt", kAt);
+    bool lineHeldLineFeed = false;
+    while (!file.atEnd(kAt)) lineHeldLineFeed |= file.readLine(kAt).find('\n') != Text::npos;
+    EXPECT_EQ(file.heldBareLineFeed(), lineHeldLineFeed);
+    file.close(kAt);
+    EXPECT_FALSE(file.heldBareLineFeed()) << "a closed file holds nothing";
+  }
+}
+
 TEST_F(TextFileTest, ReadingPastTheEndIs62) {
   testing::writeFile("ONE.TXT", "only\r\n");
   TextFile file;

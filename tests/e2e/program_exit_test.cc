@@ -67,6 +67,41 @@ TEST(ProgramExitTest, HelpWithoutATerminalWritesTheScreenAsText) {
   EXPECT_TRUE(std::filesystem::is_empty(".")) << "a help run writes no file";
 }
 
+// A display file with LF line ends is read by the rules, as lines of up to 255 bytes, and named
+// on standard error after the run, once for each time it is converted; the exit status stays 0.
+TEST(ProgramExitTest, DisplayFilesWithLfLineEndsAreNamedAfterTheRun) {
+  const std::string warning =
+      ": its lines end in LF only, so it was read as lines of up to 255 bytes and its copy may "
+      "be wrong; convert it to CR LF first (unix2dos)\n";
+  struct Case {
+    const char* what;
+    std::vector<std::string> arguments;
+    std::string standardError;
+  };
+  const Case cases[] = {
+      {"a file with LF line ends", {"unix.bbs"}, "decolor: UNIX.BBS" + warning},
+      {"a file with CR LF line ends", {"dos.bbs"}, ""},
+      {"a list of both, in the list's letters",
+       {"@files.lst"},
+       "decolor: unix.bbs" + warning + "decolor: Mixed.bbs" + warning},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ScratchDirectory directory;
+    writeFile("unix.bbs", "@0F@Hello@07@\nworld\n");
+    writeFile("mixed.bbs", "@0F@Hello\r\nworld\nagain\r\n");
+    writeFile("dos.bbs", "@0F@Hello@07@\r\nworld\r\n\n");
+    writeFile("files.lst", "unix.bbs\r\ndos.bbs\r\nMixed.bbs\r\n");
+    const testing::ProgramResult result = runProgram(kDecolor, c.arguments);
+    EXPECT_EQ(result.exitStatus, 0);
+    EXPECT_EQ(result.standardError, c.standardError);
+    // The reading rules kept: the LF bytes are bytes of one line.
+    if (c.arguments[0] != "dos.bbs") {
+      EXPECT_EQ(readFile("@UNIX.BBS"), "Hello\nworld\n\r\n");
+    }
+  }
+}
+
 TEST(ProgramExitTest, VersionGoesToStandardOutput) {
   ScratchDirectory directory;
   const testing::ProgramResult result = runProgram(kDecolor, {"--version"});

@@ -474,9 +474,10 @@ TEST(FileSystemTest, ACopyWhosePermissionsCannotBeNarrowedIsNotEmptied) {
   EXPECT_TRUE(fence.untouched());
 }
 
-// The access ACL of `path`, in the form the kernel keeps it: version 2, then (tag, permission,
-// id) for each entry.
-void setAccessAcl(const std::string& path, const std::vector<std::array<unsigned, 3>>& entries) {
+// An ACL of `path` (its access ACL, or a directory's default ACL), in the form the kernel keeps
+// it: version 2, then (tag, permission, id) for each entry.
+void setAcl(const std::string& path, const std::vector<std::array<unsigned, 3>>& entries,
+            const char* attribute = "system.posix_acl_access") {
   std::string bytes("\x02\0\0\0", 4);
   const auto put = [&bytes](unsigned value, int size) {
     for (int byte = 0; byte < size; ++byte) bytes.push_back(static_cast<char>(value >> (8 * byte)));
@@ -486,7 +487,7 @@ void setAccessAcl(const std::string& path, const std::vector<std::array<unsigned
     put(permission, 2);
     put(id, 4);
   }
-  ASSERT_EQ(setxattr(path.c_str(), "system.posix_acl_access", bytes.data(), bytes.size(), 0), 0)
+  ASSERT_EQ(setxattr(path.c_str(), attribute, bytes.data(), bytes.size(), 0), 0)
       << path << ": " << std::strerror(errno);
 }
 
@@ -542,11 +543,11 @@ TEST(FileSystemTest, AFileTheRunMayNotKeepAsItIsIsReplacedNotWritten) {
     ASSERT_EQ(chmod(c.existing, c.mode), 0);
     if (c.aclForNobody) {
       const unsigned group = (c.mode >> 3) & 07;
-      setAccessAcl(c.existing, {{kOwner, (c.mode >> 6) & 07u, kNoId},
-                                {kUser, 04, 65534},
-                                {kOwningGroup, group, kNoId},
-                                {kMask, group | 04, kNoId},
-                                {kOther, c.mode & 07u, kNoId}});
+      setAcl(c.existing, {{kOwner, (c.mode >> 6) & 07u, kNoId},
+                          {kUser, 04, 65534},
+                          {kOwningGroup, group, kNoId},
+                          {kMask, group | 04, kNoId},
+                          {kOther, c.mode & 07u, kNoId}});
     }
     // The reader who opened the old file before the run.
     const int reader = open(c.existing, O_RDONLY);
@@ -575,6 +576,71 @@ TEST(FileSystemTest, AFileTheRunMayNotKeepAsItIsIsReplacedNotWritten) {
     std::set<std::string> entries = {"@S.TXT", "S.TXT"};
     if (std::string(c.argument) == "/D") entries.insert("@ZZZZ.DAT");
     EXPECT_EQ(FencedDirectory::entries(), entries) << "no temporary file is left";
+    EXPECT_TRUE(fence.untouched());
+  }
+}
+
+// ACLs decide who reads a copy as much as its mode: a new copy takes no entry from its
+// directory's default ACL that would let someone read it whom the source keeps out, and a
+// source's own ACL, not its mode's group bits, says what its group and everyone else may read.
+TEST(FileSystemTest, ACopyCarriesNoAclEntryThatGrantsMoreThanItsSource) {
+  struct Case {
+    const char* name;
+    bool defaultAclForNobody;  // on the directory: nobody may read its new files
+    mode_t sourceMode;
+    std::vector<std::array<unsigned, 3>> sourceAcl;  // none when empty
+    mode_t copyMode;
+  };
+  const Case cases[] = {
+      {"a default ACL entry for nobody, a source its group may read", true, 0640, {}, 0640},
+      {"a source whose ACL gives its group nothing and a named user read",
+       false,
+       0640,
+       {{kOwner, 06, kNoId},
+        {kUser, 04, 65534},
+        {kOwningGroup, 0, kNoId},
+        {kMask, 04, kNoId},
+        {kOther, 0, kNoId}},
+       0600},
+      {"a source all may read but a named user kept out",
+       false,
+       0644,
+       {{kOwner, 06, kNoId},
+        {kUser, 0, 65534},
+        {kOwningGroup, 04, kNoId},
+        {kMask, 04, kNoId},
+        {kOther, 04, kNoId}},
+       0600},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    FencedDirectory fence;
+    ASSERT_EQ(chmod(parentOf(fence.path()).c_str(), 0755), 0);
+    if (c.defaultAclForNobody) {
+      setAcl(".",
+             {{kOwner, 07, kNoId},
+              {kUser, 04, 65534},
+              {kOwningGroup, 05, kNoId},
+              {kMask, 05, kNoId},
+              {kOther, 0, kNoId}},
+             "system.posix_acl_default");
+    }
+    fence.writeSource("S.TXT", "TOPSECRET\r\n");
+    ASSERT_EQ(chmod("S.TXT", c.sourceMode), 0);
+    if (!c.sourceAcl.empty()) setAcl("S.TXT", c.sourceAcl);
+    const mode_t umask = ::umask(022);
+
+    const auto result = runDecolor({"s.txt"});
+
+    ::umask(umask);
+    EXPECT_EQ(result.exitStatus, 0) << result.standardError;
+    struct stat status {};
+    ASSERT_EQ(stat("@S.TXT", &status), 0);
+    EXPECT_EQ(status.st_mode & 07777, c.copyMode);
+    EXPECT_FALSE(hasAccessAcl("@S.TXT"));
+    if (getuid() == 0) {
+      EXPECT_NE(runAsNobody("/bin/cat", {"@S.TXT"}).exitStatus, 0);
+    }
     EXPECT_TRUE(fence.untouched());
   }
 }

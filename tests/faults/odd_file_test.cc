@@ -2,12 +2,15 @@
 // the host, paths through a file, symbolic links out of the working directory, and list lines
 // holding bytes from 80h up or directory separators.
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <fstream>
 #include <functional>
 #include <map>
 #include <set>
@@ -249,6 +252,46 @@ TEST(OddFileTest, ListLinesWithHighBytesAndSeparatorsNameTheirFiles) {
       for (const std::string& name : names) expected.insert(name.substr(0, name.find('/')));
     }
     EXPECT_EQ(FencedDirectory::entries(), expected) << "nothing else is made";
+    EXPECT_TRUE(fence.untouched());
+  }
+}
+
+// A FIFO named like a file the run writes is refused (75) without being opened for writing:
+// a reader waiting on it (another user's, say, to see when the run writes) is not woken.
+TEST(OddFileTest, AFifoInThePlaceOfAFileToWriteIsNotOpened) {
+  struct Case {
+    const char* fifo;
+    const char* argument;
+    int location;
+  } cases[] = {{"@MENU.BBS", "menu.bbs", 201}, {"ZZZZ.DAT", "/D", 302}, {"ZZZZ.ZZZ", "/D", 300}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.fifo);
+    FencedDirectory fence;
+    fence.writeSource("MENU.BBS", kSource);
+    makeFifo(c.fifo);
+    const pid_t reader = fork();
+    ASSERT_GE(reader, 0);
+    if (reader == 0) _exit(open(c.fifo, O_RDONLY) >= 0 ? 0 : 1);
+    // Until the reader waits in its open, or a while where the kernel does not tell it.
+    const std::string wchan = "/proc/" + std::to_string(reader) + "/wchan";
+    const auto waiting = [&wchan] {
+      std::ifstream in(wchan);
+      std::string where;
+      return std::getline(in, where) && where == "wait_for_partner";
+    };
+    for (int tries = 0; tries < 100 && !waiting(); ++tries) usleep(20000);
+
+    const auto result = runDecolor({c.argument});
+
+    EXPECT_EQ(result.exitStatus, 75) << result.standardError;
+    EXPECT_NE(result.standardError.find(reportRow(75, c.location)), std::string::npos)
+        << result.standardError;
+    int status = 0;
+    EXPECT_EQ(waitpid(reader, &status, WNOHANG), 0) << "the reader was woken";
+    // Let the reader go.
+    const int writer = open(c.fifo, O_WRONLY | O_NONBLOCK);
+    ASSERT_EQ(waitpid(reader, &status, 0), reader);
+    if (writer >= 0) close(writer);
     EXPECT_TRUE(fence.untouched());
   }
 }
