@@ -146,6 +146,18 @@ void TerminalRenderer::draw(const Console& console, int row, int terminalRow, in
   }
 }
 
+// In the terminal's own colours: a terminal that rewraps its rows at a new size (tmux) marks the
+// rows it wrapped until they are erased, and joins them again when widened, whatever was written
+// over them.
+void TerminalRenderer::eraseRows(int rows) {
+  out_ += terminalCode(TerminalCode::DefaultColours);
+  attribute_.reset();
+  for (int row = 1; row <= rows; ++row) {
+    moveTo(row, 1);
+    out_ += terminalCode(TerminalCode::EraseLine);
+  }
+}
+
 // Relative, the cursor's row has a new meaning from here on.
 void TerminalRenderer::windowCleared() { forgetCursor(); }
 

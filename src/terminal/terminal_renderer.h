@@ -68,6 +68,7 @@ class TerminalRenderer : private WindowSurface {
   void scrollUp(int bottom, int count) override;
   void blank(int row, int column, int count, std::uint8_t attribute) override;
   void draw(const Console& console, int row, int terminalRow, int first, int last) override;
+  void eraseRows(int rows) override;
   void windowCleared() override;
   std::string moveBytes(int row, int column) const;
   void moveTo(int row, int column);
