@@ -21,7 +21,8 @@ enum class TerminalCode {
   CursorRight,      ///< columns
   EraseToLineEnd,   ///< in the current colours
   EraseLine,        ///< in the current colours
-  Colours,          ///< foreground, background (SGR numbers); the other attributes off
+  Colours,          ///< foreground, background (SGR numbers), or without colours intensity
+                    ///< (1 or 0) and reverse (7 or 0); the other attributes off
   BlinkingColours,  ///< foreground, background (SGR numbers), blinking
 };
 

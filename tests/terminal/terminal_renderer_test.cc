@@ -84,6 +84,25 @@ void runRandomOperations(Console& console, TerminalRenderer& renderer, VirtualTe
   }
 }
 
+// Without colours the boxes are reversed and the values in them bold, unlike their labels.
+TEST(TerminalRenderer, WithoutColoursTheValuesStandApartFromTheLabels) {
+  const struct {
+    std::uint8_t attribute;
+    const char* bytes;
+  } cases[] = {
+      {0x07, "\x1b[0;0;0m"},    // light grey on black: plain
+      {0x4F, "\x1b[0;0;7m"},    // a label, white on red: reversed
+      {0x4D, "\x1b[0;1;7m"},    // a value, light magenta on red: reversed and bold
+      {0x2F, "\x1b[0;0;7m"},    // the title, white on green
+      {0x08, "\x1b[0;0;0m"},    // dark grey on black
+      {0x8E, "\x1b[0;1;0;5m"},  // blinking yellow on black
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(selectGraphicRendition(c.attribute, ColourSupport::Monochrome), c.bytes)
+        << static_cast<int>(c.attribute);
+  }
+}
+
 TEST(TerminalRenderer, PcColoursBecomeExplicitAnsiColours) {
   const struct {
     std::uint8_t attribute;
