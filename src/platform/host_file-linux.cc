@@ -1,5 +1,6 @@
 #include "platform/host_file.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -240,6 +241,20 @@ int openSource(Volume::Kept& volume, const std::string& path, Reach reach, bool 
 
 // openSource, and when the name is not there as typed, the entry that matches it in other
 // letters; `path` becomes the name opened. A link that leads nowhere is there as typed.
+// A name not found as typed whose directory may be searched but not read could be there in
+// other letters: refused, not called missing. Asked only once the name is found missing.
+void refuseUnlessDirectoryReadable(const std::string& path) {
+  const std::size_t slash = path.rfind('/');
+  const std::string directory =
+      slash == std::string::npos ? "." : path.substr(0, std::max<std::size_t>(slash, 1));
+  DIR* const listing = ::opendir(directory.c_str());
+  if (listing != nullptr) {
+    ::closedir(listing);
+    return;
+  }
+  if (errno == EACCES) throw refusal(Refusal::UnreadableDirectory);
+}
+
 int openSourceFolded(Volume::Kept& volume, std::string& path, Reach reach, bool listed) {
   const int descriptor = openSource(volume, path, reach, listed);
   if (descriptor >= 0 || errno != ENOENT) return descriptor;
@@ -248,8 +263,11 @@ int openSourceFolded(Volume::Kept& volume, std::string& path, Reach reach, bool 
   if (reach == Reach::Inside || ::lstat(path.c_str(), &status) != 0) {
     folded = findFoldedPath(volume.listings, path);
   }
-  errno = ENOENT;
-  if (folded.empty()) return -1;
+  if (folded.empty()) {
+    refuseUnlessDirectoryReadable(path);
+    errno = ENOENT;
+    return -1;
+  }
   path = std::move(folded);
   return openSource(volume, path, reach, listed);
 }
@@ -369,8 +387,10 @@ void HostFile::close() {
 }
 
 bool fileExists(Volume& volume, const Text& name) {
-  const std::string path = resolveDosName(name, Reach::Anywhere, volume.kept().listings);
   struct stat status {};
+  // A name as it is on disk needs no listing of its directory, which may not be readable.
+  if (::stat(hostNameBytes(name).c_str(), &status) == 0 && !S_ISDIR(status.st_mode)) return true;
+  const std::string path = resolveDosName(name, Reach::Anywhere, volume.kept().listings);
   return ::stat(path.c_str(), &status) == 0 && !S_ISDIR(status.st_mode);
 }
 

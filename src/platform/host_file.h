@@ -106,8 +106,9 @@ class HostFile {
   Volume* volume_ = nullptr;
 };
 
-/// Whether a file other than a directory has this name, found by DOS rules as a file to read is:
-/// a word that is a switch (--help) is one only when no file is named so.
+/// Whether a file other than a directory has exactly this name (which needs no read permission
+/// on its directory), or has it by DOS rules as a file to read is: a word that is a switch
+/// (--help) is one only when no file is named so.
 bool fileExists(Volume& volume, const Text& name);
 
 /// Deletes one named file inside the working directory (Reach::Inside) by DOS rules: missing

@@ -17,6 +17,8 @@ std::string_view wordsFor(Refusal why) {
     case Refusal::BeingRead: return "the file this run is reading";
     case Refusal::NotWrittenList: return "not the file this run made";
     case Refusal::AnotherUsers: return "another user's file";
+    case Refusal::UnreadableDirectory:
+      return "the directory could not be read to match the name's letters";
     case Refusal::Replaced: return "replaced by another file while the run opened it";
   }
   return "refused";  // not reached: every reason has its words above

@@ -17,7 +17,8 @@ enum class Refusal {
   BeingRead,       ///< the file the run is reading, as the copy or list it would write
   NotWrittenList,  ///< ZZZZ.DAT or ZZZZ.ZZZ replaced since the run made it
   AnotherUsers,    ///< a scratch file of another user's, to read back
-  Replaced         ///< a file put in the place of the one the run looked at, before it opened it
+  Replaced,        ///< a file put in the place of the one the run looked at, before it opened it
+  UnreadableDirectory  ///< a name not there as typed, in a directory that cannot be listed
 };
 
 /// Error 75 that says its reason: "access refused: a read-only file".

@@ -172,11 +172,16 @@ std::optional<RunMode> switchRunOf(const Text& argument) {
 }
 
 RunChoice chooseRun(Volume& volume, Text commandTail) {
-  Text argument = runStep(Location::NormaliseArgument, nullptr,
-                          [&] { return normaliseArgument(std::move(commandTail)); });
+  Text argument =
+      runStep(Location::NormaliseArgument, nullptr, [&] { return normaliseArgument(commandTail); });
   const std::optional<RunMode> asked = switchRunOf(argument);
-  if (asked && !runStep(Location::LookForSwitchFile, &argument,
-                        [&] { return fileExists(volume, argument); })) {
+  // Looked for as typed too: a file of exactly that name is found where its directory cannot be
+  // read to match the name's letters.
+  if (asked && !runStep(Location::LookForSwitchFile, &argument, [&] {
+        commandTail.erase(0, commandTail.find_first_not_of(' '));
+        trimBlanks(commandTail);
+        return fileExists(volume, commandTail);
+      })) {
     return {std::move(argument), *asked, true};
   }
   const RunMode mode = runModeOf(argument);

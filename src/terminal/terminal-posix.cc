@@ -2,6 +2,7 @@
 #include <langinfo.h>
 #include <sys/ioctl.h>
 #include <termios.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -22,6 +23,13 @@ namespace {
 
 // A video card shows its memory about 60 times a second; more often costs time and shows nothing.
 constexpr std::chrono::milliseconds kRefreshInterval{16};
+
+// The coarse clock: read without a system call, and fine enough for the refresh rate.
+std::chrono::nanoseconds coarseNow() {
+  timespec now{};
+  clock_gettime(CLOCK_MONOTONIC_COARSE, &now);
+  return std::chrono::seconds(now.tv_sec) + std::chrono::nanoseconds(now.tv_nsec);
+}
 
 // The terminal's size; the PC's 80x25 when it does not say.
 TerminalSize sizeOf(int fd) {
@@ -70,7 +78,10 @@ void writeAll(int fd, std::string_view bytes, bool& broken) {
 // concern the terminal.
 struct Terminal::Host {
   Host(int fd, const termios* userModes, TerminalSize size, GlyphEncoding glyphs)
-      : fd(fd), size(size), renderer(size, glyphs), signals(fd, userModes, kRefreshInterval) {}
+      : fd(fd),
+        size(size),
+        renderer(size, glyphs, coloursOfTerm(std::getenv("TERM"))),
+        signals(fd, userModes) {}
   ~Host() { ::close(fd); }
   Host(const Host&) = delete;
   Host& operator=(const Host&) = delete;
@@ -98,6 +109,7 @@ struct Terminal::Host {
   TerminalSize size;
   TerminalRenderer renderer;
   TerminalSignals signals;
+  std::chrono::nanoseconds lastRefresh{};
   bool broken = false;
 };
 
@@ -129,14 +141,14 @@ void Terminal::discardKeys() {
 }
 
 // At once after a resume or a new size: until then the screen may show the shell's text, or rows
-// laid out for the old size. Asked for every line, so it reads the timer signal's flag: reading
-// the steady clock here instead cost 7 to 14 % more user time on the 56 MB corpus under a
-// pseudo-terminal (two runs of 15 interleaved pairs; 1.01 and 1.14 x the wall time).
-bool Terminal::refreshDue() { return host_->signals.refreshDue(); }
+// laid out for the old size.
+bool Terminal::refreshDue() {
+  return host_->signals.eventWaits() || coarseNow() - host_->lastRefresh >= kRefreshInterval;
+}
 
 // In the background the run goes on converting and draws nothing.
 void Terminal::refresh() {
-  host_->signals.refreshed();
+  host_->lastRefresh = coarseNow();
   if (console_ == nullptr) return;
   const TerminalSignalsHeld held;
   if (!host_->signals.inForeground()) return;

@@ -31,7 +31,26 @@ char asciiStandIn(std::uint8_t byte) {
   return static_cast<char>(byte);
 }
 
+// The monochrome terminal families, each also with a variant after a dash (vt100-am, vt220-8).
+constexpr std::string_view kMonochromeFamilies[] = {"vt52",  "vt100", "vt102",
+                                                    "vt220", "vt320", "vt420"};
+
+bool endsWith(std::string_view text, std::string_view end) {
+  return text.size() >= end.size() && text.substr(text.size() - end.size()) == end;
+}
+
 }  // namespace
+
+ColourSupport coloursOfTerm(std::string_view term) {
+  if (endsWith(term, "-m") || endsWith(term, "-mono")) return ColourSupport::Monochrome;
+  for (std::string_view family : kMonochromeFamilies) {
+    if (term.substr(0, family.size()) == family &&
+        (term.size() == family.size() || term[family.size()] == '-')) {
+      return ColourSupport::Monochrome;
+    }
+  }
+  return ColourSupport::Colours;
+}
 
 bool codesetIsUtf8(std::string_view codeset) {
   std::string letters;

@@ -20,7 +20,9 @@ enum class TerminalCode {
   CursorUp,         ///< rows
   CursorRight,      ///< columns
   EraseToLineEnd,   ///< in the current colours
-  Colours,          ///< foreground, background (SGR numbers); the other attributes off
+  EraseLine,        ///< in the current colours
+  Colours,          ///< foreground, background (SGR numbers), or without colours intensity
+                    ///< (1 or 0) and reverse (7 or 0); the other attributes off
   BlinkingColours,  ///< foreground, background (SGR numbers), blinking
 };
 
@@ -31,7 +33,7 @@ struct TerminalCodeEntry {
 };
 
 /// The table of codes, in the order of TerminalCode.
-inline constexpr std::array<TerminalCodeEntry, 12> kTerminalCodes = {{
+inline constexpr std::array<TerminalCodeEntry, 13> kTerminalCodes = {{
     {TerminalCode::Bell, "\a"},
     {TerminalCode::CarriageReturn, "\r"},
     {TerminalCode::LineFeed, "\n"},
@@ -42,6 +44,7 @@ inline constexpr std::array<TerminalCodeEntry, 12> kTerminalCodes = {{
     {TerminalCode::CursorUp, "\x1b[%dA"},
     {TerminalCode::CursorRight, "\x1b[%dC"},
     {TerminalCode::EraseToLineEnd, "\x1b[K"},
+    {TerminalCode::EraseLine, "\x1b[2K"},
     {TerminalCode::Colours, "\x1b[0;%d;%dm"},
     {TerminalCode::BlinkingColours, "\x1b[0;%d;%d;5m"},
 }};

@@ -17,20 +17,28 @@ constexpr int kMaxGap = 4;
 
 }  // namespace
 
-std::string selectGraphicRendition(std::uint8_t attribute) {
+std::string selectGraphicRendition(std::uint8_t attribute, ColourSupport colours) {
   const int foreground = attribute & 0x0F;
   const int background = (attribute >> 4) & 0x07;
-  const int foregroundCode =
-      foreground < 8 ? 30 + kAnsiColour[foreground] : 90 + kAnsiColour[foreground - 8];
+  int first = foreground < 8 ? 30 + kAnsiColour[foreground] : 90 + kAnsiColour[foreground - 8];
+  int second = 40 + kAnsiColour[background];
+  if (colours == ColourSupport::Monochrome) {
+    // The boxes stand out in reverse, and a coloured text (not black, grey or white) in bold, so
+    // the values differ from their labels.
+    const int hue = foreground & 7;
+    first = hue != 0 && hue != 7 ? 1 : 0;
+    second = background != 0 ? 7 : 0;
+  }
   const bool blink = (attribute & 0x80) != 0;
   std::string out;
-  appendTerminalCode(out, blink ? TerminalCode::BlinkingColours : TerminalCode::Colours,
-                     foregroundCode, 40 + kAnsiColour[background]);
+  appendTerminalCode(out, blink ? TerminalCode::BlinkingColours : TerminalCode::Colours, first,
+                     second);
   return out;
 }
 
-TerminalRenderer::TerminalRenderer(TerminalSize size, GlyphEncoding glyphs)
+TerminalRenderer::TerminalRenderer(TerminalSize size, GlyphEncoding glyphs, ColourSupport colours)
     : glyphs_(glyphs),
+      colours_(colours),
       window_(size, TerminalWindow::Start::RelativeToCursor, kMaxGap),
       cursorRow_(kRelativeStart.row) {}
 
@@ -146,6 +154,18 @@ void TerminalRenderer::draw(const Console& console, int row, int terminalRow, in
   }
 }
 
+// In the terminal's own colours: a terminal that rewraps its rows at a new size (tmux) marks the
+// rows it wrapped until they are erased, and joins them again when widened, whatever was written
+// over them.
+void TerminalRenderer::eraseRows(int rows) {
+  out_ += terminalCode(TerminalCode::DefaultColours);
+  attribute_.reset();
+  for (int row = 1; row <= rows; ++row) {
+    moveTo(row, 1);
+    out_ += terminalCode(TerminalCode::EraseLine);
+  }
+}
+
 // Relative, the cursor's row has a new meaning from here on.
 void TerminalRenderer::windowCleared() { forgetCursor(); }
 
@@ -183,7 +203,7 @@ void TerminalRenderer::forgetCursor() {
 
 void TerminalRenderer::setAttribute(std::uint8_t attribute) {
   if (attribute_ == attribute) return;
-  out_ += selectGraphicRendition(attribute);
+  out_ += selectGraphicRendition(attribute, colours_);
   attribute_ = attribute;
 }
 

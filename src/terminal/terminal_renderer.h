@@ -12,7 +12,10 @@ namespace decolor {
 
 /// The select-graphic-rendition sequence for a PC attribute: colours always explicit (never the
 /// terminal's defaults), bright foregrounds as 90-97, the blink bit as blink.
-std::string selectGraphicRendition(std::uint8_t attribute);
+/// On a terminal without colours, reverse video for a background other than black and bold for
+/// a foreground other than black, grey and white.
+std::string selectGraphicRendition(std::uint8_t attribute,
+                                   ColourSupport colours = ColourSupport::Colours);
 
 /// Where the cursor goes when the terminal is handed back.
 enum class HandOverCursor {
@@ -36,7 +39,8 @@ class TerminalRenderer : private WindowSurface {
  public:
   /// A renderer for a terminal of `size` that draws relative to the terminal's cursor until the
   /// first clear.
-  TerminalRenderer(TerminalSize size, GlyphEncoding glyphs);
+  TerminalRenderer(TerminalSize size, GlyphEncoding glyphs,
+                   ColourSupport colours = ColourSupport::Colours);
   /// Takes a new terminal size: the next refresh lays the window out again and draws the whole
   /// model (after the first clear, on the whole terminal cleared afresh).
   void resize(TerminalSize size);
@@ -68,6 +72,7 @@ class TerminalRenderer : private WindowSurface {
   void scrollUp(int bottom, int count) override;
   void blank(int row, int column, int count, std::uint8_t attribute) override;
   void draw(const Console& console, int row, int terminalRow, int first, int last) override;
+  void eraseRows(int rows) override;
   void windowCleared() override;
   std::string moveBytes(int row, int column) const;
   void moveTo(int row, int column);
@@ -75,6 +80,7 @@ class TerminalRenderer : private WindowSurface {
   void setAttribute(std::uint8_t attribute);
 
   GlyphEncoding glyphs_;
+  ColourSupport colours_;
   TerminalWindow window_;
   // The bytes of the refresh being made.
   std::string out_;

@@ -1,4 +1,3 @@
-#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -27,20 +26,14 @@ struct TerminalSignalState {
   volatile std::sig_atomic_t background = 0;
   volatile std::sig_atomic_t resumed = 0;
   volatile std::sig_atomic_t resized = 0;
-  volatile std::sig_atomic_t ticked = 0;
   std::array<char, 64> stopBytes{};
   volatile std::sig_atomic_t stopLength = 0;
   bool stopInstalled = false;
   bool continueInstalled = false;
   bool windowInstalled = false;
-  // Without a timer every change is drawn at once: slower, never stale.
-  bool tickMade = false;
-  timer_t tick{};
-  itimerspec tickInterval{};
   struct sigaction previousStop {};
   struct sigaction previousContinue {};
   struct sigaction previousWindow {};
-  struct sigaction previousTick {};
 };
 
 namespace {
@@ -141,48 +134,6 @@ void onContinue(int) {
 
 void onWindowChange(int) { active->resized = 1; }
 
-void onTick(int) { active->ticked = 1; }
-
-// A real-time signal, so that the tick is never taken for a signal a user or a tool may send.
-int tickSignal() { return SIGRTMIN; }
-
-void makeTick(std::chrono::milliseconds interval) {
-  // The handler first: the default action of a real-time signal ends the process.
-  const struct sigaction onTickAction = handlerFor(onTick, 0);
-  sigaction(tickSignal(), &onTickAction, &active->previousTick);
-  sigevent event{};
-  event.sigev_notify = SIGEV_SIGNAL;
-  event.sigev_signo = tickSignal();
-  active->tickMade = timer_create(CLOCK_MONOTONIC, &event, &active->tick) == 0;
-  const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(interval);
-  active->tickInterval.it_interval.tv_sec = seconds.count();
-  active->tickInterval.it_interval.tv_nsec =
-      std::chrono::duration_cast<std::chrono::nanoseconds>(interval - seconds).count();
-  active->tickInterval.it_value = active->tickInterval.it_interval;
-}
-
-// A mask inherited from whoever started the run must not hold every tick back.
-void unblockTick() {
-  sigset_t tick;
-  sigemptyset(&tick);
-  sigaddset(&tick, tickSignal());
-  sigprocmask(SIG_UNBLOCK, &tick, nullptr);
-}
-
-// The tick runs only while the terminal is the program's: it would only wake an idle process.
-void runTick(bool running) {
-  if (!active->tickMade) return;
-  const itimerspec stopped{};
-  timer_settime(active->tick, 0, running ? &active->tickInterval : &stopped, nullptr);
-}
-
-// The timer first, so that no tick comes after its handler is gone.
-void removeTick() {
-  if (active->tickMade) timer_delete(active->tick);
-  active->tickMade = false;
-  sigaction(tickSignal(), &active->previousTick, nullptr);
-}
-
 bool install(int signalNumber, const struct sigaction& action, struct sigaction& previous) {
   sigaction(signalNumber, nullptr, &previous);
   if (previous.sa_handler == SIG_IGN) return false;
@@ -192,8 +143,7 @@ bool install(int signalNumber, const struct sigaction& action, struct sigaction&
 
 }  // namespace
 
-TerminalSignals::TerminalSignals(int fd, const termios* userModes,
-                                 std::chrono::milliseconds refreshInterval)
+TerminalSignals::TerminalSignals(int fd, const termios* userModes)
     : state_(std::make_unique<TerminalSignalState>()) {
   {
     TerminalSignalsHeld held;
@@ -208,7 +158,6 @@ TerminalSignals::TerminalSignals(int fd, const termios* userModes,
     state_->background = userModes == nullptr ? 1 : 0;
     state_->resumed = 0;
     state_->resized = 0;
-    state_->ticked = 0;
     state_->stopLength = 0;
     // The resume handler runs after the stop handler has put itself back.
     state_->stopInstalled = install(SIGTSTP, handlerFor(onStop, SIGCONT), state_->previousStop);
@@ -217,15 +166,10 @@ TerminalSignals::TerminalSignals(int fd, const termios* userModes,
     state_->windowInstalled =
         install(SIGWINCH, handlerFor(onWindowChange, 0), state_->previousWindow);
   }
-  // Once `held` has put the mask back as it was.
-  makeTick(refreshInterval);
-  runTick(true);
-  unblockTick();
 }
 
 TerminalSignals::~TerminalSignals() {
   TerminalSignalsHeld held;
-  removeTick();
   if (state_->stopInstalled) sigaction(SIGTSTP, &state_->previousStop, nullptr);
   if (state_->continueInstalled) sigaction(SIGCONT, &state_->previousContinue, nullptr);
   if (state_->windowInstalled) sigaction(SIGWINCH, &state_->previousWindow, nullptr);
@@ -236,10 +180,7 @@ TerminalSignals::~TerminalSignals() {
   active = nullptr;
 }
 
-void TerminalSignals::setOwned(bool owned) {
-  state_->owned = owned ? 1 : 0;
-  runTick(owned);
-}
+void TerminalSignals::setOwned(bool owned) { state_->owned = owned ? 1 : 0; }
 
 void TerminalSignals::setStopBytes(std::string_view bytes) {
   const std::size_t length = std::min(bytes.size(), state_->stopBytes.size());
@@ -280,14 +221,12 @@ bool TerminalSignals::takeResized() {
   return resized;
 }
 
-// A resume in the background waits for the foreground, which only the tick looks for: taken as due
-// at once, it would have every change of the run ask the terminal whose it is.
-bool TerminalSignals::refreshDue() const {
+// A resume in the background waits for the foreground, which a refresh looks for at the refresh
+// rate: taken as due at once, it would have every change of the run ask the terminal whose it is.
+bool TerminalSignals::eventWaits() const {
   const bool resumedHere = state_->resumed != 0 && state_->background == 0;
-  return state_->ticked != 0 || resumedHere || state_->resized != 0 || !state_->tickMade;
+  return resumedHere || state_->resized != 0;
 }
-
-void TerminalSignals::refreshed() { state_->ticked = 0; }
 
 TerminalSignalsHeld::TerminalSignalsHeld() {
   sigset_t held;

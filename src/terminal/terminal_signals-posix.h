@@ -3,7 +3,6 @@
 #include <signal.h>
 #include <termios.h>
 
-#include <chrono>
 #include <memory>
 #include <string_view>
 
@@ -17,23 +16,21 @@ struct TerminalSignalState;
 /// the terminal as the user had it (modes, visible cursor), and on a resume in the foreground the
 /// program takes it back and asks for a full redraw, since the shell may have written over the
 /// screen; resumed in the background, it leaves the terminal alone until it is its own again. A new
-/// window size (SIGWINCH) asks for a new layout. A timer signal (SIGRTMIN) ticks at the refresh
-/// rate while the terminal is the program's, so that a change need not read a clock to know
-/// whether to draw. One instance at a time, which owns the handlers' state; a stop or resume
-/// signal ignored at start stays ignored.
+/// window size (SIGWINCH) asks for a new layout. One instance at a time, which owns the handlers'
+/// state; a stop or resume signal ignored at start stays ignored.
 class TerminalSignals {
  public:
-  /// Installs the handlers for the terminal `fd` with the user's modes, and starts the tick every
-  /// `refreshInterval`. Without the modes (nullptr) the run starts in the background: they are
-  /// read when the terminal first becomes the run's, as the shell then has them.
-  TerminalSignals(int fd, const termios* userModes, std::chrono::milliseconds refreshInterval);
-  /// Stops the tick and puts the handlers back as they were.
+  /// Installs the handlers for the terminal `fd` with the user's modes. Without the modes
+  /// (nullptr) the run starts in the background: they are read when the terminal first becomes
+  /// the run's, as the shell then has them.
+  TerminalSignals(int fd, const termios* userModes);
+  /// Puts the handlers back as they were.
   ~TerminalSignals();
   TerminalSignals(const TerminalSignals&) = delete;
   TerminalSignals& operator=(const TerminalSignals&) = delete;
 
   /// Whether the terminal is the program's now; while it is handed over or given back for good,
-  /// a stop or resume leaves it alone and the tick rests. Call with the signals held.
+  /// a stop or resume leaves it alone. Call with the signals held.
   void setOwned(bool owned);
   /// The bytes a stop writes before giving the modes back (colours, the cursor shown on the
   /// prompt's line); at most 64. Call with the signals held.
@@ -51,11 +48,9 @@ class TerminalSignals {
   bool takeResumed();
   /// True when the window's size changed since the last call. Call with the signals held.
   bool takeResized();
-  /// True when a refresh is due: a tick came since the last one, or a resume in the foreground or
-  /// a new size waits to be taken. Cheap enough for every console change.
-  bool refreshDue() const;
-  /// Notes a refresh: the next one is due at the next tick.
-  void refreshed();
+  /// True when a resume in the foreground or a new size waits to be taken: a refresh is due at
+  /// once. Cheap enough for every console change.
+  bool eventWaits() const;
 
  private:
   std::unique_ptr<TerminalSignalState> state_;

@@ -95,6 +95,7 @@ void TerminalWindow::followScrolls(const Console& console, WindowSurface& surfac
 
 // The cells beside and below the model: blanks in the clear's colours, as the model's own are.
 void TerminalWindow::clearOutside(std::uint8_t attribute, WindowSurface& surface) {
+  surface.eraseRows(size_.rows);
   for (int row = 1; row <= size_.rows; ++row) {
     const int modelRow = row - originRow_ + 1;
     const int first = modelRow >= 1 && modelRow <= Console::kRows ? Console::kColumns + 1 : 1;

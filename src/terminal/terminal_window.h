@@ -62,6 +62,10 @@ class WindowSurface {
   virtual void draw(const Console& console, int row, int terminalRow, int first, int last) = 0;
   /// The model was cleared: from now on the window starts at the terminal's top.
   virtual void windowCleared() {}
+  /// Before the whole terminal is drawn afresh, once cleared (after the clear, a new size or a
+  /// resume): rows 1 to `rows` may be erased, whatever the terminal keeps of them, since every
+  /// cell is drawn after.
+  virtual void eraseRows(int /*rows*/) {}
 };
 
 /// The window of one terminal onto the model, and how it follows the Console from one refresh to

@@ -220,6 +220,40 @@ testing::ProgramResult runDecolorAsNobody(const ProgramCopies& copies, const cha
   return runAsNobody(copies.decolor(), {argument}, bundledInterpreter);
 }
 
+// In a directory the user may search but not read, a switch still names a file of exactly its
+// name, found by a stat: `decolor -h` goes for "-h", and stops as its DOS name -H cannot be
+// matched to it without reading the directory (75, not "file not found"); --help, with no such
+// file, is the help.
+TEST(FileSystemTest, ASwitchNamesAFileOfItsNameInADirectoryThatCannotBeRead) {
+  const PlaceForNobody place = placeForNobody();
+  if (!place.whyNot.empty()) GTEST_SKIP() << place.whyNot;
+  FencedDirectory fence(place.directory);
+  fence.writeSource("-h", colouredSource());
+  const ProgramCopies copies(place.directory);
+  ASSERT_EQ(chmod(fence.path().c_str(), 0711), 0);
+  struct Case {
+    const char* argument;
+    int exitStatus;
+    std::string standardError;
+  } cases[] = {
+      {"-h", 75,
+       reportRow(75, 200) +
+           "decolor: -H: access refused: the directory could not be read to match the name's "
+           "letters (error 75)\n"},
+      {"--help", 0, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.argument);
+    std::string whyNot;
+    const testing::ProgramResult result = runDecolorAsNobody(copies, c.argument, whyNot);
+    if (!whyNot.empty()) GTEST_SKIP() << whyNot;
+    EXPECT_EQ(result.exitStatus, c.exitStatus);
+    EXPECT_EQ(result.standardError, c.standardError);
+    EXPECT_EQ(result.standardOutput.empty(), c.exitStatus != 0) << "the help is text";
+  }
+  ASSERT_EQ(chmod(fence.path().c_str(), 0755), 0);
+}
+
 // A directory run where nothing can be written stops with the host's reason once the
 // interpreter fails to make the listing, and converts nothing.
 TEST(FileSystemTest, ADirectoryTheRunMayNotWriteStopsIt) {

@@ -7,6 +7,26 @@
 namespace decolor {
 namespace {
 
+TEST(TerminalCapabilities, TheTypesWithoutColoursAreKnownByName) {
+  const struct {
+    const char* term;
+    ColourSupport colours;
+  } cases[] = {
+      {"xterm-mono", ColourSupport::Monochrome},
+      {"vt100", ColourSupport::Monochrome},
+      {"vt220-8", ColourSupport::Monochrome},
+      {"linux-m", ColourSupport::Monochrome},
+      {"vt52", ColourSupport::Monochrome},
+      {"xterm", ColourSupport::Colours},
+      {"xterm-256color", ColourSupport::Colours},
+      {"vt1000", ColourSupport::Colours},
+      {"screen", ColourSupport::Colours},
+      {"tmux-256color", ColourSupport::Colours},
+      {"", ColourSupport::Colours},
+  };
+  for (const auto& c : cases) EXPECT_EQ(coloursOfTerm(c.term), c.colours) << c.term;
+}
+
 TEST(TerminalCapabilities, RecognisesTheNamesOfUtf8) {
   const struct {
     const char* codeset;

@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <numeric>
 #include <random>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "base/cp437.h"
@@ -79,6 +81,25 @@ void runRandomOperations(Console& console, TerminalRenderer& renderer, VirtualTe
       default: console.endLine();
     }
     if (pick(0, 9) < 3) screen.feed(renderer.refresh(console));
+  }
+}
+
+// Without colours the boxes are reversed and the values in them bold, unlike their labels.
+TEST(TerminalRenderer, WithoutColoursTheValuesStandApartFromTheLabels) {
+  const struct {
+    std::uint8_t attribute;
+    const char* bytes;
+  } cases[] = {
+      {0x07, "\x1b[0;0;0m"},    // light grey on black: plain
+      {0x4F, "\x1b[0;0;7m"},    // a label, white on red: reversed
+      {0x4D, "\x1b[0;1;7m"},    // a value, light magenta on red: reversed and bold
+      {0x2F, "\x1b[0;0;7m"},    // the title, white on green
+      {0x08, "\x1b[0;0;0m"},    // dark grey on black
+      {0x8E, "\x1b[0;1;0;5m"},  // blinking yellow on black
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(selectGraphicRendition(c.attribute, ColourSupport::Monochrome), c.bytes)
+        << static_cast<int>(c.attribute);
   }
 }
 
@@ -369,6 +390,33 @@ TEST(TerminalRenderer, SmallerAndOddTerminalsShowAWindowAroundTheCursor) {
   }
 }
 
+// The terminal rows that `bytes` erase whole in the terminal's own colours before they write on
+// them; nothing when a row is written on before it is erased.
+std::vector<int> rowsErasedFirst(std::string_view bytes, int rows) {
+  std::vector<bool> erased(static_cast<std::size_t>(rows) + 1, false);
+  int row = 0;
+  bool defaultColours = false;
+  for (std::size_t i = 0; i < bytes.size(); ++i) {
+    if (bytes[i] != '\x1b') {
+      if (row < 1 || row > rows || !erased[static_cast<std::size_t>(row)]) return {};
+      continue;
+    }
+    const std::size_t end = bytes.find_first_of("HmK", i);
+    const std::string_view parameters = bytes.substr(i + 2, end - i - 2);
+    if (bytes[end] == 'H') row = std::stoi(std::string(parameters));
+    if (bytes[end] == 'm') defaultColours = parameters == "0";
+    if (bytes[end] == 'K' && parameters == "2" && defaultColours && row >= 1 && row <= rows) {
+      erased[static_cast<std::size_t>(row)] = true;
+    }
+    i = end;
+  }
+  std::vector<int> erasedRows;
+  for (int r = 1; r <= rows; ++r) {
+    if (erased[static_cast<std::size_t>(r)]) erasedRows.push_back(r);
+  }
+  return erasedRows;
+}
+
 TEST(TerminalRenderer, AResizeShowsTheWholeModelLaidOutForTheNewSize) {
   const struct {
     TerminalSize size;
@@ -392,8 +440,13 @@ TEST(TerminalRenderer, AResizeShowsTheWholeModelLaidOutForTheNewSize) {
     screen.resize(resize.size.rows, resize.size.columns);
     renderer.resize(resize.size);
     showLineNumber(console, Count(line += 100));
-    screen.feed(renderer.refresh(console));
+    const std::string bytes = renderer.refresh(console);
+    screen.feed(bytes);
     expectShowsModel(screen, console, resize.origin);
+    // A terminal that rewrapped its rows for the new size keeps no mark of it.
+    std::vector<int> everyRow(static_cast<std::size_t>(resize.size.rows));
+    std::iota(everyRow.begin(), everyRow.end(), 1);
+    EXPECT_EQ(rowsErasedFirst(bytes, resize.size.rows), everyRow);
   }
 }
 

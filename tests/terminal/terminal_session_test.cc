@@ -339,24 +339,6 @@ TEST(TerminalSession, AChangeAfterAPauseIsShownWhileTheRunGoesOn) {
   }
 }
 
-// Nothing of the session outlives it: the process goes on without a screen as before.
-TEST(TerminalSession, NothingTicksAfterTheSessionEnds) {
-  PtySession session([] {
-    {
-      auto terminal = openTerminal();
-      if (!terminal) return 3;
-      Console console;
-      terminal->attach(console);
-      terminal->finish();
-    }
-    std::this_thread::sleep_for(100ms);
-    return 0;
-  });
-  const auto status = session.waitForExit();
-  ASSERT_TRUE(status.exited) << "signal " << status.signal;
-  EXPECT_EQ(status.code, 0);
-}
-
 TEST(TerminalSession, HandsTheTerminalToTheInterpreterAndTakesItBack) {
   PtySession session([] {
     auto terminal = openTerminal();
@@ -397,7 +379,7 @@ TEST(TerminalSession, CtrlZGivesTheTerminalBackUntilTheRunGoesOn) {
           terminal->attach(console);
           console.clearScreen();
           // The same text again and again, shown at the refresh rate, until Ctrl+Z and the line
-          // typed after "fg" (the refresh tick may cut a poll short).
+          // typed after "fg".
           pollfd typed{STDIN_FILENO, POLLIN, 0};
           while (poll(&typed, 1, 0) != 1) writeAt(console, 5, 5, "A");
           const bool quietAgain = !ttyEchoes();

@@ -7,14 +7,11 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
-
 #include "pty_harness.h"
 
 namespace decolor {
 namespace {
 
-using namespace std::chrono_literals;
 using testing::PtyOptions;
 using testing::PtySession;
 
@@ -24,9 +21,9 @@ bool foregroundNow(TerminalSignals& signals) {
 }
 
 // A resume in the background ("bg"), or a start there ("&"), leaves a redraw waiting for the
-// foreground. Until then no refresh may be due but by the tick, or every console change of the run
-// would ask the terminal whose it is (several system calls a line); once there, the program's
-// modes are taken.
+// foreground. Until then no event may make a refresh due, or every console change of the run would
+// ask the terminal whose it is (several system calls a line); once there, the program's modes are
+// taken.
 TEST(TerminalSignals, InTheBackgroundARefreshIsDueOnlyOnceTheTerminalIsTheRunsAgain) {
   for (const bool startedThere : {false, true}) {
     SCOPED_TRACE(startedThere ? "started in the background" : "resumed in the background");
@@ -37,22 +34,20 @@ TEST(TerminalSignals, InTheBackgroundARefreshIsDueOnlyOnceTheTerminalIsTheRunsAg
           const int fd = ::open("/dev/tty", O_RDWR | O_NOCTTY);
           termios modes{};
           if (fd < 0 || tcgetattr(fd, &modes) != 0 || (modes.c_lflag & ECHO) == 0) return 10;
-          // No tick within the test: only the resume can make a refresh due.
-          TerminalSignals signals(fd, startedThere ? nullptr : &modes, std::chrono::hours(1));
+          TerminalSignals signals(fd, startedThere ? nullptr : &modes);
           if (!startedThere) raise(SIGCONT);
-          if (signals.refreshDue()) return 1;
+          if (signals.eventWaits()) return 1;
           if (foregroundNow(signals)) return 2;
-          if (signals.refreshDue()) return 3;
+          if (signals.eventWaits()) return 3;
           signal(SIGTTOU, SIG_IGN);
           if (tcsetpgrp(fd, getpgrp()) != 0) return 11;
           if (!foregroundNow(signals)) return 4;
-          if (!signals.refreshDue()) return 5;  // the whole screen again, at once
+          if (!signals.eventWaits()) return 5;  // the whole screen again, at once
           {
             const TerminalSignalsHeld held;
             if (!signals.takeResumed()) return 6;
           }
-          signals.refreshed();
-          if (signals.refreshDue()) return 7;
+          if (signals.eventWaits()) return 7;
           if (tcgetattr(fd, &modes) != 0 || (modes.c_lflag & ECHO) != 0) return 8;
           return 0;
         },
