@@ -45,4 +45,6 @@ void writeOutputLines(const std::vector<Text>& lines) {
 
 bool standardOutputIsTerminal() { return ::isatty(STDOUT_FILENO) == 1; }
 
+bool standardErrorIsTerminal() { return ::isatty(STDERR_FILENO) == 1; }
+
 }  // namespace decolor

@@ -15,4 +15,8 @@ void writeOutputLines(const std::vector<Text>& lines);
 /// to a pipe or a file as text, as other tools' help does, and to a terminal as the help screen.
 bool standardOutputIsTerminal();
 
+/// Whether standard error is a terminal (a console on Windows), where a C1 control byte in a
+/// name would act as one (0x9B begins a control sequence) instead of being shown.
+bool standardErrorIsTerminal();
+
 }  // namespace decolor
