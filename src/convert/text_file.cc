@@ -68,11 +68,12 @@ void TextFile::openForWriting(Volume& volume, const Text& name, Location at,
                               const TextFile* copyOf) {
   close(at);
   // The file is created with a-z in capitals; a failure names it so, as the user will find it.
-  // Cased where the name is kept, so that no other string is made for it.
+  // Cased once, where the name is kept, and opened in those capitals.
   runStep(at, &name, [&] { name_ = name; });
-  upperCaseAsciiInPlace(name_);
+  const bool ascii = upperCaseAsciiInPlace(name_);
+  const CasedName cased{name_, ascii};
   runStep(at, &name_, [&] {
-    file_ = HostFile::openForWriting(volume, name_, copyOf == nullptr ? nullptr : &copyOf->file_);
+    file_ = HostFile::openForWriting(volume, cased, copyOf == nullptr ? nullptr : &copyOf->file_);
   });
 }
 

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "base/error_number.h"
@@ -72,12 +73,11 @@ std::string resolveDirectories(std::string hostName, Reach reach, KeptListings& 
   return path;
 }
 
-}  // namespace
-
-std::string resolveDosDirectories(const Text& name, Reach reach, KeptListings& kept) {
-  if (name.empty() || name.find('\0') != Text::npos) throw RunError(ErrorNumber::BadFileName);
-  std::string hostName = name;
-  upperCaseAsciiInPlace(hostName);
+// resolveDosDirectories for a name whose a-z are in capitals already.
+std::string resolveCapitals(std::string hostName, Reach reach, KeptListings& kept) {
+  if (hostName.empty() || hostName.find('\0') != std::string::npos) {
+    throw RunError(ErrorNumber::BadFileName);
+  }
   if (hostName.find('/') != std::string::npos || hostName.find('\\') != std::string::npos) {
     hostName = resolveDirectories(std::move(hostName), reach, kept);
   } else {
@@ -90,6 +90,18 @@ std::string resolveDosDirectories(const Text& name, Reach reach, KeptListings& k
     if (!dropEmptyExtension(hostName)) raiseNotFound(hostName);
   }
   return hostName;
+}
+
+}  // namespace
+
+std::string resolveDosDirectories(const Text& name, Reach reach, KeptListings& kept) {
+  std::string hostName = name;
+  upperCaseAsciiInPlace(hostName);
+  return resolveCapitals(std::move(hostName), reach, kept);
+}
+
+std::string resolveDosDirectories(CasedName name, Reach reach, KeptListings& kept) {
+  return resolveCapitals(std::string(name.capitals), reach, kept);
 }
 
 std::string resolveDosName(const Text& name, Reach reach, KeptListings& kept) {

@@ -6,6 +6,7 @@
 #include "base/text.h"
 #include "names/dos_name.h"
 #include "names/folded_directory-posix.h"
+#include "names/upper_case.h"
 
 namespace decolor {
 
@@ -24,6 +25,8 @@ std::string resolveDosName(const Text& name, Reach reach, KeptListings& kept);
 /// (findFoldedPath) only when that names nothing, so a name given as it is on disk costs no
 /// look-up of its own.
 std::string resolveDosDirectories(const Text& name, Reach reach, KeptListings& kept);
+/// resolveDosDirectories for a name cased already, as a copy's name is: not cased again.
+std::string resolveDosDirectories(CasedName name, Reach reach, KeptListings& kept);
 
 /// Whether the directory that holds the last part of `hostPath` exists: a missing file and a
 /// missing directory both come back from the host as ENOENT, and DOS tells them apart.

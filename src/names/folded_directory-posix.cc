@@ -82,11 +82,13 @@ PathParts partsOf(std::string_view path) {
 
 }  // namespace
 
-std::string findFoldedEntry(KeptListings& listings, const std::string& directory,
-                            std::string_view part) {
+namespace {
+
+// findFoldedEntry by the part's key, which the caller may have made from capitals it has already.
+std::string findFoldedKey(KeptListings& listings, const std::string& directory,
+                          const FoldedKey& key) {
   DirectoryState state;
   if (!stateOf(directory, state)) return {};
-  const FoldedKey key(part);
   const auto [kept, added] = listings.at(directory);
   const bool changedByOthers = kept.state && *kept.state != state;
   const bool missedAfterOwnChanges = !added && !kept.state && !kept.names.find(key);
@@ -96,13 +98,23 @@ std::string findFoldedEntry(KeptListings& listings, const std::string& directory
   return name ? std::string(*name) : std::string();
 }
 
+// The path of `folded`, an entry of `directory`, or "" for none.
+std::string pathOf(std::string_view directory, const std::string& folded) {
+  if (folded.empty() || directory.empty()) return folded;
+  return std::string(directory) + (directory.back() == '/' ? "" : "/") + folded;
+}
+
+}  // namespace
+
+std::string findFoldedEntry(KeptListings& listings, const std::string& directory,
+                            std::string_view part) {
+  return findFoldedKey(listings, directory, FoldedKey(part));
+}
+
 std::string findFoldedPath(KeptListings& listings, const std::string& path) {
   const PathParts parts = partsOf(path);
-  const std::string directory(parts.directory);
-  const std::string folded = findFoldedEntry(listings, directory, parts.entry);
-  if (folded.empty()) return {};
-  if (directory.empty()) return folded;
-  return directory + (directory.back() == '/' ? "" : "/") + folded;
+  return pathOf(parts.directory,
+                findFoldedEntry(listings, std::string(parts.directory), parts.entry));
 }
 
 std::vector<std::string> readAndKeepEntries(
@@ -119,18 +131,32 @@ std::vector<std::string> readAndKeepEntries(
   return names;
 }
 
-EntryToCreate::EntryToCreate(KeptListings& listings, const std::string& path)
-    : listings_(listings) {
+EntryToCreate::EntryToCreate(KeptListings& listings, const std::string& path, bool asciiCapitals)
+    : listings_(listings), asciiCapitals_(asciiCapitals) {
   const PathParts parts = partsOf(path);
   directory_ = parts.directory;
   entry_ = parts.entry;
 }
 
+const FoldedKey& EntryToCreate::key() {
+  if (!key_) {
+    if (asciiCapitals_) {
+      key_.emplace(CasedName{entry_, true});
+    } else {
+      key_.emplace(entry_);
+    }
+  }
+  return *key_;
+}
+
 bool EntryToCreate::isKnownMissing() {
   kept_ = listings_.find(directory_);
   if (kept_ == nullptr) return false;
-  if (!key_) key_.emplace(entry_);
-  return !kept_->names.find(*key_);
+  return !kept_->names.find(key());
+}
+
+std::string EntryToCreate::findFolded() {
+  return pathOf(directory_, findFoldedKey(listings_, std::string(directory_), key()));
 }
 
 void EntryToCreate::noteCreated() {
@@ -139,8 +165,7 @@ void EntryToCreate::noteCreated() {
   // stays.
   if (kept_ == nullptr) kept_ = listings_.find(directory_);
   if (kept_ == nullptr) return;
-  if (!key_) key_.emplace(entry_);
-  kept_->names.add(*key_, entry_);
+  kept_->names.add(key(), entry_);
   kept_->state.reset();
 }
 

@@ -84,14 +84,19 @@ std::string findFoldedPath(KeptListings& kept, const std::string& path);
 /// for both.
 class EntryToCreate {
  public:
-  /// The file `path`, which outlives this, as `kept` keeps its directory.
-  EntryToCreate(KeptListings& kept, const std::string& path);
+  /// The file `path`, which outlives this, as `kept` keeps its directory; `asciiCapitals` when
+  /// its last part is a name's capitals (CasedName) and ASCII, so that it is not cased again.
+  EntryToCreate(KeptListings& kept, const std::string& path, bool asciiCapitals = false);
 
   /// Whether the names kept for its directory hold no entry equal to its last part without
   /// regard to case, by those names alone: a run making thousands of new copies then creates each
   /// at once, exclusively, without first opening a name that is not there. False when its
   /// directory's names are not kept.
   bool isKnownMissing();
+
+  /// The path of the entry of its directory that equals it without regard to case, as
+  /// findFoldedPath gives it, or "".
+  std::string findFolded();
 
   /// Notes that this run has just created the file, so the kept names of its directory stay
   /// current without listing it again.
@@ -102,7 +107,10 @@ class EntryToCreate {
   std::string_view directory_;  ///< "" for the working directory
   std::string_view entry_;
   KeptDirectory* kept_ = nullptr;
+  bool asciiCapitals_;
   std::optional<FoldedKey> key_;  ///< the entry's, once needed
+
+  const FoldedKey& key();
 };
 
 /// The names of `directory` as `readNames` gives them (the caller's own read of it, with its own

@@ -44,6 +44,11 @@ FoldedKey::FoldedKey(std::string_view name) : folded_(name) {
   hash_ = hashOf(folded_);
 }
 
+FoldedKey::FoldedKey(CasedName name) : folded_(name.capitals) {
+  if (!name.ascii) folded_ = upperCaseName(name.capitals);
+  hash_ = hashOf(folded_);
+}
+
 namespace {
 
 // A kept name's two sizes, in front of its bytes.

@@ -7,6 +7,8 @@
 #include <string_view>
 #include <vector>
 
+#include "names/upper_case.h"
+
 namespace decolor {
 
 /// A name in the form names are matched in without regard to case (upperCaseName), with its hash:
@@ -15,6 +17,8 @@ class FoldedKey {
  public:
   /// The key of `name`.
   explicit FoldedKey(std::string_view name);
+  /// The key of a name cased already: an ASCII one's capitals are its folded form as they are.
+  explicit FoldedKey(CasedName name);
 
   /// The name in capitals, as upperCaseName gives it.
   std::string_view folded() const { return folded_; }

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <span>
+#include <string_view>
 
 #include "base/text.h"
 
@@ -21,6 +22,14 @@ Text upperCaseAscii(Text text);
 /// upperCaseAscii on bytes in place, telling whether every byte is ASCII, which reads the same in
 /// every encoding: a name is cased and checked in one pass.
 bool upperCaseAsciiInPlace(std::span<char> bytes);
+
+/// A name with a-z in capitals (upperCaseAsciiInPlace) and whether it is all ASCII, whose
+/// capitals are then also the form it is matched in without regard to case: a copy's name is
+/// cased once, and shown, resolved and matched on disk in those capitals.
+struct CasedName {
+  std::string_view capitals;
+  bool ascii = false;
+};
 
 /// The capital of a CP437 byte: a-z and the seven accented lower-case letters the DOS
 /// upper-casing knows; every other byte is its own capital.

@@ -133,15 +133,16 @@ int replaceExisting(const ParentDirectory& parent, const std::string& path,
 // opened, without O_CREAT, and checked again, open, before it is emptied; any other is replaced
 // (see replaceExisting). Only a name that does not exist is created, and then exclusively.
 // Neither open follows a link, on the way or at the end. A name not there as typed may be there
-// in other letters (`asTyped` then tells to look once); where the kept names of its directory
-// already show it missing in every case, it is created at once.
+// in other letters (`asTyped` then tells to look once, and `asciiCapitals` that its last part is
+// the name's capitals and ASCII); where the kept names of its directory already show it missing
+// in every case, it is created at once.
 int openExistingOrCreate(Volume::Kept& volume, const std::string& path, const WantedAccess& wanted,
-                         bool asTyped = true) {
+                         bool asciiCapitals, bool asTyped = true) {
   const ParentDirectory parent(volume, path);
   const auto openInParent = [&parent](int flags, mode_t mode = 0) {
     return openRetrying(parent.descriptor(), parent.entry(), flags | O_NOFOLLOW, mode);
   };
-  EntryToCreate entry(volume.listings, path);
+  EntryToCreate entry(volume.listings, path, asTyped && asciiCapitals);
   for (int attempt = 1;; ++attempt) {
     if (!(asTyped && attempt == 1 && entry.isKnownMissing())) {
       OwnFileStatus seen;
@@ -169,8 +170,8 @@ int openExistingOrCreate(Volume::Kept& volume, const std::string& path, const Wa
       }
       if (errno != ENOENT) raiseHostError(errno, HostCall::Open, path);
       if (asTyped && attempt == 1) {
-        if (const std::string folded = findFoldedPath(volume.listings, path); !folded.empty()) {
-          return openExistingOrCreate(volume, folded, wanted, false);
+        if (const std::string folded = entry.findFolded(); !folded.empty()) {
+          return openExistingOrCreate(volume, folded, wanted, false, false);
         }
       }
     }
@@ -320,7 +321,7 @@ HostFile HostFile::openReadOnly(Volume& volume, const Text& name, Reach reach,
   return HostFile(volume, HostHandle(descriptor));
 }
 
-HostFile HostFile::openForWriting(Volume& volume, const Text& name, const HostFile* copyOf) {
+HostFile HostFile::openForWriting(Volume& volume, CasedName name, const HostFile* copyOf) {
   Volume::Kept& kept = volume.kept();
   WantedAccess wanted = scratchAccess();
   if (copyOf != nullptr) {
@@ -330,7 +331,7 @@ HostFile HostFile::openForWriting(Volume& volume, const Text& name, const HostFi
     if (source != kept.openForReading.end()) wanted = copyAccess(source->mode, source->group);
   }
   const std::string path = resolveDosDirectories(name, Reach::Inside, kept.listings);
-  return HostFile(volume, HostHandle(openExistingOrCreate(kept, path, wanted)));
+  return HostFile(volume, HostHandle(openExistingOrCreate(kept, path, wanted, name.ascii)));
 }
 
 FileIdentity HostFile::identity() const {

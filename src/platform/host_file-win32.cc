@@ -173,8 +173,8 @@ HostFile HostFile::openReadOnly(Volume& volume, const Text& name, Reach reach,
 
 // A new file, copy or scratch file, takes the permissions its folder passes on to any file made
 // there (the folder's inheritable ACL); nothing of the source's own ACL is copied.
-HostFile HostFile::openForWriting(Volume& volume, const Text& name, const HostFile* /*copyOf*/) {
-  const ContainedPath path(name);
+HostFile HostFile::openForWriting(Volume& volume, CasedName name, const HostFile* /*copyOf*/) {
+  const ContainedPath path(Text(name.capitals));
   // Opened without emptying, so that it can be checked first; a read-only file, a directory or
   // a file this run reads is refused by the open itself.
   const HANDLE handle =

@@ -29,6 +29,12 @@ HostFile HostFile::openWrittenForReading(Volume& volume, const Text& name,
   return openReadOnly(volume, name, Reach::Inside, &written, false);
 }
 
+HostFile HostFile::openForWriting(Volume& volume, const Text& name, const HostFile* copyOf) {
+  Text capitals = name;
+  const bool ascii = upperCaseAsciiInPlace(capitals);
+  return openForWriting(volume, CasedName{capitals, ascii}, copyOf);
+}
+
 void HostFile::writeLine(std::string_view text) {
   // One write of one piece: the kernel takes it for less than the same bytes gathered by writev.
   std::string line;

@@ -7,6 +7,7 @@
 
 #include "base/text.h"
 #include "names/dos_name.h"
+#include "names/upper_case.h"
 #include "platform/host_handle.h"
 #include "platform/volume.h"
 
@@ -61,6 +62,8 @@ class HostFile {
   /// file must lose goes before it is emptied.
   static HostFile openForWriting(Volume& volume, const Text& name,
                                  const HostFile* copyOf = nullptr);
+  /// openForWriting for a name cased already, whose capitals its caller shows: not cased again.
+  static HostFile openForWriting(Volume& volume, CasedName name, const HostFile* copyOf = nullptr);
 
   /// Which file this is, for openWrittenForReading.
   FileIdentity identity() const;

@@ -10,6 +10,7 @@
 #include <utility>
 
 #include "names/name_form.h"
+#include "names/upper_case.h"
 
 namespace decolor {
 namespace {
@@ -37,6 +38,11 @@ TEST(FoldedNamesTest, FindsANameInEveryCaseOfItsEncoding) {
   for (const Case& c : cases) names.add(c.onDisk);
   for (const Case& c : cases) {
     EXPECT_EQ(FoldedKey(c.onDisk).folded(), upperCaseName(c.onDisk)) << c.label;
+    // A name cased once on its way (a copy's) folds the same from its capitals: only an ASCII
+    // one is taken as it is.
+    std::string capitals = c.onDisk;
+    const bool ascii = upperCaseAsciiInPlace(capitals);
+    EXPECT_EQ(FoldedKey(CasedName{capitals, ascii}).folded(), upperCaseName(c.onDisk)) << c.label;
     EXPECT_EQ(found(names, c.looked), c.onDisk) << c.label;
     EXPECT_EQ(found(names, c.onDisk), c.onDisk) << c.label;
   }
