@@ -14,6 +14,7 @@
 #include "base/run_error.h"
 #include "convert/text_file.h"
 #include "fuzz_support.h"
+#include "platform/volume.h"
 
 namespace decolor {
 namespace {
@@ -79,10 +80,10 @@ class InputFile {
   }
 
   // Opens it the way the program opens a display file: by its DOS name in the current directory.
-  void openForReading(TextFile& file) {
+  void openForReading(Volume& volume, TextFile& file) {
     const std::filesystem::path previous = std::filesystem::current_path();
     std::filesystem::current_path(directory_);
-    file.openForReading("in.txt", kAt);
+    file.openForReading(volume, "in.txt", kAt);
     std::filesystem::current_path(previous);
   }
 
@@ -116,8 +117,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   input.write(bytes);
   const std::vector<Text> expected = referenceLines(bytes);
 
+  // One run's volume for each input: names kept from the last input's file are not this one's.
+  Volume volume;
   TextFile file;
-  input.openForReading(file);
+  input.openForReading(volume, file);
   // The input's first line length picks the reading for each line: a copy, or a view into the
   // block, as the conversion reads; both, mixed, must give the lines the rules give.
   Text spare;
