@@ -1,12 +1,15 @@
 #!/bin/sh
 # wine-run.sh PREFIX [PROGRAM [ARGUMENT...]]: runs a Windows program under wine in its own
 # prefix, which the first run makes (one maker at a time, so parallel tests wait for it), without
-# wine's debug messages and without the offers to install Mono or Gecko. Without a program it
-# only makes the prefix.
+# wine's debug messages and without the offers to install Mono or Gecko, in a UTF-8 locale.
+# Without a program it only makes the prefix.
 set -eu
 prefix=$1
 shift
 export WINEPREFIX="$prefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+# wine spells Unix names in the locale's encoding: the tests name their files in UTF-8, whatever
+# locale the caller has (none at all under env -i).
+export LC_ALL=C.UTF-8
 if [ ! -f "$prefix/system.reg" ]; then
   mkdir -p "$prefix"
   flock -o "$prefix/.making" sh -c \
