@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <utility>
 
@@ -19,8 +20,7 @@ bool writeTo(const std::string& path, const std::string& text) {
   return out.good();
 }
 
-// Enters a mount namespace once per process, its mounts kept from the rest of the system; empty
-// on success, else why not.
+// Enters a mount namespace once per process; empty on success, else why not.
 std::string enterOwnMountNamespace() {
   static const std::string whyNot = [] {
     const uid_t user = getuid();
@@ -37,19 +37,40 @@ std::string enterOwnMountNamespace() {
         return std::string("cannot map the user into its namespace");
       }
     }
-    if (mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) {
-      return std::string("cannot make the mounts private: ") + std::strerror(errno);
-    }
     return std::string();
   }();
   return whyNot;
+}
+
+// Keeps a mount made at `directory` from the rest of the system: every mount when the root is
+// one, else, as in a chroot whose root is only a folder, the mount that holds the directory,
+// which decides where a mount on it spreads. Only a mount's root takes the change, so the first
+// folder upward that takes it is that mount. Empty on success, else why not.
+std::string keepMountsPrivate(const std::string& directory) {
+  if (mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0) return std::string();
+  const std::string atRoot = std::strerror(errno);
+  std::error_code failed;
+  std::filesystem::path folder = std::filesystem::canonical(directory, failed);
+  for (; !failed && folder != folder.root_path(); folder = folder.parent_path()) {
+    if (mount(nullptr, folder.c_str(), nullptr, MS_REC | MS_PRIVATE, nullptr) == 0) {
+      return std::string();
+    }
+    if (errno != EINVAL) break;
+  }
+  return "cannot make the mounts private (" + atRoot + "), nor the mount that holds " + directory;
+}
+
+// Both steps before a mount at `directory`.
+std::string prepareMountAt(const std::string& directory) {
+  std::string whyNot = enterOwnMountNamespace();
+  return whyNot.empty() ? keepMountsPrivate(directory) : whyNot;
 }
 
 }  // namespace
 
 TestMount TestMount::tmpfs(const std::string& directory, const std::string& options) {
   TestMount result(directory);
-  result.whyNot_ = enterOwnMountNamespace();
+  result.whyNot_ = prepareMountAt(directory);
   if (result.whyNot_.empty() &&
       mount("decolor-test", directory.c_str(), "tmpfs", 0, options.c_str()) != 0) {
     result.whyNot_ = std::string("cannot mount a tmpfs: ") + std::strerror(errno);
@@ -62,7 +83,7 @@ TestMount TestMount::tmpfs(const std::string& directory, const std::string& opti
 
 TestMount TestMount::readOnly(const std::string& directory) {
   TestMount result(directory);
-  result.whyNot_ = enterOwnMountNamespace();
+  result.whyNot_ = prepareMountAt(directory);
   if (result.whyNot_.empty() &&
       mount(directory.c_str(), directory.c_str(), nullptr, MS_BIND, nullptr) != 0) {
     result.whyNot_ = std::string("cannot bind-mount: ") + std::strerror(errno);
@@ -78,7 +99,7 @@ TestMount TestMount::readOnly(const std::string& directory) {
 
 TestMount TestMount::bind(const std::string& source, const std::string& target) {
   TestMount result(target);
-  result.whyNot_ = enterOwnMountNamespace();
+  result.whyNot_ = prepareMountAt(target);
   if (result.whyNot_.empty() &&
       mount(source.c_str(), target.c_str(), nullptr, MS_BIND, nullptr) != 0) {
     result.whyNot_ = std::string("cannot bind-mount: ") + std::strerror(errno);
