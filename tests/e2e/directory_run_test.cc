@@ -17,6 +17,7 @@
 #include <set>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "program_run.h"
 #include "pty_harness.h"
@@ -153,15 +154,26 @@ TEST(DirectoryRunTest, ShortNamesOfAnyBytesConvert) {
 }
 
 // A working directory whose path would make the listing's header longer than a line that is
-// read whole: what follows the cut must not become an entry ("ABCDEFGH.IJK", 53).
+// read whole: what follows a cut must not become an entry ("ABCDEFGH.IJK", 53). Folders below
+// the scratch directory, whatever its length, bring "ABCDEFGH" to the start of a line of 255.
 TEST(DirectoryRunTest, ALongWorkingDirectoryGivesNoEntryOfItsPath) {
   testing::ScratchDirectory scratch;
-  const std::string filler(240 - scratch.path().size() - 1, 'd');
-  ASSERT_EQ((scratch.path() + "/" + filler + "/").size(), 241U);
-  for (const std::string& level : {filler, std::string("ABCDEFGH"), std::string("IJK123456789")}) {
+  constexpr std::size_t kLine = 255;
+  const std::size_t lead = std::string(" Directory of ").size();
+  // The filler folders' names and "/"s: one folder, or two where one would add a single byte.
+  // The header shows the path getcwd gives, without the links TMPDIR may have.
+  const std::size_t scratchPath = std::filesystem::current_path().string().size();
+  const std::size_t missing = (kLine - (lead + scratchPath + 1) % kLine) % kLine;
+  std::vector<std::string> levels;
+  if (missing == 1) levels = {std::string(127, 'd'), std::string(127, 'd')};
+  if (missing > 1) levels = {std::string(missing - 1, 'd')};
+  levels.insert(levels.end(), {"ABCDEFGH", "IJK123456789"});
+  for (const std::string& level : levels) {
     ASSERT_EQ(mkdir(level.c_str(), 0755), 0);
     ASSERT_EQ(chdir(level.c_str()), 0);
   }
+  const std::string here = std::filesystem::current_path().string();
+  ASSERT_EQ((lead + here.size() - std::string("ABCDEFGH/IJK123456789").size()) % kLine, 0U);
   writeFile("MENU.BBS", "@0F@menu\r\n");
 
   const testing::ProgramResult result = runWithBundledInterpreter("/D");

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <map>
@@ -111,8 +112,15 @@ TEST(OddFileTest, FilesThatAreNoDisplayFilesStopTheRunWithTheirNumbers) {
        201,
        {},
        kSymbolicLink},
+      // A list line holds at most 255 bytes, which the scratch path alone may pass: the line
+      // names the sentinel by a short full path, the run's working directory as /proc gives it
+      // and a link there to the directory above.
       {"a list line naming a file outside by its full path",
-       [](FencedDirectory& fence) { fence.writeSource("LIST", fence.sentinelPath() + "\r\n"); },
+       [](FencedDirectory& fence) {
+         const std::filesystem::path sentinel = fence.sentinelPath();
+         ASSERT_EQ(symlink(sentinel.parent_path().c_str(), "OUT"), 0);
+         fence.writeSource("LIST", "/proc/self/cwd/OUT/" + sentinel.filename().string() + "\r\n");
+       },
        {"@list"},
        76,
        201,

@@ -10,9 +10,39 @@ prefix=$2
 bin=$3
 failures=0
 scratch_root=$(mktemp -d "${TMPDIR:-/tmp}/decolor-windows-XXXXXX")
-trap 'chmod -R u+w "$scratch_root"; rm -rf "$scratch_root"' EXIT
+drive_link=
+trap '[ -z "$drive_link" ] || rm -f "$drive_link"; chmod -R u+w "$scratch_root"; rm -rf "$scratch_root"' EXIT
+trap 'exit 1' HUP INT TERM
 
 wine_run() { sh "$emulator" "$prefix" "$@"; }
+
+# cmd and the programs it starts refuse a working directory past Windows' 260 characters, which a
+# long scratch path reaches; so the cases run on a drive of their own whose root is the scratch
+# folder, and see X:\CASE\... whatever the caller's TMPDIR. Wine names a Unix path by the drive
+# with the deepest root above it. Runs in parallel share the prefix, so a letter is taken under
+# a lock; a link left by a run that was killed (its folder gone, or its process) is taken back.
+wine_run >/dev/null || exit 1
+echo $$ >"$scratch_root/.owner"
+exec 9>"$prefix/.drives"
+flock 9
+for letter in d e f g h i j k l m n o p q r s t u v w x y; do
+  link="$prefix/dosdevices/$letter:"
+  case $(readlink "$link") in
+    */decolor-windows-??????)
+      owner=$(cat "$link/.owner" 2>/dev/null) && kill -0 "$owner" 2>/dev/null || rm -f "$link" ;;
+  esac
+  if ln -sn "$scratch_root" "$link" 2>/dev/null; then
+    drive_link=$link
+    break
+  fi
+done
+flock -u 9
+exec 9>&-
+[ -n "$drive_link" ] || { echo "FAIL: no free drive letter in $prefix/dosdevices"; exit 1; }
+drive=$(printf %s "$letter" | tr a-z A-Z)
+mkdir "$scratch_root/check"
+[ "$(cd "$scratch_root/check" && wine_run cmd /c cd </dev/null | tr -d '\r')" = "$drive:\\check" ] \
+  || { printf "%s\n" "FAIL: wine does not name $scratch_root/check as $drive:\\check"; exit 1; }
 
 fail() {
   echo "FAIL: $case_name: $*"
