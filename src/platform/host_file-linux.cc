@@ -319,9 +319,11 @@ HostFile HostFile::openReadOnly(Volume& volume, const Text& name, Reach reach,
     refuse(descriptor, Refusal::NotWrittenList);
   }
   if (reach == Reach::Inside) refuseUnlessOwnScratchFile(kept, descriptor);
-  // Who may read a source with an ACL is more than its mode tells: a copy follows its ACL.
+  // Who may read a source with an ACL is more than its mode tells: a copy follows its ACL. A
+  // named user's entry keeps that user out of what everyone else may read, so a source whose
+  // group bits (its mask) give nothing may still have one.
   AccessAcl acl{false, status.st_mode};
-  if ((status.st_mode & S_IRWXG) != 0)
+  if ((status.st_mode & (S_IRWXG | S_IRWXO)) != 0)
     failUnless(readAccessAcl(descriptor, status.st_mode, acl), descriptor);
   kept.openForReading.push_back(
       {descriptor, status.st_dev, status.st_ino, acl.limitedMode, status.st_gid, status.st_size});
