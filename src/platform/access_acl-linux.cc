@@ -90,6 +90,11 @@ bool readAccessAcl(int descriptor, mode_t mode, AccessAcl& acl) {
   return true;
 }
 
+bool hasDefaultAcl(const char* path) {
+  return ::getxattr(path, "system.posix_acl_default", nullptr, 0) >= 0 ||
+         (errno != ENODATA && errno != EOPNOTSUPP);
+}
+
 bool dropAccessAcl(int descriptor) {
   return ::fremovexattr(descriptor, kAccessAclName) == 0 || errno == ENODATA || errno == EOPNOTSUPP;
 }

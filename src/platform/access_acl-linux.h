@@ -18,6 +18,10 @@ struct AccessAcl {
 /// ACLs gives none. False and errno when it cannot be read.
 bool readAccessAcl(int descriptor, mode_t mode, AccessAcl& acl);
 
+/// Whether the directory at `path` has a default ACL, which files made in it take; true when
+/// that cannot be told.
+bool hasDefaultAcl(const char* path);
+
 /// Removes the access ACL a new file took from its directory's default ACL, so that its mode
 /// alone says who may use it; false and errno on failure. A file without one is left alone.
 bool dropAccessAcl(int descriptor);

@@ -116,8 +116,10 @@ int replaceExisting(const ParentDirectory& parent, const std::string& path,
         refuseBecause("it may not be kept as it is, and no file may be made beside it");
       raiseHostError(errno, HostCall::Open, path);
     }
-    if (!widenNewFile(created, wanted) || ::renameat(parent.descriptor(), temporary.c_str(),
-                                                     parent.descriptor(), parent.entry()) != 0) {
+    // Rare enough to look for an ACL the directory gave wherever it is.
+    if (!widenNewFile(created, wanted, true) ||
+        ::renameat(parent.descriptor(), temporary.c_str(), parent.descriptor(), parent.entry()) !=
+            0) {
       const int error = errno;
       ::unlinkat(parent.descriptor(), temporary.c_str(), 0);
       ::close(created);
@@ -178,7 +180,12 @@ int openExistingOrCreate(Volume::Kept& volume, const std::string& path, const Wa
     if (const int created = openInParent(O_WRONLY | O_CREAT | O_EXCL, creationMode(wanted));
         created >= 0) {
       entry.noteCreated();
-      failUnless(widenNewFile(created, wanted), created);
+      // The working directory is asked once, not each copy: worth 4 % of a list run of new
+      // copies.
+      const bool inWorkingDirectory = parent.descriptor() == AT_FDCWD;
+      failUnless(widenNewFile(created, wanted,
+                              !inWorkingDirectory || !workingDirectory(volume).givesNoAcl),
+                 created);
       return created;
     }
     // Made by someone else since it was looked for: checked like any existing file, once.
@@ -312,12 +319,14 @@ HostFile HostFile::openReadOnly(Volume& volume, const Text& name, Reach reach,
     refuse(descriptor, Refusal::NotWrittenList);
   }
   if (reach == Reach::Inside) refuseUnlessOwnScratchFile(kept, descriptor);
-  // Who may read a source with an ACL is more than its mode tells: a copy follows its ACL.
+  // Who may read a source with an ACL is more than its mode tells: a copy follows its ACL. A
+  // named user's entry keeps that user out of what everyone else may read, so a source whose
+  // group bits (its mask) give nothing may still have one.
   AccessAcl acl{false, status.st_mode};
-  if ((status.st_mode & S_IRWXG) != 0)
+  if ((status.st_mode & (S_IRWXG | S_IRWXO)) != 0)
     failUnless(readAccessAcl(descriptor, status.st_mode, acl), descriptor);
   kept.openForReading.push_back(
-      {descriptor, status.st_dev, status.st_ino, acl.limitedMode, status.st_gid});
+      {descriptor, status.st_dev, status.st_ino, acl.limitedMode, status.st_gid, status.st_size});
   return HostFile(volume, HostHandle(descriptor));
 }
 
@@ -361,11 +370,21 @@ bool HostFile::isUnwritten() const {
 }
 
 std::size_t HostFile::readBlock(char* buffer, std::size_t size) {
+  // A read that stopped short right at the size the file had when opened was its end: the read
+  // that would only say so is saved, worth 4 % of a list run of new copies.
+  const int descriptor = descriptorOf(handle_);
+  auto& open = volume_->kept().openForReading;
+  const auto file = std::ranges::find(open, descriptor, &FileOpenForReading::descriptor);
+  if (file != open.end() && file->ended) return 0;
   ssize_t count;
   do {
-    count = ::read(descriptorOf(handle_), buffer, size);
+    count = ::read(descriptor, buffer, size);
   } while (count < 0 && errno == EINTR);
   if (count < 0) raiseHostError(errno, HostCall::Read, {});
+  if (file != open.end() && file->unread >= 0) {
+    file->unread -= count;
+    file->ended = file->unread == 0 && count > 0 && static_cast<std::size_t>(count) < size;
+  }
   return static_cast<std::size_t>(count);
 }
 

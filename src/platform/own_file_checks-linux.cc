@@ -64,12 +64,21 @@ bool readOwnFileStatus(int descriptor, OwnFileStatus& status, const char* entry)
   return true;
 }
 
-bool isOnAnotherMount(Volume::Kept& volume, const OwnFileStatus& status) {
-  if (!volume.workingDirectoryMount) {
+const WorkingDirectoryStatus& workingDirectory(Volume::Kept& volume) {
+  if (!volume.workingDirectory) {
+    WorkingDirectoryStatus& directory = volume.workingDirectory.emplace();
     OwnFileStatus own;
-    volume.workingDirectoryMount = readOwnFileStatus(AT_FDCWD, own) ? own.mount : ~std::uint64_t{0};
+    if (readOwnFileStatus(AT_FDCWD, own)) {
+      directory.mount = own.mount;
+      // Anyone else who owns it could give it a default ACL while the run makes files in it.
+      directory.givesNoAcl = (own.owner == runningUser() || own.owner == 0) && !hasDefaultAcl(".");
+    }
   }
-  return status.mount != *volume.workingDirectoryMount;
+  return *volume.workingDirectory;
+}
+
+bool isOnAnotherMount(Volume::Kept& volume, const OwnFileStatus& status) {
+  return status.mount != workingDirectory(volume).mount;
 }
 
 WantedAccess scratchAccess() { return {S_IRUSR | S_IWUSR, false, 0}; }
@@ -82,9 +91,9 @@ WantedAccess copyAccess(mode_t sourceMode, gid_t sourceGroup) {
 
 mode_t creationMode(const WantedAccess& wanted) { return bitsForAnotherGroup(wanted); }
 
-bool widenNewFile(int descriptor, const WantedAccess& wanted) {
+bool widenNewFile(int descriptor, const WantedAccess& wanted, bool mayHaveTakenAcl) {
   // A default ACL's named entries count through the group bits, and only there.
-  if ((wanted.mode & S_IRWXG) != 0 && !dropAccessAcl(descriptor)) return false;
+  if (mayHaveTakenAcl && (wanted.mode & S_IRWXG) != 0 && !dropAccessAcl(descriptor)) return false;
   if (!wanted.forGroup || wanted.mode == bitsForAnotherGroup(wanted)) return true;
   struct stat status {};
   if (::fstat(descriptor, &status) != 0) return false;

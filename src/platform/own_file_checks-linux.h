@@ -8,6 +8,8 @@
 
 namespace decolor {
 
+struct WorkingDirectoryStatus;
+
 /// What the checks on a file of the run's own read of it: one statx of the open file, in place of
 /// the fstat it would need anyway.
 struct OwnFileStatus {
@@ -31,9 +33,11 @@ bool readOwnFileStatus(int descriptor, OwnFileStatus& status, const char* entry 
 /// such a file is no file of the run's own, to write or to delete.
 inline bool hasOtherNames(const OwnFileStatus& status) { return status.links > 1; }
 
+/// What the working directory is for the checks, asked once per run and kept in `volume`.
+const WorkingDirectoryStatus& workingDirectory(Volume::Kept& volume);
+
 /// Whether the file or directory lies on another mount than the working directory: something
-/// mounted over a name of the run's own leads elsewhere, as a link would. The working directory
-/// is asked once per run, and kept in `volume`.
+/// mounted over a name of the run's own leads elsewhere, as a link would.
 bool isOnAnotherMount(Volume::Kept& volume, const OwnFileStatus& status);
 
 /// Who may use a file the run creates or rewrites: the permission bits it may have at most, and
@@ -59,8 +63,9 @@ mode_t creationMode(const WantedAccess& wanted);
 /// Gives a file just created with creationMode the group bits it is meant to have, once its group
 /// is known to be the one meant (an fstat, the umask asked and an fchmod, only where the
 /// creation mode held back bits), and drops the ACL entries a default ACL of its directory gave
-/// it where its group bits would let them count; false and errno on failure.
-bool widenNewFile(int descriptor, const WantedAccess& wanted);
+/// it where its group bits would let them count, unless `mayHaveTakenAcl` says its directory
+/// gives none; false and errno on failure.
+bool widenNewFile(int descriptor, const WantedAccess& wanted, bool mayHaveTakenAcl);
 
 /// Whether an existing file, by its status alone, may be written in place: the running user's
 /// own, and needing no permission taken away (no read or write bit that `wanted` does not give,

@@ -646,18 +646,27 @@ TEST(FileSystemTest, AFileTheRunMayNotKeepAsItIsIsReplacedNotWritten) {
 // ACLs decide who reads a copy as much as its mode: a new copy takes no entry from its
 // directory's default ACL that would let someone read it whom the source keeps out, and a
 // source's own ACL, not its mode's group bits, says what its group and everyone else may read.
+// A copy made in another directory than the working one is judged by that directory's ACL.
 TEST(FileSystemTest, ACopyCarriesNoAclEntryThatGrantsMoreThanItsSource) {
   struct Case {
     const char* name;
-    bool defaultAclForNobody;  // on the directory: nobody may read its new files
+    const char* source;
+    const char* defaultAclForNobody;  // the directory whose new files nobody may read, if any
     mode_t sourceMode;
     std::vector<std::array<unsigned, 3>> sourceAcl;  // none when empty
     mode_t copyMode;
   };
   const Case cases[] = {
-      {"a default ACL entry for nobody, a source its group may read", true, 0640, {}, 0640},
+      {"a default ACL entry for nobody, a source its group may read", "S.TXT", ".", 0640, {}, 0640},
+      {"a default ACL entry for nobody on the copy's directory alone",
+       "SUB/S.TXT",
+       "@SUB",
+       0640,
+       {},
+       0640},
       {"a source whose ACL gives its group nothing and a named user read",
-       false,
+       "S.TXT",
+       nullptr,
        0640,
        {{kOwner, 06, kNoId},
         {kUser, 04, 65534},
@@ -665,8 +674,19 @@ TEST(FileSystemTest, ACopyCarriesNoAclEntryThatGrantsMoreThanItsSource) {
         {kMask, 04, kNoId},
         {kOther, 0, kNoId}},
        0600},
+      {"a source all may read but whose mask keeps a named user out",
+       "S.TXT",
+       nullptr,
+       0604,
+       {{kOwner, 06, kNoId},
+        {kUser, 04, 65534},
+        {kOwningGroup, 0, kNoId},
+        {kMask, 0, kNoId},
+        {kOther, 04, kNoId}},
+       0600},
       {"a source all may read but a named user kept out",
-       false,
+       "S.TXT",
+       nullptr,
        0644,
        {{kOwner, 06, kNoId},
         {kUser, 0, 65534},
@@ -679,8 +699,14 @@ TEST(FileSystemTest, ACopyCarriesNoAclEntryThatGrantsMoreThanItsSource) {
     SCOPED_TRACE(c.name);
     FencedDirectory fence;
     ASSERT_EQ(chmod(parentOf(fence.path()).c_str(), 0755), 0);
-    if (c.defaultAclForNobody) {
-      setAcl(".",
+    const std::string source = c.source;
+    const std::string copy = "@" + source;
+    if (source.find('/') != std::string::npos) {
+      ASSERT_EQ(mkdir("SUB", 0755), 0);
+      ASSERT_EQ(mkdir("@SUB", 0755), 0);
+    }
+    if (c.defaultAclForNobody != nullptr) {
+      setAcl(c.defaultAclForNobody,
              {{kOwner, 07, kNoId},
               {kUser, 04, 65534},
               {kOwningGroup, 05, kNoId},
@@ -688,21 +714,21 @@ TEST(FileSystemTest, ACopyCarriesNoAclEntryThatGrantsMoreThanItsSource) {
               {kOther, 0, kNoId}},
              "system.posix_acl_default");
     }
-    fence.writeSource("S.TXT", "TOPSECRET\r\n");
-    ASSERT_EQ(chmod("S.TXT", c.sourceMode), 0);
-    if (!c.sourceAcl.empty()) setAcl("S.TXT", c.sourceAcl);
+    fence.writeSource(source, "TOPSECRET\r\n");
+    ASSERT_EQ(chmod(source.c_str(), c.sourceMode), 0);
+    if (!c.sourceAcl.empty()) setAcl(source, c.sourceAcl);
     const mode_t umask = ::umask(022);
 
-    const auto result = runDecolor({"s.txt"});
+    const auto result = runDecolor({source});
 
     ::umask(umask);
     EXPECT_EQ(result.exitStatus, 0) << result.standardError;
     struct stat status {};
-    ASSERT_EQ(stat("@S.TXT", &status), 0);
+    ASSERT_EQ(stat(copy.c_str(), &status), 0);
     EXPECT_EQ(status.st_mode & 07777, c.copyMode);
-    EXPECT_FALSE(hasAccessAcl("@S.TXT"));
+    EXPECT_FALSE(hasAccessAcl(copy));
     if (getuid() == 0) {
-      EXPECT_NE(runAsNobody("/bin/cat", {"@S.TXT"}).exitStatus, 0);
+      EXPECT_NE(runAsNobody("/bin/cat", {copy}).exitStatus, 0);
     }
     EXPECT_TRUE(fence.untouched());
   }

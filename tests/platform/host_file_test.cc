@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "read_all.h"
@@ -63,6 +64,24 @@ TEST_F(HostFileTest, AFileAddedInOtherLettersWhileTheRunCreatesCopiesIsStillFoun
   HostFile late = HostFile::openForReading(volume_, "LATE.BBS");
   EXPECT_EQ(readAll(late), "late");
   EXPECT_TRUE(testing::fileExists("@A.TXT") && testing::fileExists("@B.TXT"));
+}
+
+// The size a file had when it was opened never bounds what is read of it: a file that has grown
+// since, or that was empty then, is read to its end as it is now.
+TEST_F(HostFileTest, AFileIsReadToItsEndAsItIsNotAsItWasWhenOpened) {
+  const auto append = [](const char* name, const char* bytes) {
+    std::ofstream(name, std::ios::binary | std::ios::app) << bytes;
+  };
+  testing::writeFile("GROWS.TXT", "0123456789");
+  testing::writeFile("LATER.TXT", "");
+  HostFile grows = HostFile::openForReading(volume_, "grows.txt");
+  HostFile later = HostFile::openForReading(volume_, "later.txt");
+  append("GROWS.TXT", "abcde");
+  append("LATER.TXT", "abc");
+  char block[64];
+  EXPECT_EQ(std::string(block, grows.readBlock(block, sizeof block)), "0123456789abcde");
+  EXPECT_EQ(grows.readBlock(block, sizeof block), 0u);
+  EXPECT_EQ(readAll(later), "abc");
 }
 
 TEST_F(HostFileTest, WriteLineReachesTheFileAtOnce) {
