@@ -180,8 +180,8 @@ int openExistingOrCreate(Volume::Kept& volume, const std::string& path, const Wa
     if (const int created = openInParent(O_WRONLY | O_CREAT | O_EXCL, creationMode(wanted));
         created >= 0) {
       entry.noteCreated();
-      // The working directory is asked once, not each copy: worth 4 % of a list run of new
-      // copies.
+      // The working directory is asked once, not each copy: worth 5 % of a list run of new
+      // copies and 2 % of "/D".
       const bool inWorkingDirectory = parent.descriptor() == AT_FDCWD;
       failUnless(widenNewFile(created, wanted,
                               !inWorkingDirectory || !workingDirectory(volume).givesNoAcl),
@@ -371,7 +371,7 @@ bool HostFile::isUnwritten() const {
 
 std::size_t HostFile::readBlock(char* buffer, std::size_t size) {
   // A read that stopped short right at the size the file had when opened was its end: the read
-  // that would only say so is saved, worth 4 % of a list run of new copies.
+  // that would only say so is saved, worth 3 % of a list run of new copies and 4 % of "/D".
   const int descriptor = descriptorOf(handle_);
   auto& open = volume_->kept().openForReading;
   const auto file = std::ranges::find(open, descriptor, &FileOpenForReading::descriptor);
