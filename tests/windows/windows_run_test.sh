@@ -69,7 +69,7 @@ run_decolor() {
 }
 
 expect_status() {
-  [ "$status" -eq "$1" ] || fail "exit status $status, expected $1 (report: $report)"
+  [ "$status" -eq "$1" ] || fail "exit status $status, expected $1 (report: $report; output: $output)"
 }
 
 expect_report() {
